@@ -1,0 +1,81 @@
+#pragma once
+// Small value types shared by every module: vectors in world units, colours in 0..1,
+// angles in degrees (counter-clockwise positive, about z).
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+inline constexpr float kDegToRad = 0.017453292f;
+inline constexpr float kRadToDeg = 57.29578f;
+
+struct Vec2 {
+    float x = 0, y = 0;
+    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+    constexpr Vec2 operator-() const { return {-x, -y}; }
+    constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
+    constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
+    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
+    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    constexpr Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    constexpr bool operator==(const Vec2&) const = default;
+    float length() const { return std::sqrt(x * x + y * y); }
+    constexpr float lengthSquared() const { return x * x + y * y; }
+    // Unit vector, or zero for a vector too short to have a direction.
+    Vec2 normalized() const {
+        float l = length();
+        return l > 1e-5f ? Vec2{x / l, y / l} : Vec2{};
+    }
+};
+constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+    constexpr Vec3() = default;
+    constexpr Vec3(float x_, float y_, float z_ = 0) : x(x_), y(y_), z(z_) {}
+    constexpr Vec3(Vec2 v, float z_ = 0) : x(v.x), y(v.y), z(z_) {}
+    constexpr Vec2 xy() const { return {x, y}; }
+    constexpr Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr bool operator==(const Vec3&) const = default;
+};
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    constexpr bool operator==(const Color&) const = default;
+    constexpr Color withAlpha(float alpha) const { return {r, g, b, alpha}; }
+};
+
+constexpr float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+constexpr float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+inline float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
+constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
+constexpr Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
+constexpr Color lerp(Color a, Color b, float t) {
+    return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
+}
+
+// Rotates v counter-clockwise by `degrees`.
+inline Vec2 rotate(Vec2 v, float degrees) {
+    float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+// The unit vector at `degrees` from the +y axis (an entity's "up" at that rotation).
+inline Vec2 upFromRotation(float degrees) { return rotate({0, 1}, degrees); }
+// The rotation (degrees about z) whose up vector points along `direction`.
+inline float rotationFromUp(Vec2 direction) { return std::atan2(-direction.x, direction.y) * kRadToDeg; }
+// The rotation (degrees, -180..180) that turns direction `from` onto direction `to`.
+inline float rotationFromTo(Vec2 from, Vec2 to) {
+    return std::atan2(cross(from, to), dot(from, to)) * kRadToDeg;
+}
+// Wraps an angle in degrees into (-180, 180].
+inline float wrapDegrees(float degrees) {
+    float a = std::fmod(degrees, 360.0f);
+    if (a > 180) a -= 360;
+    if (a <= -180) a += 360;
+    return a;
+}
+
+}  // namespace engine
