@@ -1,0 +1,30 @@
+#pragma once
+// What the game asks of the system around it: language, version, quitting, the browser.
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class SystemLanguage { Japanese, Other };
+
+class AppServices {
+public:
+    virtual ~AppServices() = default;
+    // From the locale (LC_ALL, LC_MESSAGES, LANG): "ja..." is Japanese.
+    virtual SystemLanguage systemLanguage() const;
+    virtual std::string version() const;
+    virtual void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // Opens an http or https address with xdg-open, passed as one argument (never through a
+    // shell). Other schemes are refused; returns whether the browser was asked.
+    virtual bool openAddress(std::string_view address);
+
+private:
+    bool quitRequested_ = false;
+};
+
+// Whether an address may be handed to the browser: http(s) with no control characters.
+bool isOpenableAddress(std::string_view address);
+SystemLanguage languageFromLocale(std::string_view locale);
+
+}  // namespace engine

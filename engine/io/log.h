@@ -1,0 +1,45 @@
+#pragma once
+// The debug log: messages with a kind, a stream components can subscribe to, copies to
+// stderr and to a file of the last run in the data folder.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogKind { Plain, Warning, Error };
+
+class Log {
+public:
+    using Subscriber = std::function<void(LogKind, std::string_view message)>;
+
+    Log() = default;
+    Log(const Log&) = delete;
+    ~Log();
+
+    void write(LogKind kind, std::string_view message);
+    void info(std::string_view message) { write(LogKind::Plain, message); }
+    void warning(std::string_view message) { write(LogKind::Warning, message); }
+    void error(std::string_view message) { write(LogKind::Error, message); }
+
+    // Returns an id for unsubscribe. Subscribers run on the thread that writes.
+    int subscribe(Subscriber subscriber);
+    void unsubscribe(int id);
+
+    // Copies every later message to this file (truncated at open); empty path closes it.
+    bool openFile(const std::string& path);
+    void setEchoToStderr(bool echo) { echo_ = echo; }
+
+private:
+    std::vector<std::pair<int, Subscriber>> subscribers_;
+    int nextId_ = 1;
+    std::FILE* file_ = nullptr;
+    bool echo_ = true;
+};
+
+// The process-wide debug log (one per process, like stderr itself).
+Log& debugLog();
+
+}  // namespace engine

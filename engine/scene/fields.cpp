@@ -1,0 +1,90 @@
+#include "engine/scene/fields.h"
+
+#include <cstdlib>
+
+namespace engine {
+
+std::string jsonTypeName(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "true/false";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "a whole number";
+        case Json::value_t::number_float: return "a number";
+        case Json::value_t::string: return "a string";
+        case Json::value_t::array: return "a list";
+        case Json::value_t::object: return "an object";
+        default: return "something else";
+    }
+}
+
+float readFloat(const Json& j) {
+    if (!j.is_number()) throw FieldError("expected a number, found " + jsonTypeName(j));
+    return j.get<float>();
+}
+
+void readDescribed(void* dst, const std::vector<FieldInfo>& fields, const Json& j, FieldResolver& r) {
+    if (!j.is_object()) throw FieldError("expected an object, found " + jsonTypeName(j));
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const FieldInfo* found = nullptr;
+        for (const FieldInfo& f : fields)
+            if (f.name == it.key()) {
+                found = &f;
+                break;
+            }
+        if (!found) throw FieldError("unknown field \"" + it.key() + "\"");
+        try {
+            found->read(dst, it.value(), r);
+        } catch (const FieldError& e) {
+            throw FieldError(it.key() + ": " + e.what());
+        }
+    }
+}
+
+void copyDescribed(void* dst, const void* src, const std::vector<FieldInfo>& fields, const CloneMap& map) {
+    for (const FieldInfo& f : fields) f.copy(dst, src, map);
+}
+
+const FieldInfo* ComponentType::field(std::string_view fieldName) const {
+    if (!fields) return nullptr;
+    for (const FieldInfo& f : *fields)
+        if (f.name == fieldName) return &f;
+    return nullptr;
+}
+
+namespace {
+void readFloats(const Json& j, float* out, size_t min, size_t max, const char* what) {
+    if (!j.is_array() || j.size() < min || j.size() > max)
+        throw FieldError(std::string("expected ") + what + ", found " + jsonTypeName(j));
+    for (size_t i = 0; i < j.size(); ++i) out[i] = readFloat(j[i]);
+}
+}  // namespace
+
+void FieldCodec<Vec2>::read(const Json& j, Vec2& out, FieldResolver&) {
+    float v[2] = {0, 0};
+    readFloats(j, v, 2, 2, "[x, y]");
+    out = {v[0], v[1]};
+}
+
+void FieldCodec<Vec3>::read(const Json& j, Vec3& out, FieldResolver&) {
+    float v[3] = {0, 0, 0};
+    readFloats(j, v, 2, 3, "[x, y] or [x, y, z]");
+    out = {v[0], v[1], v[2]};
+}
+
+void FieldCodec<Color>::read(const Json& j, Color& out, FieldResolver&) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
+        for (size_t i = 1; ok && i < s.size(); ++i) ok = std::isxdigit(static_cast<unsigned char>(s[i]));
+        if (!ok) throw FieldError("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
+        auto channel = [&](size_t at) { return std::strtol(s.substr(at, 2).c_str(), nullptr, 16) / 255.0f; };
+        out = {channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.0f};
+        return;
+    }
+    float v[4] = {1, 1, 1, 1};
+    readFloats(j, v, 3, 4, "[r, g, b] or [r, g, b, a] or \"#rrggbb\"");
+    out = {v[0], v[1], v[2], v[3]};
+}
+
+}  // namespace engine

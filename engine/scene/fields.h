@@ -1,0 +1,309 @@
+#pragma once
+// Field tables: each component type (and each nested record) declares its authored fields
+// once, in a static `describe`, and the same table loads them from content and copies them
+// when an entity tree is cloned.
+//
+//   struct Bullet : engine::Component {
+//       static constexpr const char* kTypeName = "Bullet";
+//       float speed = 10;
+//       engine::EntityRef target;
+//       static void describe(engine::Fields<Bullet>& f) {
+//           f.field("speed", &Bullet::speed);
+//           f.field("target", &Bullet::target);
+//       }
+//   };
+//
+// Supported field types: bool, integers, float, double, std::string, enums (integers, or
+// names where EnumNames<E> is specialised), Vec2, Vec3, Color, std::vector of any of these,
+// Ref<Entity> and Ref<SomeComponent> (paths inside the tree being loaded, or "@template"),
+// `const T*` to a data asset or other loaded asset (by id), and any struct with a describe.
+#include <array>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+// A content value that does not fit its field; the loader adds file and entity path.
+struct FieldError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Maps the entities of a cloned tree onto their copies.
+struct CloneMap {
+    std::unordered_map<const Entity*, Entity*> entities;
+    Entity* map(Entity* source) const {
+        auto it = entities.find(source);
+        return it == entities.end() ? source : it->second;
+    }
+};
+
+// What a field needs from the loader to resolve references; implemented by engine/content.
+class FieldResolver {
+public:
+    virtual ~FieldResolver() = default;
+    // "Child/Grandchild" within the tree being loaded ("." is its root), or "@id" for the
+    // root of another template. Throws FieldError when nothing is there.
+    virtual Entity* resolveEntity(std::string_view path) = 0;
+    // A loaded asset of the given type by id; throws FieldError when there is none.
+    virtual const void* resolveAsset(std::type_index type, std::string_view id) = 0;
+};
+
+// Names of an enumeration's values, in order from 0, for content that spells them.
+template <class E>
+struct EnumNames;
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+
+template <class T>
+class Fields;
+
+template <class T>
+concept Describable = requires(Fields<T>& f) { T::describe(f); };
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* dst, const void* src, const CloneMap&)> copy;
+    std::function<void(void* dst, const Json&, FieldResolver&)> read;
+};
+
+template <class M>
+struct FieldCodec;
+
+std::string jsonTypeName(const Json& j);
+
+template <class T>
+class Fields {
+public:
+    template <class M>
+    Fields& field(std::string name, M T::*member) {
+        FieldInfo info;
+        info.name = std::move(name);
+        info.copy = [member](void* dst, const void* src, const CloneMap& map) {
+            FieldCodec<M>::copy(static_cast<T*>(dst)->*member, static_cast<const T*>(src)->*member, map);
+        };
+        info.read = [member](void* dst, const Json& j, FieldResolver& r) {
+            FieldCodec<M>::read(j, static_cast<T*>(dst)->*member, r);
+        };
+        list.push_back(std::move(info));
+        return *this;
+    }
+    std::vector<FieldInfo> list;
+};
+
+template <class T>
+const std::vector<FieldInfo>& fieldsOf() {
+    static const std::vector<FieldInfo> fields = [] {
+        Fields<T> f;
+        if constexpr (Describable<T>) T::describe(f);
+        return f.list;
+    }();
+    return fields;
+}
+
+// Reads a JSON object into a described record; unknown members are errors.
+void readDescribed(void* dst, const std::vector<FieldInfo>& fields, const Json& j, FieldResolver& r);
+void copyDescribed(void* dst, const void* src, const std::vector<FieldInfo>& fields, const CloneMap& map);
+
+template <class M>
+struct FieldCodec {
+    static void read(const Json& j, M& out, FieldResolver& r) {
+        if constexpr (std::is_same_v<M, bool>) {
+            if (!j.is_boolean()) throw FieldError("expected true or false, found " + jsonTypeName(j));
+            out = j.get<bool>();
+        } else if constexpr (std::is_integral_v<M>) {
+            if (!j.is_number_integer()) throw FieldError("expected a whole number, found " + jsonTypeName(j));
+            out = j.get<M>();
+        } else if constexpr (std::is_floating_point_v<M>) {
+            if (!j.is_number()) throw FieldError("expected a number, found " + jsonTypeName(j));
+            out = j.get<M>();
+        } else if constexpr (std::is_same_v<M, std::string>) {
+            if (!j.is_string()) throw FieldError("expected a string, found " + jsonTypeName(j));
+            out = j.get<std::string>();
+        } else if constexpr (std::is_enum_v<M>) {
+            if (j.is_number_integer()) {
+                out = static_cast<M>(j.get<int>());
+                return;
+            }
+            if constexpr (NamedEnum<M>) {
+                if (j.is_string()) {
+                    const auto& names = EnumNames<M>::names;
+                    for (size_t i = 0; i < std::size(names); ++i)
+                        if (names[i] == j.get<std::string>()) {
+                            out = static_cast<M>(i);
+                            return;
+                        }
+                    throw FieldError("unknown value \"" + j.get<std::string>() + "\"");
+                }
+            }
+            throw FieldError("expected an enumeration value, found " + jsonTypeName(j));
+        } else if constexpr (Describable<M>) {
+            readDescribed(&out, fieldsOf<M>(), j, r);
+        } else {
+            static_assert(sizeof(M) == 0, "no FieldCodec for this field type");
+        }
+    }
+    static void copy(M& dst, const M& src, const CloneMap& map) {
+        if constexpr (Describable<M>)
+            copyDescribed(&dst, &src, fieldsOf<M>(), map);
+        else
+            dst = src;
+    }
+};
+
+float readFloat(const Json& j);
+
+template <>
+struct FieldCodec<Vec2> {
+    static void read(const Json& j, Vec2& out, FieldResolver&);
+    static void copy(Vec2& d, const Vec2& s, const CloneMap&) { d = s; }
+};
+template <>
+struct FieldCodec<Vec3> {
+    static void read(const Json& j, Vec3& out, FieldResolver&);
+    static void copy(Vec3& d, const Vec3& s, const CloneMap&) { d = s; }
+};
+template <>
+struct FieldCodec<Color> {
+    // [r, g, b(, a)] in 0..1, or "#rrggbb(aa)".
+    static void read(const Json& j, Color& out, FieldResolver&);
+    static void copy(Color& d, const Color& s, const CloneMap&) { d = s; }
+};
+
+template <class E>
+struct FieldCodec<std::vector<E>> {
+    static void read(const Json& j, std::vector<E>& out, FieldResolver& r) {
+        if (!j.is_array()) throw FieldError("expected a list, found " + jsonTypeName(j));
+        out.clear();
+        out.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            try {
+                FieldCodec<E>::read(j[i], out[i], r);
+            } catch (const FieldError& e) {
+                throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+            }
+        }
+    }
+    static void copy(std::vector<E>& d, const std::vector<E>& s, const CloneMap& map) {
+        d.resize(s.size());
+        for (size_t i = 0; i < s.size(); ++i) FieldCodec<E>::copy(d[i], s[i], map);
+    }
+};
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static void read(const Json& j, Ref<T>& out, FieldResolver& r) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        if (!j.is_string()) throw FieldError("expected a path, found " + jsonTypeName(j));
+        Entity* e = r.resolveEntity(j.get<std::string>());
+        if constexpr (std::is_same_v<T, Entity>) {
+            out = Ref<Entity>(e);
+        } else {
+            T* c = e->getComponent<T>();
+            if (!c) throw FieldError("\"" + j.get<std::string>() + "\" has no such component");
+            out = Ref<T>(c);
+        }
+    }
+    static void copy(Ref<T>& d, const Ref<T>& s, const CloneMap& map);
+};
+
+// Points at an asset loaded by id (data assets, sprites, sound clips).
+template <class T>
+struct FieldCodec<const T*> {
+    static void read(const Json& j, const T*& out, FieldResolver& r) {
+        if (j.is_null()) {
+            out = nullptr;
+            return;
+        }
+        if (!j.is_string()) throw FieldError("expected an id, found " + jsonTypeName(j));
+        out = static_cast<const T*>(r.resolveAsset(typeid(T), j.get<std::string>()));
+    }
+    static void copy(const T*& d, const T* const& s, const CloneMap&) { d = s; }
+};
+
+// Everything the world knows of a component type: how to make one, its fields, which
+// callbacks it overrides.
+struct ComponentType {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    const std::vector<FieldInfo>* fields = nullptr;
+    uint32_t callbacks = 0;
+    const FieldInfo* field(std::string_view fieldName) const;
+};
+
+template <class T>
+uint32_t overriddenCallbacks() {
+    uint32_t bits = 0;
+    if (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) bits |= kCallsUpdate;
+    if (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>) bits |= kCallsLateUpdate;
+    if (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>) bits |= kCallsPhysicsStep;
+    return bits;
+}
+
+template <class T>
+const ComponentType& componentType() {
+    static const ComponentType type = [] {
+        ComponentType t;
+        if constexpr (requires { T::kTypeName; })
+            t.name = T::kTypeName;
+        else
+            t.name = typeid(T).name();
+        t.type = typeid(T);
+        if constexpr (std::is_default_constructible_v<T>) t.create = [] { return std::make_unique<T>(); };
+        t.fields = &fieldsOf<T>();
+        t.callbacks = overriddenCallbacks<T>();
+        return t;
+    }();
+    return type;
+}
+
+template <class T>
+void FieldCodec<Ref<T>>::copy(Ref<T>& d, const Ref<T>& s, const CloneMap& map) {
+    T* target = s.get();
+    if (!target) {
+        d.reset();
+        return;
+    }
+    if constexpr (std::is_same_v<T, Entity>) {
+        d = Ref<Entity>(map.map(target));
+    } else {
+        Entity* source = &target->entity();
+        Entity* mapped = map.map(source);
+        if (mapped == source) {
+            d = s;
+            return;
+        }
+        // The same component by position among its entity's components.
+        const auto& from = source->components();
+        const auto& to = mapped->components();
+        for (size_t i = 0; i < from.size() && i < to.size(); ++i)
+            if (from[i].get() == target) {
+                d = Ref<T>(static_cast<T*>(to[i].get()));
+                return;
+            }
+        d.reset();
+    }
+}
+
+template <class T, class... Args>
+T& Entity::addComponent(Args&&... args) {
+    return static_cast<T&>(attach(std::make_unique<T>(std::forward<Args>(args)...), componentType<T>()));
+}
+
+}  // namespace engine

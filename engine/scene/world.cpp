@@ -1,0 +1,506 @@
+#include <algorithm>
+
+#include "engine/io/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world_internals.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxPhysicsStepsPerFrame = 5;
+
+void eraseFrom(std::vector<Component*>& list, const std::unordered_set<const Component*>& freed) {
+    std::erase_if(list, [&](Component* c) { return freed.count(c) != 0; });
+}
+
+// Calls `fn` on every component of `list` that is started, active and enabled. Components
+// added meanwhile wait for the next pass (they have not started yet).
+template <class Fn>
+void dispatch(std::vector<Component*>& list, Fn fn) {
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (c->started() && c->isActiveAndEnabled()) fn(*c);
+    }
+}
+
+}  // namespace
+
+// ---- Component --------------------------------------------------------------------------
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return entity_->transform(); }
+
+bool Component::isActiveAndEnabled() const { return live_; }
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!entity_ || !created_ || !entity_->activeInHierarchy()) return;
+    World::Internals& in = world_->internals();
+    if (on) {
+        live_ = true;
+        onEnabled();
+        if (!started_ && !startQueued_) {
+            startQueued_ = true;
+            in.pendingStarts.push_back(this);
+        }
+    } else {
+        live_ = false;
+        onDisabled();
+    }
+}
+
+// ---- Entity -----------------------------------------------------------------------------
+
+Entity::~Entity() = default;
+
+void Entity::setTag(std::string tag) {
+    auto& tagged = world_->internals().tagged;
+    if (!prototype_) std::erase(tagged[tag_], this);
+    tag_ = std::move(tag);
+    if (!prototype_) tagged[tag_].push_back(this);
+}
+
+void Entity::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    refreshActivity();
+}
+
+void Entity::refreshActivity() {
+    const Transform* parent = transform_.parent();
+    bool now = activeSelf_ && !prototype_ && !destroyQueued_ &&
+               (parent ? parent->entity().activeInHierarchy() : true);
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        World::Internals& in = world_->internals();
+        // Index loop: a callback may add components to this entity.
+        for (size_t i = 0; i < components_.size() && activeInHierarchy_ == now; ++i) {
+            Component& c = *components_[i];
+            if (now) {
+                if (!c.created_) {
+                    c.created_ = true;
+                    c.onCreated();
+                }
+                if (c.enabled_ && !c.live_ && activeInHierarchy_) {
+                    c.live_ = true;
+                    c.onEnabled();
+                    if (!c.started_ && !c.startQueued_) {
+                        c.startQueued_ = true;
+                        in.pendingStarts.push_back(&c);
+                    }
+                }
+            } else {
+                if (c.live_) {
+                    c.live_ = false;
+                    c.onDisabled();
+                }
+                c.stopAllSequences();
+            }
+        }
+    }
+    auto children = transform_.children();
+    for (Transform* child : children) child->entity_->refreshActivity();
+}
+
+Component& Entity::attach(std::unique_ptr<Component> component, const ComponentType& type) {
+    Component& c = *component;
+    c.entity_ = this;
+    c.world_ = world_;
+    c.type_ = &type;
+    c.callbacks_ = type.callbacks;
+    components_.push_back(std::move(component));
+    World::Internals& in = world_->internals();
+    if (c.callbacks_ & kCallsUpdate) in.updates.push_back(&c);
+    if (c.callbacks_ & kCallsLateUpdate) in.lateUpdates.push_back(&c);
+    if (c.callbacks_ & kCallsPhysicsStep) in.physicsSteps.push_back(&c);
+    if (activeInHierarchy_) {
+        c.created_ = true;
+        c.onCreated();
+        if (c.enabled_ && activeInHierarchy_ && !c.live_) {
+            c.live_ = true;
+            c.onEnabled();
+            if (!c.started_ && !c.startQueued_) {
+                c.startQueued_ = true;
+                in.pendingStarts.push_back(&c);
+            }
+        }
+    }
+    return c;
+}
+
+void Entity::notify(std::string_view message) {
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->onMessage(message);
+}
+
+void Entity::sendVisibility(bool visible) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (visible)
+            components_[i]->onBecameVisible();
+        else
+            components_[i]->onBecameInvisible();
+    }
+}
+
+void Entity::sendContact(const Contact& contact, bool begin) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (begin)
+            components_[i]->onContactBegin(contact);
+        else
+            components_[i]->onContactEnd(contact);
+    }
+}
+
+// ---- World ------------------------------------------------------------------------------
+
+World::World() : internals_(std::make_unique<Internals>()) {}
+
+World::~World() {
+    // Entities first, with their callbacks, while every system is still there.
+    std::vector<Entity*> all;
+    for (auto& slot : internals_->slots)
+        if (slot.entity && !slot.entity->transform().parent()) all.push_back(slot.entity.get());
+    for (Entity* e : all) destroyNow(*e);
+    purgeFreed();
+    systems_.clear();
+    ownedSystems_.clear();
+}
+
+bool World::alive(EntityId id) const {
+    return id.index < internals_->slots.size() && internals_->slots[id.index].generation == id.generation &&
+           internals_->slots[id.index].entity != nullptr;
+}
+
+Entity* World::find(EntityId id) const { return alive(id) ? internals_->slots[id.index].entity.get() : nullptr; }
+
+Entity& World::newEntity(std::string name) {
+    Internals& in = *internals_;
+    uint32_t index;
+    if (!in.freeSlots.empty()) {
+        index = in.freeSlots.back();
+        in.freeSlots.pop_back();
+    } else {
+        index = static_cast<uint32_t>(in.slots.size());
+        in.slots.emplace_back();
+    }
+    auto& slot = in.slots[index];
+    slot.entity.reset(new Entity(*this));
+    Entity& e = *slot.entity;
+    e.id_ = {index, slot.generation};
+    e.name_ = std::move(name);
+    ++liveCount_;
+    return e;
+}
+
+Entity& World::createEntity(std::string name, Transform* parent) {
+    Entity& e = newEntity(std::move(name));
+    internals_->tagged[e.tag_].push_back(&e);
+    if (parent) {
+        e.transform_.parent_ = parent;
+        parent->children_.push_back(&e.transform_);
+        e.prototype_ = parent->entity().prototype_;
+    }
+    e.refreshActivity();
+    return e;
+}
+
+Entity& World::createPrototype(std::string name) {
+    Entity& e = newEntity(std::move(name));
+    e.prototype_ = true;
+    return e;
+}
+
+Entity& World::cloneTree(const Entity& source, Transform* parent, bool prototype, CloneMap& map,
+                         std::vector<std::pair<const Component*, Component*>>& pairs) {
+    Entity& e = newEntity(source.name_);
+    e.prototype_ = prototype;
+    e.tag_ = source.tag_;
+    if (!prototype) internals_->tagged[e.tag_].push_back(&e);
+    e.layer_ = source.layer_;
+    e.activeSelf_ = source.activeSelf_;
+    e.keptAcrossScenes_ = false;
+    e.transform_.localPosition_ = source.transform_.localPosition_;
+    e.transform_.localRotation_ = source.transform_.localRotation_;
+    e.transform_.localScale_ = source.transform_.localScale_;
+    if (parent) {
+        e.transform_.parent_ = parent;
+        parent->children_.push_back(&e.transform_);
+    }
+    map.entities[&source] = &e;
+    for (const auto& c : source.components_) {
+        const ComponentType& type = *c->type_;
+        if (!type.create) {
+            debugLog().error("cannot clone component " + type.name + " of " + source.name_ + ": no default constructor");
+            continue;
+        }
+        auto copy = type.create();
+        Component* raw = copy.get();
+        raw->enabled_ = c->enabled_;
+        // Attached without callbacks: the clone is inactive until the whole tree is built.
+        raw->entity_ = &e;
+        raw->world_ = this;
+        raw->type_ = &type;
+        raw->callbacks_ = type.callbacks;
+        e.components_.push_back(std::move(copy));
+        pairs.emplace_back(c.get(), raw);
+    }
+    for (const Transform* child : source.transform_.children_)
+        cloneTree(*child->entity_, &e.transform_, prototype, map, pairs);
+    return e;
+}
+
+Entity& World::clone(const Entity& source, const CloneDef& def) {
+    bool prototype = def.parent && def.parent->entity().prototype_;
+    CloneMap map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    Entity& root = cloneTree(source, nullptr, prototype, map, pairs);
+    for (auto& [from, to] : pairs) {
+        copyDescribed(to, from, *from->type_->fields, map);
+        Internals& in = *internals_;
+        if (to->callbacks_ & kCallsUpdate) in.updates.push_back(to);
+        if (to->callbacks_ & kCallsLateUpdate) in.lateUpdates.push_back(to);
+        if (to->callbacks_ & kCallsPhysicsStep) in.physicsSteps.push_back(to);
+    }
+    Transform& t = root.transform_;
+    if (def.keepWorldOfSource) {
+        t.localPosition_ = source.transform_.position();
+        t.localRotation_ = source.transform_.rotation();
+        t.localScale_ = source.transform_.lossyScale();
+    }
+    if (def.parent) {
+        t.parent_ = def.parent;
+        def.parent->children_.push_back(&t);
+        if (def.keepWorldOfSource) {
+            Vec3 p = t.localPosition_;
+            float r = t.localRotation_;
+            t.setPosition(p);
+            t.setRotation(r);
+        }
+    }
+    if (def.hasPosition) t.setPosition(def.position);
+    if (def.hasRotation) t.setRotation(def.rotation);
+    root.refreshActivity();
+    return root;
+}
+
+Entity& World::clone(const Entity& source, Vec3 position, float rotation, Transform* parent) {
+    CloneDef def;
+    def.parent = parent;
+    def.hasPosition = true;
+    def.position = position;
+    def.hasRotation = true;
+    def.rotation = rotation;
+    return clone(source, def);
+}
+
+void World::destroy(Entity& entity, float delaySeconds) {
+    if (delaySeconds > 0) {
+        internals_->delayedDestroys.emplace_back(EntityRef(&entity), clock_.time + delaySeconds);
+        return;
+    }
+    if (entity.destroyQueued_) return;
+    entity.destroyQueued_ = true;
+    internals_->destroyQueue.emplace_back(&entity);
+}
+
+void World::keepAcrossScenes(Entity& root) {
+    if (root.transform().parent()) root.transform().setParent(nullptr);
+    root.keptAcrossScenes_ = true;
+}
+
+void World::destroyNow(Entity& root) {
+    // Callbacks for the whole tree first, so that none of them meets freed memory.
+    std::vector<Entity*> tree;
+    std::vector<Entity*> stack{&root};
+    while (!stack.empty()) {
+        Entity* e = stack.back();
+        stack.pop_back();
+        tree.push_back(e);
+        for (Transform* c : e->transform_.children_) stack.push_back(c->entity_);
+    }
+    for (Entity* e : tree) {
+        for (size_t i = 0; i < e->components_.size(); ++i) {
+            Component& c = *e->components_[i];
+            if (c.live_) {
+                c.live_ = false;
+                c.onDisabled();
+            }
+        }
+        e->activeInHierarchy_ = false;
+    }
+    for (Entity* e : tree)
+        for (size_t i = 0; i < e->components_.size(); ++i) {
+            Component& c = *e->components_[i];
+            if (c.created_) c.onDestroyed();
+            c.stopAllSequences();
+            c.cancelAllInvokes();
+        }
+    if (Transform* p = root.transform_.parent_) std::erase(p->children_, &root.transform_);
+    Internals& in = *internals_;
+    for (Entity* e : tree) {
+        for (auto& c : e->components_) in.freed.insert(c.get());
+        if (!e->prototype_) std::erase(in.tagged[e->tag_], e);
+        auto& slot = in.slots[e->id_.index];
+        ++slot.generation;
+        in.freeSlots.push_back(e->id_.index);
+        --liveCount_;
+        slot.entity.release();
+    }
+    // Freed together, children before parents do not matter: no callbacks run from here.
+    for (Entity* e : tree) delete e;
+}
+
+void World::purgeFreed() {
+    Internals& in = *internals_;
+    if (in.freed.empty()) return;
+    eraseFrom(in.updates, in.freed);
+    eraseFrom(in.lateUpdates, in.freed);
+    eraseFrom(in.physicsSteps, in.freed);
+    eraseFrom(in.pendingStarts, in.freed);
+    std::erase_if(in.sequences, [&](const std::unique_ptr<SequenceState>& s) {
+        if (in.freed.count(s->owner) == 0) return false;
+        in.sequencesById.erase(s->id);
+        if (s->root) s->root.destroy();
+        return true;
+    });
+    std::erase_if(in.calls, [&](const ScheduledCall& c) { return in.freed.count(c.owner) != 0; });
+    in.freed.clear();
+}
+
+Entity* World::findWithTag(std::string_view tag) const {
+    auto it = internals_->tagged.find(std::string(tag));
+    if (it == internals_->tagged.end()) return nullptr;
+    for (Entity* e : it->second)
+        if (e->activeInHierarchy_) return e;
+    return nullptr;
+}
+
+std::vector<Entity*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<Entity*> out;
+    auto it = internals_->tagged.find(std::string(tag));
+    if (it == internals_->tagged.end()) return out;
+    for (Entity* e : it->second)
+        if (e->activeInHierarchy_) out.push_back(e);
+    return out;
+}
+
+std::vector<Entity*> World::roots() const {
+    std::vector<Entity*> out;
+    for (auto& slot : internals_->slots)
+        if (slot.entity && !slot.entity->prototype_ && !slot.entity->transform_.parent_)
+            out.push_back(slot.entity.get());
+    return out;
+}
+
+void World::loadSceneNow(const std::string& name) {
+    for (Entity* e : roots())
+        if (!e->keptAcrossScenes_) destroyNow(*e);
+    purgeFreed();
+    sceneName_ = name;
+    if (sceneBuilder_) sceneBuilder_(*this, name);
+}
+
+void World::removeSystem(System* system) { std::erase(systems_, system); }
+
+void World::setServiceRaw(std::type_index type, void* service) { internals_->services[type] = service; }
+
+void* World::serviceRaw(std::type_index type) const {
+    auto it = internals_->services.find(type);
+    return it == internals_->services.end() ? nullptr : it->second;
+}
+
+void World::runPendingStarts() {
+    Internals& in = *internals_;
+    // A start may queue more starts; they run in this same pass.
+    for (size_t i = 0; i < in.pendingStarts.size(); ++i) {
+        Component* c = in.pendingStarts[i];
+        if (!c) continue;
+        if (!c->live_) {
+            c->startQueued_ = false;  // queued again when it next goes live
+            continue;
+        }
+        c->started_ = true;
+        c->startQueued_ = false;
+        c->onStarted();
+    }
+    in.pendingStarts.clear();
+}
+
+void World::runPhysicsStep() {
+    clock_.inPhysicsStep = true;
+    ++clock_.physicsStepCount;
+    clock_.fixedTime += clock_.fixedDeltaTime;
+    runPendingStarts();
+    dispatch(internals_->physicsSteps, [](Component& c) { c.onPhysicsStep(); });
+    resumeSequences(true);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(*this);
+    clock_.inPhysicsStep = false;
+}
+
+void World::runScheduledCalls() {
+    Internals& in = *internals_;
+    const size_t count = in.calls.size();
+    for (size_t i = 0; i < count && i < in.calls.size(); ++i) {
+        if (in.calls[i].cancelled || clock_.time < in.calls[i].due) continue;
+        // Copy out: the call may schedule others and grow the list.
+        auto call = in.calls[i].call;
+        if (in.calls[i].repeating)
+            in.calls[i].due += std::max(in.calls[i].interval, 1e-4f);
+        else
+            in.calls[i].cancelled = true;
+        call();
+    }
+    std::erase_if(in.calls, [](const ScheduledCall& c) { return c.cancelled; });
+}
+
+void World::step(float deltaSeconds) {
+    clock_.unscaledDeltaTime = deltaSeconds;
+    clock_.frameDeltaTime = std::min(deltaSeconds, clock_.maxDeltaTime) * clock_.timeScale;
+    clock_.time += clock_.frameDeltaTime;
+    clock_.unscaledTime += deltaSeconds;
+    ++clock_.frameCount;
+
+    physicsAccumulator_ += clock_.frameDeltaTime;
+    int steps = 0;
+    while (physicsAccumulator_ + 1e-6 >= clock_.fixedDeltaTime && steps < kMaxPhysicsStepsPerFrame) {
+        physicsAccumulator_ -= clock_.fixedDeltaTime;
+        runPhysicsStep();
+        ++steps;
+    }
+    if (steps == kMaxPhysicsStepsPerFrame) physicsAccumulator_ = 0;
+
+    runPendingStarts();
+    dispatch(internals_->updates, [](Component& c) { c.onUpdate(); });
+    resumeSequences(false);
+    runScheduledCalls();
+    runPendingStarts();
+    dispatch(internals_->lateUpdates, [](Component& c) { c.onLateUpdate(); });
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterLateUpdate(*this);
+    endFrame();
+}
+
+void World::endFrame() {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame(*this);
+    Internals& in = *internals_;
+    for (auto& [ref, due] : in.delayedDestroys)
+        if (ref && clock_.time >= due) destroy(*ref);
+    std::erase_if(in.delayedDestroys, [&](const auto& d) { return !d.first || d.first->destroyed(); });
+    // Destroying may queue more (onDestroyed destroying others); drain until empty.
+    while (!in.destroyQueue.empty()) {
+        auto queue = std::move(in.destroyQueue);
+        in.destroyQueue.clear();
+        for (EntityRef& ref : queue)
+            if (Entity* e = ref.get()) destroyNow(*e);
+    }
+    purgeFreed();
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        loadSceneNow(name);
+    }
+}
+
+}  // namespace engine

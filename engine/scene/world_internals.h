@@ -1,0 +1,67 @@
+#pragma once
+// Private bookkeeping of a World: entity slots, callback lists, sequences, scheduled calls.
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+struct SequenceState {
+    World* world = nullptr;
+    Component* owner = nullptr;
+    uint32_t id = 0;
+    std::string name;
+    Sequence::Handle root;
+    std::coroutine_handle<> leaf;  // the innermost frame that is waiting
+    SequenceWait wait = SequenceWait::None;
+    double wakeTime = 0;
+    std::function<bool()> condition;
+    uint64_t armedFrame = 0;
+    uint64_t armedStep = 0;
+    bool done = false;
+    bool cancelled = false;
+    bool running = false;
+};
+
+struct ScheduledCall {
+    Component* owner = nullptr;
+    std::string name;
+    double due = 0;  // scaled seconds
+    float interval = 0;
+    bool repeating = false;
+    bool cancelled = false;
+    std::function<void()> call;
+};
+
+struct World::Internals {
+    struct Slot {
+        std::unique_ptr<Entity> entity;
+        uint32_t generation = 1;
+    };
+    std::vector<Slot> slots;
+    std::vector<uint32_t> freeSlots;
+
+    std::vector<Component*> updates, lateUpdates, physicsSteps;
+    std::vector<Component*> pendingStarts;
+
+    std::vector<std::unique_ptr<SequenceState>> sequences;
+    std::unordered_map<uint32_t, SequenceState*> sequencesById;
+    uint32_t nextSequenceId = 1;
+
+    std::vector<ScheduledCall> calls;
+    std::vector<std::pair<EntityRef, double>> delayedDestroys;
+    std::vector<EntityRef> destroyQueue;
+
+    std::unordered_map<std::string, std::vector<Entity*>> tagged;
+    std::unordered_map<std::type_index, void*> services;
+
+    // Components freed this pass; purged from the lists before the next dispatch.
+    std::unordered_set<const Component*> freed;
+};
+
+}  // namespace engine
