@@ -1,0 +1,7 @@
+#include "game/registry.h"
+
+namespace game {
+
+void registerContentTypes(engine::ContentRegistry& registry) { (void)registry; }
+
+}  // namespace game

@@ -216,6 +216,8 @@ public:
     // Adds a component; on an active entity its onCreated and onEnabled run at once.
     template <class T, class... Args>
     T& addComponent(Args&&... args);
+    // Adds a default-made component of a type known only at run time (the content loader).
+    Component& addComponent(const ComponentType& type);
     template <class T>
     T* getComponent() const;
     // Self first, then the descendants in hierarchy order.
@@ -293,6 +295,7 @@ struct CloneDef {
     bool hasRotation = false;
     float rotation = 0;  // world degrees, when hasRotation
     bool keepWorldOfSource = false;  // else local values of the source apply under the parent
+    bool asPrototype = false;        // store the clone as a template: inactive, never updated
 };
 
 // Turns a scene name into entities, called by the world at the end of the frame in which
@@ -362,7 +365,7 @@ public:
 
     // Where data assets and other shared services are reached by type.
     template <class T>
-    void setService(T* service) { setServiceRaw(typeid(T), service); }
+    void setService(T* service) { setServiceRaw(typeid(T), const_cast<void*>(static_cast<const void*>(service))); }
     template <class T>
     T* service() const { return static_cast<T*>(serviceRaw(typeid(T))); }
 

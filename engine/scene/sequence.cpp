@@ -200,8 +200,8 @@ void World::resumeSequences(bool physicsStep) {
         } else if (s.armedFrame < clock_.frameCount) {
             switch (s.wait) {
                 case SequenceWait::Frame: due = true; break;
-                case SequenceWait::Seconds: due = clock_.time >= s.wakeTime; break;
-                case SequenceWait::UnscaledSeconds: due = clock_.unscaledTime >= s.wakeTime; break;
+                case SequenceWait::Seconds: due = clock_.time + kTimeTolerance >= s.wakeTime; break;
+                case SequenceWait::UnscaledSeconds: due = clock_.unscaledTime + kTimeTolerance >= s.wakeTime; break;
                 case SequenceWait::Until: due = !s.condition || s.condition(); break;
                 default: break;
             }

@@ -132,6 +132,8 @@ Component& Entity::attach(std::unique_ptr<Component> component, const ComponentT
     return c;
 }
 
+Component& Entity::addComponent(const ComponentType& type) { return attach(type.create(), type); }
+
 void Entity::notify(std::string_view message) {
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->onMessage(message);
 }
@@ -253,7 +255,7 @@ Entity& World::cloneTree(const Entity& source, Transform* parent, bool prototype
 }
 
 Entity& World::clone(const Entity& source, const CloneDef& def) {
-    bool prototype = def.parent && def.parent->entity().prototype_;
+    bool prototype = def.asPrototype || (def.parent && def.parent->entity().prototype_);
     CloneMap map;
     std::vector<std::pair<const Component*, Component*>> pairs;
     Entity& root = cloneTree(source, nullptr, prototype, map, pairs);
@@ -444,7 +446,7 @@ void World::runScheduledCalls() {
     Internals& in = *internals_;
     const size_t count = in.calls.size();
     for (size_t i = 0; i < count && i < in.calls.size(); ++i) {
-        if (in.calls[i].cancelled || clock_.time < in.calls[i].due) continue;
+        if (in.calls[i].cancelled || clock_.time + kTimeTolerance < in.calls[i].due) continue;
         // Copy out: the call may schedule others and grow the list.
         auto call = in.calls[i].call;
         if (in.calls[i].repeating)
@@ -486,7 +488,7 @@ void World::endFrame() {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame(*this);
     Internals& in = *internals_;
     for (auto& [ref, due] : in.delayedDestroys)
-        if (ref && clock_.time >= due) destroy(*ref);
+        if (ref && clock_.time + kTimeTolerance >= due) destroy(*ref);
     std::erase_if(in.delayedDestroys, [&](const auto& d) { return !d.first || d.first->destroyed(); });
     // Destroying may queue more (onDestroyed destroying others); drain until empty.
     while (!in.destroyQueue.empty()) {

@@ -11,6 +11,10 @@
 
 namespace engine {
 
+// Frame times are float steps summed into doubles; a wait of 0.1 s at 0.02 s a frame must
+// end on the fifth frame, not the sixth, so deadlines allow for that rounding.
+inline constexpr double kTimeTolerance = 1e-5;
+
 struct SequenceState {
     World* world = nullptr;
     Component* owner = nullptr;

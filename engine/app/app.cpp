@@ -1,0 +1,120 @@
+#include "engine/app/app.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "engine/io/app_services.h"
+#include "engine/io/files.h"
+#include "engine/io/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<bool> stopSignalled{false};
+void onStopSignal(int) { stopSignalled = true; }
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+}  // namespace
+
+std::string findContentFolder(const std::string& option, const std::string& programPath) {
+    if (!option.empty()) return option;
+    std::error_code ec;
+    fs::path beside = fs::path(programPath).parent_path() / "content";
+    if (fs::is_directory(beside, ec)) return beside.string();
+    return QV_SOURCE_CONTENT_DIR;
+}
+
+int runApplication(int argc, char** argv, const AppDefinition& definition) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    OptionsResult parsed = parseOptions(args);
+    if (!parsed.error.empty()) {
+        std::cerr << definition.name << ": " << parsed.error << '\n';
+        return 2;
+    }
+    const AppOptions& options = parsed.options;
+    if (options.help) {
+        std::cout << optionsHelp(definition.name);
+        return 0;
+    }
+    AppServices services;
+    if (options.version) {
+        std::cout << definition.name << ' ' << services.version() << '\n';
+        return 0;
+    }
+
+    DataFolder data(options.dataDir.empty() ? defaultDataFolder(definition.name) : options.dataDir);
+    if (!data.ensureExists()) {
+        std::cerr << definition.name << ": cannot use the data folder \"" << data.path() << "\"\n";
+        return 2;
+    }
+    debugLog().openFile(data.pathOf("last-run.log"));
+
+    World world;
+    Assets assets;
+    ContentRegistry registry;
+    if (definition.registerContent) definition.registerContent(registry);
+    Content content(world, registry, assets);
+    try {
+        content.loadFolder(findContentFolder(options.contentDir, argv[0]));
+    } catch (const ContentError& e) {
+        std::cerr << definition.name << ": " << e.what() << '\n';
+        return 2;
+    }
+    std::string scene = options.scene.empty() ? definition.firstScene : options.scene;
+    if (!content.hasScene(scene)) {
+        std::cerr << definition.name << ": no scene \"" << scene << "\" (there are: " << joined(content.sceneNames())
+                  << ")\n";
+        return 2;
+    }
+
+    world.setService(&data);
+    world.setService(&assets);
+    world.setService(&content);
+    world.setService(&services);
+    world.setService(&options);
+    world.setSceneBuilder([&content](World&, const std::string& name) { content.buildScene(name); });
+    if (definition.prepareWorld) definition.prepareWorld(world, options);
+    world.loadSceneNow(scene);
+
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    long frames = 0;
+    while (!stopSignalled && !services.quitRequested() && !(options.frames && frames >= *options.frames)) {
+        float dt;
+        if (options.headless) {
+            dt = 1.0f / 60.0f;
+        } else {
+            // Until the frame is paced by the display, keep to the target rate by sleeping.
+            auto target = last + std::chrono::microseconds(1000000 / std::max(1, world.clock().targetFrameRate));
+            std::this_thread::sleep_until(target);
+            auto now = Clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        world.step(dt);
+        ++frames;
+    }
+
+    if (options.headless) {
+        Json summary{{"frames", frames}, {"scene", world.sceneName()}, {"time", world.clock().time}};
+        if (definition.summarize) definition.summarize(world, summary);
+        std::cout << summary.dump() << std::endl;
+    }
+    return 0;
+}
+
+}  // namespace engine

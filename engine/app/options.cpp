@@ -1,0 +1,96 @@
+#include "engine/app/options.h"
+
+#include <charconv>
+
+namespace engine {
+
+namespace {
+bool parseLong(const std::string& s, long& out) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+}  // namespace
+
+OptionsResult parseOptions(const std::vector<std::string>& args) {
+    OptionsResult r;
+    AppOptions& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            long n;
+            if (!parseLong(v, n) || n < 1) {
+                r.error = "--frames needs a whole number of at least 1, not \"" + v + "\"";
+                return r;
+            }
+            o.frames = n;
+        } else if (a == "--window") {
+            if (!value(v)) return r;
+            auto x = v.find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) || w < 90 ||
+                h < 160 || w > 16384 || h > 16384) {
+                r.error = "--window needs WIDTHxHEIGHT (at least 90x160), not \"" + v + "\"";
+                return r;
+            }
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+        } else if (a == "--content") {
+            if (!value(o.contentDir)) return r;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return r;
+        } else if (a == "--input") {
+            if (!value(o.inputScript)) return r;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return r;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return r;
+        } else {
+            r.error = "unknown option \"" + a + "\" (see --help)";
+            return r;
+        }
+    }
+    return r;
+}
+
+std::string optionsHelp(const std::string& program) {
+    return "Usage: " + program + R"( [options]
+
+  --headless          no window and no sound device; frames of 1/60 s, drawn offscreen
+  --frames N          stop after N frames
+  --scene NAME        start in scene NAME (Title, Main, Sandbox)
+  --data-dir DIR      where the save file lives (default $XDG_DATA_HOME/quorvane,
+                      else ~/.local/share/quorvane)
+  --content DIR       the content folder (default: found beside the program)
+  --input FILE        play a scripted input file instead of the devices
+  --record FILE       write what the devices did to FILE, in the same format
+  --screenshot FILE   write the last frame to FILE as PNG
+  --window WxH        the window's first size in pixels (default 540x960)
+  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles it)
+  --help              this text
+  --version           the version
+
+A headless run prints one JSON object describing the end state as its last line.
+)";
+}
+
+}  // namespace engine

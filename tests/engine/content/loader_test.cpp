@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "engine/content/content.h"
+
+using namespace engine;
+
+namespace {
+
+struct Stats {
+    static constexpr const char* kTypeName = "Stats";
+    int hp = 1;
+    std::string caption;
+    static void describe(Fields<Stats>& f) {
+        f.field("hp", &Stats::hp);
+        f.field("caption", &Stats::caption);
+    }
+};
+
+enum class Mode { Calm, Angry };
+}  // namespace
+
+template <>
+struct engine::EnumNames<Mode> {
+    static constexpr std::string_view names[] = {"Calm", "Angry"};
+};
+
+namespace {
+
+struct Gun : Component {
+    static constexpr const char* kTypeName = "Gun";
+    float speed = 1;
+    Vec2 offset;
+    Mode mode = Mode::Calm;
+    EntityRef muzzle;
+    EntityRef bullet;
+    const Stats* stats = nullptr;
+    std::vector<int> pattern;
+    static void describe(Fields<Gun>& f) {
+        f.field("speed", &Gun::speed)
+            .field("offset", &Gun::offset)
+            .field("mode", &Gun::mode)
+            .field("muzzle", &Gun::muzzle)
+            .field("bullet", &Gun::bullet)
+            .field("stats", &Gun::stats)
+            .field("pattern", &Gun::pattern);
+    }
+};
+
+class ContentTest : public ::testing::Test {
+protected:
+    ContentTest() {
+        registry.component<Gun>();
+        registry.asset<Stats>();
+        registry.layerName("Enemy", 11);
+    }
+    void load(std::map<std::string, std::string> files) {
+        content = std::make_unique<Content>(world, registry, assets);
+        content->loadDocuments(files);
+    }
+    std::string errorOf(std::map<std::string, std::string> files) {
+        try {
+            load(std::move(files));
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+    World world;
+    Assets assets;
+    ContentRegistry registry;
+    std::unique_ptr<Content> content;
+};
+
+const char* kTemplates = R"({
+    // comments are allowed
+    "templates": [
+        {"id": "bullet", "components": [{"type": "Gun", "speed": 9}]},
+        {"id": "turret", "layer": "Enemy", "position": [1, 2],
+         "components": [{"type": "Gun", "speed": 2.5, "offset": [0, 1], "mode": "Angry", "muzzle": "Barrel/Tip",
+                         "bullet": "@bullet", "stats": "small", "pattern": [1, 2, 3]}],
+         "children": [{"name": "Barrel", "children": [{"name": "Tip", "position": [0, 0.5]}]}]},
+        {"id": "big_turret", "template": "turret", "scale": 2,
+         "components": [{"type": "Gun", "speed": 5}]}
+    ]})";
+const char* kAssets = R"({"assets": [{"type": "Stats", "id": "small", "hp": 3, "caption": "小さい"}]})";
+
+TEST_F(ContentTest, TemplatesLoadWithReferencesAssetsAndInstanceOverrides) {
+    load({{"templates/t.json", kTemplates}, {"assets/a.json", kAssets}});
+    Entity* turret = content->findTemplate("turret");
+    ASSERT_NE(turret, nullptr);
+    EXPECT_FALSE(turret->activeInHierarchy());
+    Entity& copy = world.clone(*turret);
+    Gun* gun = copy.getComponent<Gun>();
+    ASSERT_NE(gun, nullptr);
+    EXPECT_FLOAT_EQ(gun->speed, 2.5f);
+    EXPECT_EQ(gun->offset, Vec2(0, 1));
+    EXPECT_EQ(gun->mode, Mode::Angry);
+    EXPECT_EQ(copy.layer(), 11);
+    EXPECT_EQ(gun->muzzle.get(), &copy.transform().find("Barrel/Tip")->entity());
+    EXPECT_EQ(gun->bullet.get(), content->findTemplate("bullet"));
+    ASSERT_NE(gun->stats, nullptr);
+    EXPECT_EQ(gun->stats->hp, 3);
+    EXPECT_EQ(gun->stats->caption, "小さい");
+    EXPECT_EQ(gun->pattern, (std::vector<int>{1, 2, 3}));
+
+    Entity* big = content->findTemplate("big_turret");
+    ASSERT_NE(big, nullptr);
+    Gun* bigGun = big->getComponent<Gun>();
+    EXPECT_FLOAT_EQ(bigGun->speed, 5);
+    EXPECT_EQ(bigGun->mode, Mode::Angry);  // kept from the template it instances
+    EXPECT_EQ(bigGun->muzzle.get(), &big->transform().find("Barrel/Tip")->entity());
+    EXPECT_EQ(big->transform().localScale(), Vec3(2, 2, 2));
+}
+
+TEST_F(ContentTest, ErrorsNameFileEntryAndField) {
+    struct Case {
+        const char* templates;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"templates": [{"id": "a", "components": [{"type": "Laser"}]}]})",
+         "content/templates/t.json: a: unknown component type \"Laser\""},
+        {R"({"templates": [{"id": "a", "children": [{"name": "Gun", "components": [{"type": "Gun", "sped": 1}]}]}]})",
+         "content/templates/t.json: a/Gun: Gun.sped: unknown field"},
+        {R"({"templates": [{"id": "a", "components": [{"type": "Gun", "speed": "fast"}]}]})",
+         "content/templates/t.json: a: Gun.speed: expected a number, found a string"},
+        {R"({"templates": [{"id": "a", "components": [{"type": "Gun", "muzzle": "Nowhere"}]}]})",
+         "content/templates/t.json: a: Gun.muzzle: no entity at \"Nowhere\""},
+        {R"({"templates": [{"id": "a", "components": [{"type": "Gun", "bullet": "@missing"}]}]})",
+         "content/templates/t.json: a: Gun.bullet: no template \"missing\""},
+        {R"({"templates": [{"id": "a", "components": [{"type": "Gun", "stats": "huge"}]}]})",
+         "content/templates/t.json: a: Gun.stats: no asset \"huge\" of this kind"},
+        {R"({"templates": [{"id": "a", "components": [{"type": "Gun", "mode": "Sleepy"}]}]})",
+         "content/templates/t.json: a: Gun.mode: unknown value \"Sleepy\""},
+        {R"({"templates": [{"id": "a", "template": "a"}]})",
+         "content/templates/t.json: a: template \"a\" contains itself"},
+        {R"({"templates": [{"id": "a", "colour": 1}]})", "content/templates/t.json: a: unknown key \"colour\""},
+        {R"({"templates": [{"id": "a",]})", "content/templates/t.json: parse error at line 1"},
+    };
+    for (const Case& c : cases) {
+        World fresh;
+        std::string error = errorOf({{"templates/t.json", c.templates}});
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << "got: " << error;
+    }
+    EXPECT_EQ(errorOf({{"assets/a.json", R"({"assets": [{"type": "Stats", "id": "x", "hp": 1.5}]})"}}),
+              "content/assets/a.json: x: Stats.hp: expected a whole number, found a number");
+}
+
+TEST_F(ContentTest, SceneReferencesBetweenRootsPointIntoTheLoadedScene) {
+    load({{"templates/t.json", kTemplates},
+          {"assets/a.json", kAssets},
+          {"scenes/Main.json", R"({"entities": [
+              {"name": "Controller", "tag": "GameController", "components": [{"type": "Gun", "muzzle": "Stage/Turret/Barrel"}]},
+              {"name": "Stage", "children": [{"template": "turret", "name": "Turret"}]}
+          ]})"}});
+    world.setSceneBuilder([this](World&, const std::string& name) { content->buildScene(name); });
+    world.loadSceneNow("Main");
+    Entity* controller = world.findWithTag("GameController");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->transform().parent(), nullptr);
+    Entity* barrel = controller->getComponent<Gun>()->muzzle.get();
+    ASSERT_NE(barrel, nullptr);
+    EXPECT_TRUE(barrel->activeInHierarchy());  // the live copy, not the stored one
+    EXPECT_EQ(barrel->name(), "Barrel");
+}
+
+}  // namespace
