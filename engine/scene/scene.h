@@ -255,6 +255,7 @@ private:
     bool destroyQueued_ = false;
     bool keptAcrossScenes_ = false;
     bool prototype_ = false;  // a template or stored scene: never updated, never found
+    size_t tagSlot_ = SIZE_MAX;  // place in the world's tag index, SIZE_MAX when not indexed
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -58,10 +58,10 @@ void Component::setEnabled(bool on) {
 Entity::~Entity() = default;
 
 void Entity::setTag(std::string tag) {
-    auto& tagged = world_->internals().tagged;
-    if (!prototype_) std::erase(tagged[tag_], this);
+    World::Internals& in = world_->internals();
+    in.unindexTag(*this);
     tag_ = std::move(tag);
-    if (!prototype_) tagged[tag_].push_back(this);
+    if (!prototype_) in.indexTag(*this);
 }
 
 void Entity::setActive(bool active) {
@@ -158,6 +158,21 @@ void Entity::sendContact(const Contact& contact, bool begin) {
 
 // ---- World ------------------------------------------------------------------------------
 
+void World::Internals::indexTag(Entity& e) {
+    auto& list = tagged[e.tag_];
+    e.tagSlot_ = list.size();
+    list.push_back(&e);
+}
+
+void World::Internals::unindexTag(Entity& e) {
+    if (e.tagSlot_ == SIZE_MAX) return;
+    auto& list = tagged[e.tag_];
+    list[e.tagSlot_] = list.back();
+    list[e.tagSlot_]->tagSlot_ = e.tagSlot_;
+    list.pop_back();
+    e.tagSlot_ = SIZE_MAX;
+}
+
 World::World() : internals_(std::make_unique<Internals>()) {}
 
 World::~World() {
@@ -199,12 +214,12 @@ Entity& World::newEntity(std::string name) {
 
 Entity& World::createEntity(std::string name, Transform* parent) {
     Entity& e = newEntity(std::move(name));
-    internals_->tagged[e.tag_].push_back(&e);
     if (parent) {
         e.transform_.parent_ = parent;
         parent->children_.push_back(&e.transform_);
         e.prototype_ = parent->entity().prototype_;
     }
+    if (!e.prototype_) internals_->indexTag(e);
     e.refreshActivity();
     return e;
 }
@@ -220,7 +235,7 @@ Entity& World::cloneTree(const Entity& source, Transform* parent, bool prototype
     Entity& e = newEntity(source.name_);
     e.prototype_ = prototype;
     e.tag_ = source.tag_;
-    if (!prototype) internals_->tagged[e.tag_].push_back(&e);
+    if (!prototype) internals_->indexTag(e);
     e.layer_ = source.layer_;
     e.activeSelf_ = source.activeSelf_;
     e.keptAcrossScenes_ = false;
@@ -344,7 +359,7 @@ void World::destroyNow(Entity& root) {
     Internals& in = *internals_;
     for (Entity* e : tree) {
         for (auto& c : e->components_) in.freed.insert(c.get());
-        if (!e->prototype_) std::erase(in.tagged[e->tag_], e);
+        in.unindexTag(*e);
         auto& slot = in.slots[e->id_.index];
         ++slot.generation;
         in.freeSlots.push_back(e->id_.index);

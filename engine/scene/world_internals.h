@@ -61,7 +61,10 @@ struct World::Internals {
     std::vector<std::pair<EntityRef, double>> delayedDestroys;
     std::vector<EntityRef> destroyQueue;
 
+    // Live (not stored) entities by tag; each entity knows its place for a swap-remove.
     std::unordered_map<std::string, std::vector<Entity*>> tagged;
+    void indexTag(Entity& e);
+    void unindexTag(Entity& e);
     std::unordered_map<std::type_index, void*> services;
 
     // Components freed this pass; purged from the lists before the next dispatch.
