@@ -5,7 +5,8 @@
 //   SdlInput       SDL events of the window, keyboard, mouse, touch screen and game controllers
 //   ScriptedInput  events read from a script file (engine/input/script-format.md), for headless runs
 //   InputRecorder  writes every frame's events in the script format, so a played game replays
-// InputDevices ties them together: the program holds one and calls update() once per frame.
+// InputDevices ties them together: the program holds one, calls update() at the start of every
+// frame and offers its state to the world; components read it with input(world()).
 // Positions are window pixels, origin at the top-left corner, y down.
 #include <bitset>
 #include <cstdint>
@@ -21,6 +22,8 @@
 #include "engine/scene/math.h"
 
 namespace engine {
+
+class World;
 
 // Keyboard keys by USB HID usage id (the same numbers as SDL scancodes), so a key without a name
 // here still has a code. Letters name the key's position on a US layout.
@@ -276,10 +279,24 @@ private:
     std::ostream* out_;
 };
 
+// How the program's devices are set up from its command line.
+struct InputDevicesDef {
+    bool window = true;     // false when headless: no SDL devices, only the script (if any)
+    std::string script;     // a script to play in place of the devices (--input FILE)
+    std::string recording;  // a file to record every frame's events into (--record FILE)
+};
+
 // The devices of one program: the backends (asked in the order added), an optional recorder, and the
 // state that components read.
 class InputDevices {
 public:
+    InputDevices() = default;
+    // SDL devices with a window, or a script in their place (the window still reports quit and
+    // resize); a recorder when asked. Throws InputScriptError for a bad script, std::runtime_error
+    // for a recording that cannot be written.
+    explicit InputDevices(const InputDevicesDef& def);
+    // Offers the state to `world`'s components (see input()); the devices must outlive that use.
+    void attach(World& world);
     void addBackend(std::unique_ptr<InputBackend> backend);
     void setRecorder(std::unique_ptr<InputRecorder> recorder);
     // One frame: begins the state's frame, collects and applies every backend's events, records them.
@@ -295,5 +312,9 @@ private:
     InputState state_;
     int frame_ = 0;
 };
+
+// This frame's devices for components: `input(world()).keyPressed(Key::Space)`. A world without
+// attached devices reads as nothing held.
+const InputState& input(const World& world);
 
 }  // namespace engine
