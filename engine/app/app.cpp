@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "engine/input/input.h"
 #include "engine/io/app_services.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
@@ -61,6 +62,16 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
     }
     debugLog().openFile(data.pathOf("last-run.log"));
 
+    // Before the world, so that components still find their devices while it is torn down.
+    std::unique_ptr<InputDevices> input;
+    try {
+        input = std::make_unique<InputDevices>(InputDevicesDef{
+            .window = !options.headless, .script = options.inputScript, .recording = options.recordFile});
+    } catch (const std::exception& e) {
+        std::cerr << definition.name << ": " << e.what() << '\n';
+        return 2;
+    }
+
     World world;
     Assets assets;
     ContentRegistry registry;
@@ -84,6 +95,7 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
     world.setService(&content);
     world.setService(&services);
     world.setService(&options);
+    input->attach(world);
     world.setSceneBuilder([&content](World&, const std::string& name) { content.buildScene(name); });
     if (definition.prepareWorld) definition.prepareWorld(world, options);
     world.loadSceneNow(scene);
@@ -105,6 +117,8 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        input->update();
+        if (input->state().quitRequested()) services.quit();
         world.step(dt);
         ++frames;
     }

@@ -228,7 +228,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// A script line that cannot be read. what() reads "SOURCE:LINE: problem".
+// A script line that cannot be read. what() reads "SOURCE:LINE: problem" ("SOURCE: problem" for
+// a file that cannot be read, line 0).
 class InputScriptError : public std::runtime_error {
 public:
     InputScriptError(const std::string& source, int line, const std::string& problem);

@@ -190,7 +190,8 @@ void appendNumber(std::string& out, float value) {
 }  // namespace
 
 InputScriptError::InputScriptError(const std::string& source, int line, const std::string& problem)
-    : std::runtime_error(source + ":" + std::to_string(line) + ": " + problem), line_(line) {}
+    : std::runtime_error(source + (line > 0 ? ":" + std::to_string(line) : "") + ": " + problem),
+      line_(line) {}
 
 std::vector<ScriptedEvent> parseInputScript(std::string_view text, const std::string& source) {
     std::vector<ScriptedEvent> events;
