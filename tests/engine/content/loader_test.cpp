@@ -46,10 +46,21 @@ struct Gun : Component {
     }
 };
 
+std::vector<std::string> startLog;
+struct Logger : Component {
+    static constexpr const char* kTypeName = "Logger";
+    std::string label;
+    static void describe(Fields<Logger>& f) { f.field("label", &Logger::label); }
+    void onCreated() override { startLog.push_back(label + ".created"); }
+    void onEnabled() override { startLog.push_back(label + ".enabled"); }
+    void onStarted() override { startLog.push_back(label + ".started"); }
+};
+
 class ContentTest : public ::testing::Test {
 protected:
     ContentTest() {
         registry.component<Gun>();
+        registry.component<Logger>();
         registry.asset<Stats>();
         registry.layerName("Enemy", 11);
     }
@@ -164,4 +175,19 @@ TEST_F(ContentTest, SceneReferencesBetweenRootsPointIntoTheLoadedScene) {
     EXPECT_EQ(barrel->name(), "Barrel");
 }
 
+}  // namespace
+
+namespace {
+TEST_F(ContentTest, EveryComponentOfALoadedSceneIsCreatedBeforeAnyStarts) {
+    load({{"scenes/Title.json", R"({"entities": [
+              {"name": "A", "components": [{"type": "Logger", "label": "a"}]},
+              {"name": "B", "children": [{"name": "C", "components": [{"type": "Logger", "label": "c"}]}]}
+          ]})"}});
+    world.setSceneBuilder([this](World&, const std::string& name) { content->buildScene(name); });
+    startLog.clear();
+    world.loadSceneNow("Title");
+    world.step(1 / 60.f);
+    EXPECT_EQ(startLog, (std::vector<std::string>{"a.created", "a.enabled", "c.created", "c.enabled", "a.started",
+                                                  "c.started"}));
+}
 }  // namespace
