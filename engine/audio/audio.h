@@ -1,0 +1,180 @@
+#pragma once
+// Sound: clips, sources that play them, music, and a library of clips by id, on SDL2_mixer.
+//
+// Format: every clip and the mixer run at kSampleRate (44.1 kHz), 16-bit signed, stereo. The mixer
+// asks SDL for exactly that format and lets SDL convert for the hardware, so clips are converted
+// once, when they are made, never while playing.
+//
+// A machine without a sound device gets a silent AudioDevice (one line on the log, nothing fails);
+// headless runs and tests use SDL's dummy driver (SDL_AUDIODRIVER=dummy) through the same code.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/synth.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+// PCM ready for the mixer. Move-only; destroying a clip stops every channel that plays it.
+class AudioClip {
+public:
+    AudioClip() = default;
+    // Interleaved stereo samples in -1..1 at kSampleRate; louder samples are clipped.
+    static AudioClip fromStereo(std::string id, std::span<const float> interleaved);
+    static AudioClip fromMono(std::string id, std::span<const float> mono);
+    static AudioClip fromSound(const SoundRecipe& recipe);
+    static AudioClip fromMusic(const MusicRecipe& recipe);
+
+    AudioClip(AudioClip&& other) noexcept;
+    AudioClip& operator=(AudioClip&& other) noexcept;
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+    ~AudioClip();
+
+    const std::string& id() const { return id_; }
+    bool empty() const { return frames() == 0; }
+    std::size_t frames() const;
+    float seconds() const { return float(frames()) / kSampleRate; }
+    // Sample `frame` of channel 0 (left) or 1 (right), in -1..1.
+    float sample(std::size_t frame, int channel) const;
+
+private:
+    friend class SoundSource;
+    std::string id_;
+    Mix_Chunk* chunk_ = nullptr;  // owns its buffer; freed through the mixer
+};
+
+// Level of what the mixer sent to the device, after every source.
+struct OutputLevel {
+    float rms = 0;                  // of the most recent mixed buffer, 0..1 of full scale
+    std::uint64_t framesMixed = 0;  // frames mixed since the device opened
+};
+
+struct AudioDeviceDef {
+    int bufferFrames = 1024;  // per mixer callback: 23 ms at 44.1 kHz
+    int channels = 16;        // mixer channels to start with; sources add more as they need them
+    // One line per problem (no device, a failed call); std::cerr when empty.
+    std::function<void(const std::string&)> log;
+};
+
+// SDL audio and the mixer, open for the object's lifetime. One open device per process (the mixer is
+// the library's own global); a second one while the first is open stays silent.
+class AudioDevice {
+public:
+    explicit AudioDevice(AudioDeviceDef def = {});
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    // False for a silent device: sources accept every call and play nothing.
+    bool isOpen() const { return open_; }
+    OutputLevel outputLevel() const;
+    // Called on the audio thread with each mixed buffer (interleaved stereo); keep it short.
+    // An empty function removes the observer.
+    void setOutputObserver(std::function<void(std::span<const std::int16_t>)> observer);
+
+private:
+    friend class SoundSource;
+    struct Meter;
+    int acquireChannels(int count);  // first of `count` consecutive mixer channels, -1 if silent
+    void releaseChannels(int first, int count);
+    void log(const std::string& line) const;
+
+    AudioDeviceDef def_;
+    bool open_ = false;
+    bool ownsSdlAudio_ = false;
+    std::vector<bool> channelTaken_;
+    std::unique_ptr<Meter> meter_;
+};
+
+struct SoundSourceDef {
+    float volume = 1;       // 0..1, scales everything the source plays
+    int oneShotVoices = 8;  // one-shots that can overlap; the oldest is cut when all are busy
+};
+
+// A source plays one main clip (play, stop, pause, resume, looping or not) and overlapping one-shots,
+// each on mixer channels of its own, so no other source can cut them off. Must not outlive its device.
+class SoundSource {
+public:
+    explicit SoundSource(AudioDevice& device, SoundSourceDef def = {});
+    ~SoundSource();
+    SoundSource(const SoundSource&) = delete;
+    SoundSource& operator=(const SoundSource&) = delete;
+
+    // The main clip from its start, replacing what the main voice played.
+    void play(const AudioClip& clip, bool loop = false);
+    // Stops the main clip and every one-shot.
+    void stop();
+    // Pauses / continues the main clip and every one-shot where they stood.
+    void pause();
+    void resume();
+    // The main clip is playing and not paused.
+    bool isPlaying() const;
+    bool isPaused() const { return paused_; }
+
+    // Plays `clip` once over whatever the source plays, at volumeScale times the source's volume.
+    // On a paused source the one-shot waits for resume().
+    void playOneShot(const AudioClip& clip, float volumeScale = 1);
+
+    // 0..1; applies at once to what is playing, one-shots included.
+    void setVolume(float volume);
+    float volume() const { return volume_; }
+
+private:
+    void applyVolume(int voice);
+
+    AudioDevice& device_;
+    int firstChannel_ = -1;  // the main voice; one-shot voices follow it
+    int voices_ = 0;
+    float volume_ = 1;
+    bool paused_ = false;
+    std::vector<float> scale_;            // per voice: the one-shot's volume scale (1 for the main voice)
+    std::vector<std::uint64_t> started_;  // per voice: order of starting, to cut the oldest one-shot
+    std::uint64_t starts_ = 0;
+};
+
+// Music: a source without one-shots whose clips loop. The game fades music by setting the volume
+// each frame.
+class MusicPlayer {
+public:
+    explicit MusicPlayer(AudioDevice& device, float volume = 1) : source_(device, {volume, 0}) {}
+    // From the clip's start, looping.
+    void play(const AudioClip& clip) { source_.play(clip, true); }
+    void stop() { source_.stop(); }
+    void pause() { source_.pause(); }
+    void resume() { source_.resume(); }
+    bool isPlaying() const { return source_.isPlaying(); }
+    bool isPaused() const { return source_.isPaused(); }
+    void setVolume(float volume) { source_.setVolume(volume); }
+    float volume() const { return source_.volume(); }
+
+private:
+    SoundSource source_;
+};
+
+// Every clip of the game by id, rendered from recipe files at load. Content refers to sounds by id.
+class AudioLibrary {
+public:
+    // {"sounds": {id: recipe, ...}} and {"music": {id: recipe, ...}}; throws std::runtime_error
+    // naming the recipe and field, or a duplicate id.
+    void addSounds(const nlohmann::json& file);
+    void addMusic(const nlohmann::json& file);
+    const AudioClip& add(AudioClip clip);
+
+    // nullptr for an unknown id.
+    const AudioClip* find(std::string_view id) const;
+    bool contains(std::string_view id) const { return find(id) != nullptr; }
+    std::size_t size() const { return clips_.size(); }
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips_;
+};
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+// Bad recipes are reported with the recipe id and the field.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/audio.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+std::string errorOf(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(Recipes, BadSoundFieldNamesRecipeAndField) {
+    struct Case {
+        json recipe;
+        std::string field;
+    };
+    const Case cases[] = {
+        {{{"envelope", {{"attack", -1}}}}, "envelope.attack"},
+        {{{"wave", "sqare"}}, "wave"},
+        {{{"volumn", 0.5}}, "volumn"},
+        {{{"volume", "loud"}}, "volume"},
+        {{{"volume", 1.5}}, "volume"},
+        {{{"frequency", "H4"}}, "frequency"},
+        {{{"vibrato", {{"speed", 3}}}}, "vibrato.speed"},
+        {{{"seed", -2}}, "seed"},
+    };
+    for (const Case& c : cases) {
+        const std::string message = errorOf([&] { readSoundRecipe("boom", c.recipe); });
+        EXPECT_EQ(message.rfind("sound 'boom': " + c.field + ": ", 0), 0u) << message;
+    }
+}
+
+TEST(Recipes, BadMusicFieldNamesRecipeAndField) {
+    const json good = json::parse(R"({
+        "instruments": {"lead": {"wave": "saw"}, "kick": {"wave": "sine", "frequency": 60}},
+        "drums": {"k": "kick"},
+        "channels": [{"name": "lead", "instrument": "lead"}, {"name": "drums"}],
+        "patterns": {"A": {"lead": "C4 - E4 .", "drums": "k . k ."}},
+        "order": ["A"]
+    })");
+    ASSERT_NO_THROW(readMusicRecipe("title", good));
+    struct Case {
+        const char* pointer;
+        json value;
+        std::string field;
+    };
+    const Case cases[] = {
+        {"/patterns/A/lead", "C4 - H4 .", "patterns.A.lead"},
+        {"/patterns/A/lead", "- C4 . .", "patterns.A.lead"},
+        {"/patterns/A/lead", "C4 - E4", "patterns.A.lead"},
+        {"/patterns/A/drums", "k . C4 .", "patterns.A.drums"},
+        {"/patterns/A/bass", "C2 . . .", "patterns.A.bass"},
+        {"/order/0", "B", "order[0]"},
+        {"/channels/0/instrument", "piano", "channels[0].instrument"},
+        {"/instruments/lead/envelope", {{"sustain", 2}}, "instruments.lead.envelope.sustain"},
+        {"/drums/k", "snare", "drums.k"},
+        {"/bpm", 0, "bpm"},
+    };
+    for (const Case& c : cases) {
+        json recipe = good;
+        recipe[json::json_pointer(c.pointer)] = c.value;
+        const std::string message = errorOf([&] { readMusicRecipe("title", recipe); });
+        EXPECT_EQ(message.rfind("music 'title': " + c.field + ": ", 0), 0u) << c.pointer << ": " << message;
+    }
+}
+
+TEST(Recipes, LibraryFindsClipsByIdAndRefusesDuplicates) {
+    AudioLibrary library;
+    library.addSounds(json::parse(R"({"sounds": {"coin": {"duration": 0.05}, "shot": {"wave": "noise"}}})"));
+    ASSERT_NE(library.find("coin"), nullptr);
+    EXPECT_EQ(library.find("coin")->id(), "coin");
+    EXPECT_NEAR(library.find("coin")->seconds(), 0.05f + Envelope{}.release, 1e-4f);
+    EXPECT_EQ(library.find("boom"), nullptr);
+    EXPECT_EQ(errorOf([&] { library.addSounds(json::parse(R"({"sounds": {"coin": {}}})")); }),
+              "sound 'coin': id already defined");
+}
+
+}  // namespace
+}  // namespace engine
