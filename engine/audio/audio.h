@@ -17,10 +17,15 @@
 #include <vector>
 
 #include "engine/audio/synth.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/scene.h"
 
 struct Mix_Chunk;
 
 namespace engine {
+
+class Assets;
+class ContentRegistry;
 
 // PCM ready for the mixer. Move-only; destroying a clip stops every channel that plays it.
 class AudioClip {
@@ -60,7 +65,10 @@ struct OutputLevel {
 struct AudioDeviceDef {
     int bufferFrames = 1024;  // per mixer callback: 23 ms at 44.1 kHz
     int channels = 16;        // mixer channels to start with; sources add more as they need them
-    // One line per problem (no device, a failed call); std::cerr when empty.
+    // SDL's audio driver ("dummy" for headless runs); empty lets SDL choose. SDL_AUDIODRIVER in the
+    // environment wins over both.
+    std::string driver;
+    // One line per problem (no device, a failed call); a warning on the debug log when empty.
     std::function<void(const std::string&)> log;
 };
 
@@ -162,10 +170,9 @@ private:
 // Every clip of the game by id, rendered from recipe files at load. Content refers to sounds by id.
 class AudioLibrary {
 public:
-    // {"sounds": {id: recipe, ...}} and {"music": {id: recipe, ...}}; throws std::runtime_error
-    // naming the recipe and field, or a duplicate id.
-    void addSounds(const nlohmann::json& file);
-    void addMusic(const nlohmann::json& file);
+    // Renders a recipe document: {"sounds": {id: recipe, ...}, "music": {id: recipe, ...}}, either part
+    // optional. Throws std::runtime_error naming the recipe and field, or a duplicate id.
+    std::vector<const AudioClip*> addRecipes(const nlohmann::json& document);
     const AudioClip& add(AudioClip clip);
 
     // nullptr for an unknown id.
@@ -175,6 +182,44 @@ public:
 
 private:
     std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips_;
+};
+
+// Content's "sound" folder: every recipe document there becomes clips in `library`, which fields of type
+// `const AudioClip*` name by id; and the AudioSource component. The library must outlive `assets`.
+void registerAudioContent(ContentRegistry& registry, AudioLibrary& library, Assets& assets);
+
+// A sound source on an entity. It plays through the world's AudioDevice service (none: silence).
+// The device must outlive the world's entities. Disabling the component stops what it plays.
+class AudioSource : public Component {
+public:
+    static constexpr const char* kTypeName = "AudioSource";
+
+    const AudioClip* clip = nullptr;  // the main clip, by sound id in content
+    float volume = 1;                 // 0..1; read again every frame, so fades just set it
+    bool loop = false;
+    bool playOnStart = false;
+    int oneShotVoices = 8;  // overlapping one-shots; the oldest is cut when all are busy
+
+    static void describe(Fields<AudioSource>& f);
+
+    // `clip` from its start.
+    void Play();
+    // Stops the main clip and the one-shots.
+    void Stop();
+    void Pause();
+    void UnPause();
+    // `clip` once over what the source plays, at volumeScale times `volume`; nothing for no clip.
+    void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1);
+    // The main clip is playing and not paused.
+    bool isPlaying() const { return source_ && source_->isPlaying(); }
+
+    void onStarted() override;
+    void onLateUpdate() override;
+    void onDisabled() override;
+
+private:
+    SoundSource* source();
+    std::unique_ptr<SoundSource> source_;
 };
 
 }  // namespace engine

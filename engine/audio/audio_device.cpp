@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <cmath>
-#include <iostream>
 #include <mutex>
 
 #include "engine/audio/audio.h"
+#include "engine/io/log.h"
 
 namespace engine {
 
@@ -33,6 +33,7 @@ struct AudioDevice::Meter {
 };
 
 AudioDevice::AudioDevice(AudioDeviceDef def) : def_(std::move(def)), meter_(std::make_unique<Meter>()) {
+    if (!def_.driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, def_.driver.c_str());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log(std::string("audio: no sound device (") + SDL_GetError() + "); playing silence");
         return;
@@ -102,7 +103,7 @@ void AudioDevice::log(const std::string& line) const {
     if (def_.log)
         def_.log(line);
     else
-        std::cerr << line << '\n';
+        debugLog().warning(line);
 }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// Clips by id, rendered from recipe files.
+// Clips by id, rendered from recipe documents.
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -6,24 +6,21 @@
 #include "engine/audio/audio.h"
 
 namespace engine {
-namespace {
 
-const nlohmann::json& entries(const nlohmann::json& file, const char* key) {
-    if (!file.is_object() || !file.contains(key) || !file[key].is_object())
-        throw std::runtime_error(std::string("expected an object \"") + key + "\" of recipes by id");
-    return file[key];
-}
-
-}  // namespace
-
-void AudioLibrary::addSounds(const nlohmann::json& file) {
-    for (const auto& [id, recipe] : entries(file, "sounds").items())
-        add(AudioClip::fromSound(readSoundRecipe(id, recipe)));
-}
-
-void AudioLibrary::addMusic(const nlohmann::json& file) {
-    for (const auto& [id, recipe] : entries(file, "music").items())
-        add(AudioClip::fromMusic(readMusicRecipe(id, recipe)));
+std::vector<const AudioClip*> AudioLibrary::addRecipes(const nlohmann::json& document) {
+    if (!document.is_object()) throw std::runtime_error("expected an object with \"sounds\" or \"music\"");
+    for (const auto& [key, value] : document.items()) {
+        if (key != "sounds" && key != "music") throw std::runtime_error(key + ": unknown field");
+        if (!value.is_object()) throw std::runtime_error(key + ": expected an object of recipes by id");
+    }
+    std::vector<const AudioClip*> added;
+    if (document.contains("sounds"))
+        for (const auto& [id, recipe] : document["sounds"].items())
+            added.push_back(&add(AudioClip::fromSound(readSoundRecipe(id, recipe))));
+    if (document.contains("music"))
+        for (const auto& [id, recipe] : document["music"].items())
+            added.push_back(&add(AudioClip::fromMusic(readMusicRecipe(id, recipe))));
+    return added;
 }
 
 const AudioClip& AudioLibrary::add(AudioClip clip) {

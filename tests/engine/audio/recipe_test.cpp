@@ -76,12 +76,14 @@ TEST(Recipes, BadMusicFieldNamesRecipeAndField) {
 
 TEST(Recipes, LibraryFindsClipsByIdAndRefusesDuplicates) {
     AudioLibrary library;
-    library.addSounds(json::parse(R"({"sounds": {"coin": {"duration": 0.05}, "shot": {"wave": "noise"}}})"));
+    const auto added = library.addRecipes(
+        json::parse(R"({"sounds": {"coin": {"duration": 0.05}, "shot": {"wave": "noise"}}})"));
+    EXPECT_EQ(added.size(), 2u);
     ASSERT_NE(library.find("coin"), nullptr);
     EXPECT_EQ(library.find("coin")->id(), "coin");
     EXPECT_NEAR(library.find("coin")->seconds(), 0.05f + Envelope{}.release, 1e-4f);
     EXPECT_EQ(library.find("boom"), nullptr);
-    EXPECT_EQ(errorOf([&] { library.addSounds(json::parse(R"({"sounds": {"coin": {}}})")); }),
+    EXPECT_EQ(errorOf([&] { library.addRecipes(json::parse(R"({"sounds": {"coin": {}}})")); }),
               "sound 'coin': id already defined");
 }
 
