@@ -34,7 +34,10 @@ struct AudioDevice::Meter {
 
 AudioDevice::AudioDevice(AudioDeviceDef def) : def_(std::move(def)), meter_(std::make_unique<Meter>()) {
     if (!def_.driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, def_.driver.c_str());
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    const int initialised = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    // The hint is SDL's global; a later device must not inherit this one's driver.
+    if (!def_.driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (initialised != 0) {
         log(std::string("audio: no sound device (") + SDL_GetError() + "); playing silence");
         return;
     }

@@ -1,6 +1,9 @@
 // Bad recipes are reported with the recipe id and the field.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio.h"
@@ -85,6 +88,27 @@ TEST(Recipes, LibraryFindsClipsByIdAndRefusesDuplicates) {
     EXPECT_EQ(library.find("boom"), nullptr);
     EXPECT_EQ(errorOf([&] { library.addRecipes(json::parse(R"({"sounds": {"coin": {}}})")); }),
               "sound 'coin': id already defined");
+}
+
+// The game's own recipe files: every effect the game plays, and music long enough to loop.
+TEST(Recipes, GameContentHasEveryEffectAndItsMusic) {
+    AudioLibrary library;
+    for (const char* name : {"effects.json", "music.json"}) {
+        std::ifstream in(std::string(QV_SOURCE_CONTENT_DIR) + "/sound/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_NO_THROW(library.addRecipes(json::parse(text.str(), nullptr, true, true))) << name;
+    }
+    for (const char* id : {"explosion_small", "explosion_large", "shot", "coin", "graze", "power_up",
+                           "menu_move", "menu_decide", "cancel", "damage", "boss_alarm"}) {
+        const AudioClip* clip = library.find(id);
+        ASSERT_NE(clip, nullptr) << id;
+        EXPECT_GT(clip->seconds(), 0.02f) << id;
+    }
+    ASSERT_TRUE(library.contains("stage"));
+    ASSERT_TRUE(library.contains("title"));
+    EXPECT_GE(library.find("title")->seconds(), 60.0f);
+    EXPECT_LE(library.find("title")->seconds(), 90.0f);
 }
 
 }  // namespace
