@@ -2,8 +2,8 @@
 // Sound: clips, sources that play them, music, and a library of clips by id, on SDL2_mixer.
 //
 // Format: every clip and the mixer run at kSampleRate (44.1 kHz), 16-bit signed, stereo. The mixer
-// asks SDL for exactly that format and lets SDL convert for the hardware, so clips are converted
-// once, when they are made, never while playing.
+// asks SDL for exactly that format and lets SDL convert its output for the hardware, so a clip is
+// made in the mixer's format once, at load, and never converted again.
 //
 // A machine without a sound device gets a silent AudioDevice (one line on the log, nothing fails);
 // headless runs and tests use SDL's dummy driver (SDL_AUDIODRIVER=dummy) through the same code.
