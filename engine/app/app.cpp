@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/input/input.h"
+#include "engine/audio/audio.h"
 #include "engine/io/app_services.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
@@ -72,10 +73,15 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
         return 2;
     }
 
-    World world;
+    // A headless run has no sound device: the dummy driver takes the same path in silence.
+    AudioDevice sound({.driver = options.headless ? "dummy" : ""});
+    AudioLibrary clips;
     Assets assets;
     ContentRegistry registry;
+    registerAudioContent(registry, clips, assets);
     if (definition.registerContent) definition.registerContent(registry);
+
+    World world;
     Content content(world, registry, assets);
     try {
         content.loadFolder(findContentFolder(options.contentDir, argv[0]));
@@ -95,6 +101,8 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
     world.setService(&content);
     world.setService(&services);
     world.setService(&options);
+    world.setService(&sound);
+    world.setService(&clips);
     input->attach(world);
     world.setSceneBuilder([&content](World&, const std::string& name) { content.buildScene(name); });
     if (definition.prepareWorld) definition.prepareWorld(world, options);
