@@ -183,8 +183,11 @@ Image shapeSprite(const Json& r, const RecipeError& err) {
         if (!j.is_object()) err.fail(field, "must be an object with 'color' and 'width'");
         if (!j.contains("color")) err.fail(std::string(field) + ".color", "is required");
         color = parseColor(j["color"], err, std::string(field) + ".color");
-        width = number(j, "width", 0, RecipeError{err.id}, true);
-        if (width <= 0) err.fail(std::string(field) + ".width", "must be above 0");
+        std::string widthField = std::string(field) + ".width";
+        if (!j.contains("width") || !j["width"].is_number())
+            err.fail(widthField, "is required (a number of pixels)");
+        width = j["width"].get<float>();
+        if (width <= 0) err.fail(widthField, "must be above 0");
     };
     if (hasOutline) band("outline", outline, outlineWidth);
     if (hasGlow) band("glow", glow, glowWidth);
