@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/render/camera.h"
+#include "engine/render/components.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/effects.h"
 #include "engine/render/sprites.h"
