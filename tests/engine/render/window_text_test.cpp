@@ -36,7 +36,8 @@ TEST_F(RenderTest, ColourGradingAndTheMaterialPass) {
     renderer.post().colorGrading = {.enabled = true, .hueShift = 0, .saturation = -100};
     renderer.world().sprite({.sprite = atlas.find("red"), .position = {0, 0}});
     renderer.render();
-    const uint8_t* grey = pixelAtWorld(renderer.readPixels(), {0, 0});
+    Image graded = renderer.readPixels();
+    const uint8_t* grey = pixelAtWorld(graded, {0, 0});
     EXPECT_NEAR(grey[0], grey[1], 1);  // fully desaturated red is grey
     EXPECT_NEAR(grey[0], 54, 2);
 
@@ -47,7 +48,8 @@ TEST_F(RenderTest, ColourGradingAndTheMaterialPass) {
     renderer.post().materialEnabled = true;
     renderer.world().sprite({.sprite = atlas.find("red"), .position = {0, 0}});
     renderer.render();
-    const uint8_t* inverted = pixelAtWorld(renderer.readPixels(), {0, 0});
+    Image passed = renderer.readPixels();
+    const uint8_t* inverted = pixelAtWorld(passed, {0, 0});
     EXPECT_EQ(inverted[0], 0);
     EXPECT_EQ(inverted[1], 255);
     EXPECT_THROW(renderer.setMaterial("#version 330 core\nvoid main() { nonsense; }"), std::runtime_error);
