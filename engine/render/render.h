@@ -104,6 +104,9 @@ public:
 
     void toggleFullscreen();
     bool fullscreen() const;
+    // A pointer position as input reports it (window pixels, y down) in the camera's screen
+    // space (drawable pixels, y up); they differ on high-DPI screens.
+    Vec2 windowToScreen(Vec2 windowPixels) const;
     int drawableWidth() const;
     int drawableHeight() const;
     bool headless() const { return def_.headless; }

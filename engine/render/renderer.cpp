@@ -324,6 +324,14 @@ bool Renderer::fullscreen() const {
     return gpu_->window.fullscreen();
 }
 
+Vec2 Renderer::windowToScreen(Vec2 windowPixels) const {
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    gpu_->window.drawableSize(dw, dh);
+    gpu_->window.windowSize(ww, wh);
+    float sx = ww > 0 ? float(dw) / ww : 1.0f, sy = wh > 0 ? float(dh) / wh : 1.0f;
+    return {windowPixels.x * sx, dh - windowPixels.y * sy};
+}
+
 int Renderer::drawableWidth() const {
     int w = 0, h = 0;
     gpu_->window.drawableSize(w, h);

@@ -56,6 +56,8 @@ void Window::drawableSize(int& w, int& h) const {
     SDL_GL_GetDrawableSize(window_, &w, &h);
 }
 
+void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+
 void Window::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
 }

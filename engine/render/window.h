@@ -15,6 +15,7 @@ public:
 
     void swap();
     void drawableSize(int& w, int& h) const;
+    void windowSize(int& w, int& h) const;
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
 
