@@ -28,6 +28,7 @@
 
 namespace engine {
 
+class ContentRegistry;
 class DrawList;
 class Renderer;
 class TextRenderer;
@@ -422,6 +423,10 @@ private:
     int heldMove_ = -1;  // MoveDirection held, -1 none
     float heldTime_ = 0, nextRepeat_ = 0;
 };
+
+// Names every widget component for content files: RectTransform, Canvas, Image, Text, Button,
+// Slider, TextField, ScrollView, EventSystem.
+void registerTypes(ContentRegistry& registry);
 
 // ---- Drawing --------------------------------------------------------------------------------
 
