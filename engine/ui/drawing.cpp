@@ -18,8 +18,9 @@ void drawInterface(const World& world, DrawList& list, TextRenderer* text, Vec2 
     }
 }
 
-void InterfaceDrawer::afterLateUpdate(World& world) {
-    drawInterface(world, renderer_.interface(), text_, renderer_.interfaceSize());
+void Registry::afterLateUpdate(World& world) {
+    if (Renderer* renderer = world.service<Renderer>())
+        drawInterface(world, renderer->interface(), world.service<TextRenderer>(), renderer->interfaceSize());
 }
 
 }  // namespace engine::ui

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/input/input.h"
+#include "engine/render/render.h"
 #include "engine/ui/ui_registry.h"
 
 namespace engine::ui {
@@ -67,6 +68,12 @@ void EventSystem::setSelected(Selectable* widget) {
 }
 
 Vec2 EventSystem::windowToArea(Vec2 p) const {
+    // With a renderer: the area it last drew the interface into, in drawable pixels.
+    if (const Renderer* renderer = world().service<Renderer>()) {
+        Vec2 s = renderer->windowToScreen(p);
+        Rect area = renderer->camera().pixelRect();
+        return {(s.x - area.x) / area.width, (s.y - area.y) / area.height};
+    }
     Vec2 window = input(world()).windowSize();
     if (window.x <= 0 || window.y <= 0) window = windowSize;
     Rect area = letterboxRect(window.x / window.y, designAspect);

@@ -16,7 +16,8 @@
 // The EventSystem component turns each frame's input into hovering, presses, clicks, drags, focus
 // moves and typing, in its frame update. Make it the scene's first entity, so that the game's
 // updates see the widgets' reactions to this frame's input.
-// Drawing: InterfaceDrawer (a world System) draws every canvas into the renderer's interface list.
+// Drawing: after the late updates, every active canvas is drawn into the interface list of the
+// world's Renderer service, texts through its TextRenderer service (none: no texts).
 #include <functional>
 #include <string>
 #include <vector>
@@ -433,17 +434,6 @@ void registerTypes(ContentRegistry& registry);
 // Draws every active canvas of `world` into `list` (interface units, `interfaceSize` across the
 // letterboxed area), lowest sorting order first. Texts need `text`; without it they are skipped.
 void drawInterface(const World& world, DrawList& list, TextRenderer* text, Vec2 interfaceSize);
-
-// A world system that draws the widgets into the renderer's interface list after the late updates.
-class InterfaceDrawer : public System {
-public:
-    InterfaceDrawer(Renderer& renderer, TextRenderer* text) : renderer_(renderer), text_(text) {}
-    void afterLateUpdate(World& world) override;
-
-private:
-    Renderer& renderer_;
-    TextRenderer* text_;
-};
 
 }  // namespace ui
 

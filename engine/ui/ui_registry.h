@@ -12,6 +12,9 @@ struct Registry : System {
     std::vector<Canvas*> canvases;  // in the order enabled
     std::vector<Selectable*> selectables;
 
+    // Draws the canvases for the world's renderer, when it has one.
+    void afterLateUpdate(World& world) override;
+
     static Registry& of(World& world);
     static const Registry* find(const World& world);
 };

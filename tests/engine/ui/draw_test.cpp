@@ -11,8 +11,8 @@ TEST_F(UiTest, ButtonWithTextDrawsInsideItsRectangle) {
     Renderer renderer(WindowDef{.headless = true});  // 540 x 960: half a pixel per canvas unit
     TextRenderer text;
     renderer.setText(&text);
-    ui::InterfaceDrawer drawer(renderer, &text);
-    world.addSystem(&drawer);
+    world.setService(&renderer);
+    world.setService(&text);
 
     ui::Button& ok = button("ok", {540, 960}, {400, 200});  // pixels x 170..370, y 430..530 from the bottom
     ok.entity().getComponent<ui::Image>()->color = {1, 0, 0, 1};
@@ -52,7 +52,15 @@ TEST_F(UiTest, ButtonWithTextDrawsInsideItsRectangle) {
     frame();
     renderer.render();
     EXPECT_EQ(renderer.readPixels().pixel(270, 959 - 480)[0], 0);
-    world.removeSystem(&drawer);
+
+    // With the renderer, pointer positions go through its window and letterbox.
+    frame({InputEvent::mouseMove({270, 480})});
+    EXPECT_TRUE(events->widgetsUnderPointer().empty());
+    ok.entity().setActive(true);
+    frame();
+    ASSERT_EQ(events->widgetsUnderPointer().size(), 1u);
+    world.setService<Renderer>(nullptr);
+    world.setService<TextRenderer>(nullptr);
 }
 
 }  // namespace engine::test
