@@ -31,7 +31,6 @@ namespace engine {
 
 class ContentRegistry;
 class DrawList;
-class Renderer;
 class TextRenderer;
 class InputState;
 
