@@ -41,6 +41,8 @@
 
 namespace engine {
 
+class ContentRegistry;
+
 namespace collision {
 class CollisionWorld;
 struct ContactEvent;
@@ -276,5 +278,9 @@ private:
 
 // Adds an owned PhysicsWorld to the world and publishes it as its service.
 PhysicsWorld& addPhysics(World& world, PhysicsSettings settings = {});
+
+// Lets content name the physics components (Body, CircleCollider, BoxCollider,
+// CapsuleCollider) and the matrix's layers by name.
+void registerPhysicsContent(ContentRegistry& registry, const LayerMatrix& layers);
 
 }  // namespace engine
