@@ -32,7 +32,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     settings.layers = gameLayers();
     PhysicsWorld& physics = addPhysics(world, settings);
     std::mt19937 rng(1);
-    std::uniform_real_distribution<float> x(-kHalfWidth, kHalfWidth), y(-kHalfHeight, kHalfHeight), unit(0, 1);
+    std::uniform_real_distribution<float> x(-kHalfWidth, kHalfWidth), y(-kHalfHeight, kHalfHeight),
+        unit(0, 1);
 
     Entity& camera = world.createEntity("camera");
     camera.setLayer(15);
@@ -86,7 +87,8 @@ void BM_PhysicsStep(benchmark::State& state) {
             shipBody.movePosition({4 * std::sin(step * 0.05f), -7 + std::sin(step * 0.11f)});
             const auto start = std::chrono::steady_clock::now();
             world.runPhysicsStep();
-            stepMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            stepMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         std::nth_element(stepMs.begin(), stepMs.begin() + kSteps / 2, stepMs.end());
         state.SetIterationTime(stepMs[kSteps / 2] / 1000.0);

@@ -36,7 +36,8 @@ TEST(PhysicsContent, TemplatesNameBodiesCollidersAndLayers) {
     EXPECT_EQ(physics.colliderCount(), 1u);  // the orb's body is off, the box disabled
     body->setSimulated(true);
     world.runPhysicsStep();
-    EXPECT_EQ(physics.contactCount(), 1u);  // the orb reaches the capsule, which is a circle of radius 0.5 here
+    EXPECT_EQ(physics.contactCount(),
+              1u);  // the orb reaches the capsule, which is a circle of radius 0.5 here
     EXPECT_EQ(body->position(), Vec2(0, 0.5f));
 }
 
