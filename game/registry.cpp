@@ -1,6 +1,7 @@
 #include "game/registry.h"
 
 #include "game/core/game_manager.h"
+#include "game/core/graze_counter.h"
 #include "game/core/score_manager.h"
 #include "game/persistence/save_data_manager.h"
 #include "game/services/leader_board_manager.h"
@@ -9,6 +10,7 @@ namespace game {
 
 void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<GameManager>();
+    registry.component<GrazeCounter>();
     registry.component<ScoreManager>();
     registry.component<SaveDataManager>();
     registry.component<LeaderBoardManager>();

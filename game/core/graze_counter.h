@@ -1,0 +1,34 @@
+#pragma once
+// Rewards flying close to enemy bullets: every 0.05 s of scaled time (at most once a
+// frame) each enemy bullet within `range` of the counter gives 10 points, unmultiplied,
+// and 0.1 multiplier. A bullet counts again at every check while it stays inside.
+#include <cstdint>
+
+#include "engine/scene/scene.h"
+
+namespace game {
+
+class GameManager;
+enum class EffectType : int32_t;  // the pool's effect kinds
+
+class GrazeCounter : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "GrazeCounter";
+    static void describe(engine::Fields<GrazeCounter>& f);
+
+    float range = 0;  // world units around the counter
+    EffectType grazeEffect{};
+
+    void onStarted() override;
+    void onUpdate() override;
+
+    static constexpr float kInterval = 0.05f;  // scaled seconds between checks
+
+private:
+    void Graze(engine::Entity& bullet);
+
+    engine::Ref<GameManager> gameManager;
+    float timer = 0;  // scaled seconds towards the next check
+};
+
+}  // namespace game
