@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -9,6 +10,7 @@
 
 #include "engine/input/input.h"
 #include "engine/audio/audio.h"
+#include "engine/physics/physics.h"
 #include "engine/render/components.h"
 #include "engine/render/content_section.h"
 #include "engine/render/render.h"
@@ -30,6 +32,17 @@ std::string joined(const std::vector<std::string>& names) {
     std::string out;
     for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
     return out;
+}
+
+// Outlines above everything else, coloured by layer so the sides read apart.
+void drawColliderOutlines(const PhysicsWorld& physics, DrawList& list) {
+    for (const DebugLine& line : physics.debugOutlines()) {
+        float hue = static_cast<float>((line.layer * 7) % 32) / 32.0f;
+        Color c{0.5f + 0.5f * std::sin(hue * 6.283f), 0.5f + 0.5f * std::sin(hue * 6.283f + 2.094f),
+                0.5f + 0.5f * std::sin(hue * 6.283f + 4.189f), 1};
+        list.line({.from = line.a, .to = line.b, .startWidth = 0.03f, .endWidth = 0.03f, .startColor = c,
+                   .endColor = c, .sorting = {1000000, 0}});
+    }
 }
 
 }  // namespace
@@ -100,12 +113,29 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
     ContentRegistry registry;
     registerAudioContent(registry, clips, assets);
     registerRenderContent(registry, atlas, assets);
+    const std::string contentDir = findContentFolder(options.contentDir, argv[0]);
+    PhysicsSettings physics;
+    try {
+        // The layer names come first: templates name layers and the physics components.
+        const std::string matrixFile = contentDir + "/physics.json";
+        if (auto text = readWholeFile(matrixFile)) {
+            try {
+                physics.layers = readLayerMatrix(parseContentJson(*text, "content/physics.json"));
+            } catch (const FieldError& e) {
+                throw ContentError(std::string("content/physics.json: ") + e.what());
+            }
+        }
+    } catch (const ContentError& e) {
+        std::cerr << definition.name << ": " << e.what() << '\n';
+        return 2;
+    }
+    registerPhysicsContent(registry, physics.layers);
     if (definition.registerContent) definition.registerContent(registry);
 
     World world;
     Content content(world, registry, assets);
     try {
-        content.loadFolder(findContentFolder(options.contentDir, argv[0]));
+        content.loadFolder(contentDir);
     } catch (const ContentError& e) {
         std::cerr << definition.name << ": " << e.what() << '\n';
         return 2;
@@ -129,6 +159,8 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
     renderer->setText(text.get());
     world.setService(renderer.get());
     world.setService(text.get());
+    // Collision before drawing, so bodies have moved when renderers read their places.
+    addPhysics(world, physics);
     RenderSystem::install(world, renderer.get());
     world.setSceneBuilder([&content](World&, const std::string& name) { content.buildScene(name); });
     if (definition.prepareWorld) definition.prepareWorld(world, options);
@@ -139,6 +171,7 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long frames = 0;
+    bool showColliders = false;  // F3: every collider's outline, for content authors
     while (!stopSignalled && !services.quitRequested() && !(options.frames && frames >= *options.frames)) {
         float dt;
         if (options.headless) {
@@ -154,7 +187,9 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
         input->update();
         if (input->state().quitRequested()) services.quit();
         if (input->state().fullscreenToggled()) renderer->toggleFullscreen();
+        if (input->state().keyPressed(Key::F3)) showColliders = !showColliders;
         world.step(dt);
+        if (showColliders) drawColliderOutlines(*world.service<PhysicsWorld>(), renderer->world());
         renderer->render(static_cast<float>(world.clock().unscaledTime));
         renderer->present();
         ++frames;
