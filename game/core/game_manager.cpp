@@ -139,8 +139,8 @@ void GameManager::SetUp() {
 }
 
 void GameManager::onUpdate() {
-    const RunInput* input = world().service<RunInput>();
-    bool pausePressed = input && input->WasPauseButtonPressedThisFrame();
+    const engine::InputState& input = engine::input(world());
+    bool pausePressed = RunInput::WasPauseButtonPressedThisFrame(input);
     switch (state) {
         case State::Playing:
             ClearWidgetFocus();
@@ -150,7 +150,8 @@ void GameManager::onUpdate() {
             if (pausePressed) Resume();
             break;
         case State::TapToStart:
-            if (input && (input->WasShotButtonPressedThisFrame() || input->WasStartKeyPressedThisFrame()))
+            if (RunInput::WasShotButtonPressedThisFrame(input) ||
+                RunInput::WasStartKeyPressedThisFrame(input))
                 StartStage();
             break;
         case State::GameOver:
@@ -235,8 +236,7 @@ void GameManager::GameOver() {
 }
 
 void GameManager::Pause() {
-    const RunInput* input = world().service<RunInput>();
-    if ((input && input->TouchCount() >= 2) || state == State::GameOver) return;
+    if (RunInput::TouchCount(engine::input(world())) >= 2 || state == State::GameOver) return;
     state = State::Paused;
     world().clock().timeScale = 0;
     PauseBGM();

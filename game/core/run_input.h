@@ -1,21 +1,18 @@
 #pragma once
-// What the run controller reads of the player's input each frame. The world's RunInput
-// service answers (the program installs one over its input devices, tests their own);
-// without one nothing is pressed.
+// The few input questions the run controller asks each frame, over this frame's devices.
+#include "engine/input/input.h"
+
 namespace game {
 
-class RunInput {
-public:
-    virtual ~RunInput() = default;
-    // The shot input went down this frame (Space, a touch-down or the left mouse button,
-    // the gamepad's shot button).
-    virtual bool WasShotButtonPressedThisFrame() const = 0;
+struct RunInput {
+    // Space, a touch-down or left click (the primary pointer), or the gamepad's shot button.
+    static bool WasShotButtonPressedThisFrame(const engine::InputState& in);
     // Escape, or the gamepad's Start.
-    virtual bool WasPauseButtonPressedThisFrame() const = 0;
+    static bool WasPauseButtonPressedThisFrame(const engine::InputState& in);
     // Space or Enter on a keyboard.
-    virtual bool WasStartKeyPressedThisFrame() const = 0;
-    // Fingers on the screen now.
-    virtual int TouchCount() const = 0;
+    static bool WasStartKeyPressedThisFrame(const engine::InputState& in);
+    // Fingers on the screen now (not those that lifted this frame).
+    static int TouchCount(const engine::InputState& in);
 };
 
 }  // namespace game
