@@ -1,7 +1,17 @@
 #include "game/registry.h"
 
+#include "game/core/game_manager.h"
+#include "game/core/score_manager.h"
+#include "game/persistence/save_data_manager.h"
+#include "game/services/leader_board_manager.h"
+
 namespace game {
 
-void registerContentTypes(engine::ContentRegistry& registry) { (void)registry; }
+void registerContentTypes(engine::ContentRegistry& registry) {
+    registry.component<GameManager>();
+    registry.component<ScoreManager>();
+    registry.component<SaveDataManager>();
+    registry.component<LeaderBoardManager>();
+}
 
 }  // namespace game

@@ -1,0 +1,37 @@
+#include "game/persistence/corrupt_file.h"
+
+#include <cstdio>
+
+#include "engine/io/log.h"
+
+namespace game {
+
+std::string CorruptFileName(std::string_view fileName, std::time_t when, int attempt) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    size_t dot = fileName.rfind('.');
+    std::string_view stem = dot == std::string_view::npos ? fileName : fileName.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? std::string_view() : fileName.substr(dot);
+    std::string name = std::string(stem) + ".corrupt-" + stamp;
+    if (attempt > 1) name += "-" + std::to_string(attempt);
+    return name + std::string(extension);
+}
+
+std::string KeepCorruptFileAside(const engine::DataFolder& folder, std::string_view fileName,
+                                 std::string_view reason) {
+    std::time_t now = std::time(nullptr);
+    std::string aside = CorruptFileName(fileName, now);
+    for (int attempt = 2; folder.exists(aside) && attempt < 100; ++attempt)
+        aside = CorruptFileName(fileName, now, attempt);
+    std::string what = "\"" + std::string(fileName) + "\" cannot be read (" + std::string(reason) + ")";
+    if (!folder.rename(fileName, aside)) {
+        engine::debugLog().error(what + " and cannot be moved aside; starting fresh");
+        return {};
+    }
+    engine::debugLog().warning(what + "; kept as \"" + aside + "\", starting fresh");
+    return aside;
+}
+
+}  // namespace game
