@@ -3,6 +3,8 @@
 #include "game/core/game_manager.h"
 #include "game/core/score_manager.h"
 #include "game/persistence/save_data_manager.h"
+#include "game/player/player_controller.h"
+#include "game/powerups/player_status_manager.h"
 #include "game/services/leader_board_manager.h"
 
 namespace game {
@@ -12,6 +14,8 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<ScoreManager>();
     registry.component<SaveDataManager>();
     registry.component<LeaderBoardManager>();
+    registry.component<PlayerController>();
+    registry.component<PlayerStatusManager>();
 }
 
 }  // namespace game
