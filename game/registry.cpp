@@ -1,7 +1,25 @@
 #include "game/registry.h"
 
+#include "game/enemies/aircraft.h"
+#include "game/projectiles/bullet.h"
+#include "game/projectiles/effect.h"
+#include "game/projectiles/laser.h"
+#include "game/projectiles/look_at_player.h"
+#include "game/projectiles/object_pool.h"
+#include "game/projectiles/rotate_manager.h"
+#include "game/projectiles/shooter.h"
+
 namespace game {
 
-void registerContentTypes(engine::ContentRegistry& registry) { (void)registry; }
+void registerContentTypes(engine::ContentRegistry& registry) {
+    registry.component<ObjectPool>();
+    registry.component<Effect>();
+    registry.component<Bullet>();
+    registry.component<Shooter>();
+    registry.component<Laser>();
+    registry.component<RotateManager>();
+    registry.component<LookAtPlayer>();
+    registry.component<Aircraft>();
+}
 
 }  // namespace game
