@@ -1,4 +1,5 @@
 #include "engine/app/app.h"
+#include "game/core/run_summary.h"
 #include "game/registry.h"
 
 int main(int argc, char** argv) {
@@ -6,5 +7,6 @@ int main(int argc, char** argv) {
     game.name = "quorvane";
     game.firstScene = "Title";
     game.registerContent = game::registerContentTypes;
+    game.summarize = game::SummarizeRun;
     return engine::runApplication(argc, argv, game);
 }

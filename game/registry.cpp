@@ -1,6 +1,9 @@
 #include "game/registry.h"
 
+#include "game/core/game_manager.h"
+#include "game/core/score_manager.h"
 #include "game/enemies/aircraft.h"
+#include "game/persistence/save_data_manager.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/laser.h"
@@ -8,10 +11,15 @@
 #include "game/projectiles/object_pool.h"
 #include "game/projectiles/rotate_manager.h"
 #include "game/projectiles/shooter.h"
+#include "game/services/leader_board_manager.h"
 
 namespace game {
 
 void registerContentTypes(engine::ContentRegistry& registry) {
+    registry.component<GameManager>();
+    registry.component<ScoreManager>();
+    registry.component<SaveDataManager>();
+    registry.component<LeaderBoardManager>();
     registry.component<ObjectPool>();
     registry.component<Effect>();
     registry.component<Bullet>();

@@ -1,0 +1,135 @@
+#pragma once
+// The run controller of the main scene, on the entity tagged "GameController": it sets a
+// run up, waits for the start input, starts each stage, pauses, asks for confirmation,
+// clears stages (a reload per stage, or in place in Endless mode), ends the run and returns
+// to the title. Other components find it once with FindGameManager() and reach the scene's
+// managers and the ship through its fields.
+//
+// Statics carry a run across the reloads of the main scene; they are lost with the program.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/scene.h"
+#include "game/core/dice.h"
+#include "game/core/game_mode.h"
+
+namespace game {
+
+class AudioManager;
+class CameraEffectManager;
+class UIManager;
+class PlayerSelectManager;
+class PowerUpManager;
+class ObjectPool;
+class StageGenerator;
+class PlayerController;
+class Aircraft;
+class ScoreManager;
+class SaveDataManager;
+class LeaderBoardManager;
+
+class GameManager : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "GameManager";
+    static void describe(engine::Fields<GameManager>& f);
+
+    enum class State : int32_t { Playing = 0, Paused = 1, TapToStart = 2, GameOver = 3, Confirmation = 4 };
+
+    // Development start options; switched off when the controller is created, so they never
+    // take effect.
+    struct DebugOptions {
+        bool enableDebugMode = false;
+        int32_t startStage = 1;
+        int32_t playerType = 0;
+        int32_t startLoop = 0;
+        GameMode gameMode = GameMode::Normal;
+        static void describe(engine::Fields<DebugOptions>& f);
+    };
+
+    // ---- The run across scene loads ----
+    static inline bool init = false;  // a run is in progress; false: the next main scene starts one
+    static inline bool customizedGame = false;
+    static inline int32_t stageIndex = 0;          // 0 to 4 the regular stages, 5 the extra stage
+    static inline int32_t loop = 0;                // Endless wraps back to stage 0
+    static inline int32_t seed = 0;                // negative: draw a fresh one at the next run
+    static inline std::optional<Dice> dice_item;   // power-up offers
+    static inline std::optional<Dice> dice_stage;  // stage areas
+
+    // ---- The scene's managers and the ship (empty until their parts of the game exist) ----
+    DebugOptions debugOptions;
+    engine::Ref<AudioManager> audioManager;
+    engine::Ref<ScoreManager> scoreManager;
+    engine::Ref<CameraEffectManager> cameraEffectManager;
+    engine::Ref<SaveDataManager> saveDataManager;
+    engine::Ref<UIManager> uiManager;
+    engine::Ref<PlayerSelectManager> playerSelectManager;
+    engine::Ref<PowerUpManager> powerUpManager;
+    engine::Ref<LeaderBoardManager> leaderboardManager;
+    engine::Ref<ObjectPool> objectPool;
+    std::vector<engine::Ref<StageGenerator>> stageGenerators;  // by stage index
+    engine::Ref<PlayerController> player;
+
+    State state = State::TapToStart;
+    engine::Ref<Aircraft> target;  // the enemy damaged last, for the HUD
+    bool stopTime = false;         // a time stop runs; moving things hold still
+
+    // The GameManager of the entity tagged "GameController"; none without one.
+    static GameManager* FindGameManager(engine::World& world);
+    // stageGenerators[stageIndex], or none.
+    StageGenerator* stageGenerator() const;
+
+    void onCreated() override;
+    void onStarted() override;  // the run's set-up, before PlayerSelectManager starts
+    void onUpdate() override;
+
+    void StartStage();
+    void ClearStage();  // scheduled by name 4 s after a boss dies
+    engine::Sequence TransitionNextStage();
+    void GameOver();  // scheduled by name 2 s after the last ship is lost
+    void Pause();
+    void Resume();
+    void Quit();
+    void Restart();
+    void OpenConfirmationPanel(std::function<void()> action);
+    void Confirm();
+    void LoadTitle();
+    void LoadMain();
+    // Freezes play for `time` seconds of unscaled time; a stop already running is not lengthened.
+    void StopTime(float time);
+    void SavePlayData();
+    void SaveHighScore();
+
+private:
+    void SetUp();
+    engine::Sequence StopTimeSequence(float time);
+    void ReportAchievement(const std::string& key);
+
+    // What the controller asks of the ship and of managers that may be absent
+    // (game_manager_links.cpp); each does nothing for a missing reference.
+    enum class Fade { Play, Paused };
+    // Covers the screen over `seconds` (scaled, or unscaled time) and then runs `then`.
+    void CoverScreen(Fade panel, float seconds, bool unscaled, std::function<void()> then);
+    engine::Sequence CoverScreenSequence(Fade panel, float seconds, bool unscaled,
+                                         std::function<void()> then);
+    void HidePlayer();
+    void FillPowerUpPool();
+    void GiveStartingEquipment();
+    void StartStageGenerator();
+    void RevivePlayer();
+    void ReapplyPowerUps();
+    void PlayBGM(int32_t index);
+    void StopBGM(float seconds);
+    void PauseBGM();
+    void ResumeBGM();
+    void SelectFirstButton(State forState);
+    void ClearWidgetFocus();
+    engine::Sequence ChangeStage(int32_t from, int32_t to, float seconds);
+
+    float timer = 0;  // scaled seconds since this controller's first frame
+    std::function<void()> confirmAction;
+};
+
+}  // namespace game

@@ -1,0 +1,50 @@
+// What the run controller asks of the ship and of the managers that come with other parts
+// of the game. Each call reads its reference and does nothing while it is empty; the calls
+// whose manager is not part of the game yet are marked with what they will do.
+#include "game/core/game_manager.h"
+
+namespace game {
+
+void GameManager::CoverScreen(Fade panel, float seconds, bool unscaled, std::function<void()> then) {
+    startSequence(panel == Fade::Play ? "Fade" : "FadePaused",
+                  CoverScreenSequence(panel, seconds, unscaled, std::move(then)));
+}
+
+engine::Sequence GameManager::CoverScreenSequence(Fade, float seconds, bool unscaled,
+                                                  std::function<void()> then) {
+    // The HUD's fadePanel / fadePanel_paused overlay animates over the same time.
+    if (unscaled)
+        co_await engine::UnscaledSeconds(seconds);
+    else
+        co_await engine::Seconds(seconds);
+    then();
+}
+
+// The ship: deactivate its entity and DisableObjects() until the start input.
+void GameManager::HidePlayer() {}
+// Every entry of powerUpManager's allPowerUps into the run's powerUpPool.
+void GameManager::FillPowerUpPool() {}
+// playerSelectManager's SetPlayerPowerUps(), then the ship's SetDefaultStatus().
+void GameManager::GiveStartingEquipment() {}
+// The current stageGenerator's StartStage(), if its entity is active.
+void GameManager::StartStageGenerator() {}
+// player's Revive(): at its start position, protected for a moment.
+void GameManager::RevivePlayer() {}
+// PowerUp(p) of the ship's PlayerStatusManager for each collected power-up, in order.
+void GameManager::ReapplyPowerUps() {}
+// audioManager: PlayBGM, StopBGM (a fade-out over `seconds`), PauseBGM, ResumeBGM.
+void GameManager::PlayBGM(int32_t) {}
+void GameManager::StopBGM(float) {}
+void GameManager::PauseBGM() {}
+void GameManager::ResumeBGM() {}
+// uiManager's firstButtons: keyboard and gamepad focus for the panel of that state.
+void GameManager::SelectFirstButton(State) {}
+// No widget keeps the focus while playing.
+void GameManager::ClearWidgetFocus() {}
+
+// cameraEffectManager's ChangeStage(from, to, seconds), awaited to its end.
+engine::Sequence GameManager::ChangeStage(int32_t, int32_t, float) {
+    co_return;
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#pragma once
+// The record of the run in progress, or of the last finished one. It outlives the reloads
+// of the main scene and is read by the title scene to show the result; never saved.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/core/game_mode.h"
+
+namespace game {
+
+struct PowerUp;
+
+class RunData {
+public:
+    // Taken in this run, in order, repeats included; applied again at every stage start.
+    std::vector<const PowerUp*> collectedPowerUpList;
+    // What may still be offered in this run.
+    std::vector<const PowerUp*> powerUpPool;
+    int64_t totalScore = 0;
+    // Sum of every multiplier gain of the run; a stage change does not reset it.
+    float totalMultipliar = 0;
+    int32_t stock = 2;  // spare ships
+    int32_t seed = 0;
+    int32_t playerType = 0;  // ship index, 0 to 6
+    int32_t reachStage = 0;  // stage index at which the run ended
+    bool isCleared = false;
+    GameMode gameMode = GameMode::Normal;
+    bool customizedGame = false;
+
+    // Nothing before the first run since the program started; replaced when a run begins.
+    static inline std::unique_ptr<RunData> activeRunData;
+};
+
+}  // namespace game

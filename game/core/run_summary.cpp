@@ -1,0 +1,44 @@
+#include "game/core/run_summary.h"
+
+#include "game/core/game_manager.h"
+#include "game/core/run_data.h"
+#include "game/core/score_manager.h"
+
+namespace game {
+
+namespace {
+
+const char* StateName(GameManager::State state) {
+    switch (state) {
+        case GameManager::State::Playing:
+            return "Playing";
+        case GameManager::State::Paused:
+            return "Paused";
+        case GameManager::State::TapToStart:
+            return "TapToStart";
+        case GameManager::State::GameOver:
+            return "GameOver";
+        case GameManager::State::Confirmation:
+            return "Confirmation";
+    }
+    return "";
+}
+
+}  // namespace
+
+void SummarizeRun(engine::World& world, engine::Json& summary) {
+    GameManager* controller = GameManager::FindGameManager(world);
+    const RunData* run = RunData::activeRunData.get();
+    summary["state"] = controller ? engine::Json(StateName(controller->state)) : engine::Json();
+    summary["mode"] = run ? engine::Json(engine::EnumNames<GameMode>::names[static_cast<int>(run->gameMode)])
+                          : engine::Json();
+    summary["stageIndex"] = GameManager::stageIndex;
+    summary["loop"] = GameManager::loop;
+    summary["score"] = run ? run->totalScore : 0;
+    ScoreManager* score = controller ? controller->scoreManager.get() : nullptr;
+    summary["multiplier"] = score ? score->Multipliar : 1.0f;
+    summary["seed"] = GameManager::seed;
+    summary["stock"] = run ? run->stock : 0;
+}
+
+}  // namespace game

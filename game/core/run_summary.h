@@ -1,0 +1,12 @@
+#pragma once
+// The run's members of a headless run's summary line.
+#include "engine/scene/fields.h"
+#include "engine/scene/scene.h"
+
+namespace game {
+
+// Adds "state" and "mode" (names; null without a controller or a run), "stageIndex", "loop",
+// "score", "multiplier", "seed" and "stock".
+void SummarizeRun(engine::World& world, engine::Json& summary);
+
+}  // namespace game

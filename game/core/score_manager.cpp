@@ -1,0 +1,29 @@
+#include "game/core/score_manager.h"
+
+#include "game/core/game_manager.h"
+#include "game/core/run_data.h"
+
+namespace game {
+
+void ScoreManager::onStarted() {
+    gameManager = engine::Ref<GameManager>(GameManager::FindGameManager(world()));
+}
+
+int64_t ScoreManager::PointsFor(int32_t value, bool applyMultipliar, float multipliar) {
+    float f = 1;
+    if (applyMultipliar) f = static_cast<float>(static_cast<int32_t>(multipliar * 10.0f)) * 0.1f;
+    int32_t raw = static_cast<int32_t>(f * static_cast<float>(value));
+    return static_cast<int64_t>(static_cast<int32_t>(static_cast<float>(raw) * 0.1f)) * 10;
+}
+
+void ScoreManager::AddScore(int32_t value, bool applyMultipliar) {
+    if (RunData* run = RunData::activeRunData.get())
+        run->totalScore += PointsFor(value, applyMultipliar, Multipliar);
+}
+
+void ScoreManager::AddMultipliar(float value) {
+    Multipliar += value;
+    if (RunData* run = RunData::activeRunData.get()) run->totalMultipliar += value;
+}
+
+}  // namespace game

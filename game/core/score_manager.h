@@ -1,0 +1,36 @@
+#pragma once
+// The one way points reach the run's score, through the multiplier; also the coin value and
+// the power-ups collected since the main scene was loaded.
+#include <cstdint>
+
+#include "engine/scene/scene.h"
+
+namespace game {
+
+class GameManager;
+
+class ScoreManager : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "ScoreManager";
+    static void describe(engine::Fields<ScoreManager>&) {}
+
+    float Multipliar = 1;  // no limits either way
+    int32_t Coin = 0;      // value of the coins collected in this scene
+    int32_t PowerUp = 0;   // power-ups taken in this scene
+
+    void onStarted() override;
+
+    // Adds a multiple of 10 to the run's score: the multiplier counts with one decimal, cut
+    // down, and the product is cut down to tens (2.37 x 100 gives 230).
+    void AddScore(int32_t value, bool applyMultipliar);
+    void AddMultipliar(float value);
+    void AddCoin(int32_t value) { Coin += value; }
+
+    // The points AddScore adds, in single precision as the game counts them.
+    static int64_t PointsFor(int32_t value, bool applyMultipliar, float multipliar);
+
+private:
+    engine::Ref<GameManager> gameManager;
+};
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#include "game/persistence/corrupt_file.h"
+
+#include <cstdio>
+
+#include "engine/io/log.h"
+
+namespace game {
+
+std::string CorruptFileName(std::string_view fileName, std::time_t when, int attempt) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    size_t dot = fileName.rfind('.');
+    std::string_view stem = dot == std::string_view::npos ? fileName : fileName.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? std::string_view() : fileName.substr(dot);
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "..." + string.
+    std::string name(stem);
+    name.append(".corrupt-").append(stamp);
+    if (attempt > 1) name.append("-").append(std::to_string(attempt));
+    name.append(extension);
+    return name;
+}
+
+std::string KeepCorruptFileAside(const engine::DataFolder& folder, std::string_view fileName,
+                                 std::string_view reason) {
+    std::time_t now = std::time(nullptr);
+    std::string aside = CorruptFileName(fileName, now);
+    for (int attempt = 2; folder.exists(aside) && attempt < 100; ++attempt)
+        aside = CorruptFileName(fileName, now, attempt);
+    std::string what("\"");
+    what.append(fileName).append("\" cannot be read (").append(reason).append(")");
+    if (!folder.rename(fileName, aside)) {
+        engine::debugLog().error(what + " and cannot be moved aside; starting fresh");
+        return {};
+    }
+    engine::debugLog().warning(what + "; kept as \"" + aside + "\", starting fresh");
+    return aside;
+}
+
+}  // namespace game

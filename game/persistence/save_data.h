@@ -1,0 +1,34 @@
+#pragma once
+// Everything that outlives a run: statistics, settings, bindings, rankings, ship unlocks,
+// the collection and two one-time flags. One record is in use for the whole process; each
+// scene's SaveDataManager reloads it from the file when the scene starts.
+#include <array>
+#include <vector>
+
+#include "game/persistence/flag.h"
+#include "game/persistence/game_settings.h"
+#include "game/persistence/play_data.h"
+#include "game/persistence/ranking_data.h"
+
+namespace game {
+
+inline constexpr int kShipCount = 7;
+
+struct SaveData {
+    PlayData playData;
+    GameSettings gameSettings;
+    std::vector<RankingData> rankingDataList_normal;  // best first
+    std::vector<RankingData> rankingDataList_hard;
+    std::vector<RankingData> rankingDataList_endless;
+    std::array<bool, kShipCount> ships{true, false, false, false, false, false, false};  // unlocked, by index
+    std::vector<Flag> collectionList;
+    bool isRequestedReview = false;
+    bool isFirstPlay = true;
+
+    bool operator==(const SaveData&) const = default;
+
+    // The record in use; fresh until the first load.
+    static SaveData activeData;
+};
+
+}  // namespace game

@@ -1,0 +1,212 @@
+#include "game/persistence/save_data_json.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <type_traits>
+
+namespace game {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The members of each record, in file order. Written once for both directions: the writer
+// and the reader are visitors over these lists.
+template <class V>
+void members(V& v, SimpleTimeSpan& t) {
+    v("hours", t.hours);
+    v("minutes", t.minutes);
+    v("seconds", t.seconds);
+}
+template <class V>
+void members(V& v, PlayData& d) {
+    v("playTime", d.playTime);
+    v("gamePlayedTimes", d.gamePlayedTimes);
+    v("gameClearedTimes", d.gameClearedTimes);
+    v("damagedTimes", d.damagedTimes);
+    v("itemsCollected", d.itemsCollected);
+    v("powerUpsCollected", d.powerUpsCollected);
+    v("enemiesDefeated", d.enemiesDefeated);
+    v("bossesDefeated", d.bossesDefeated);
+}
+template <class V>
+void members(V& v, KeyConfig& k) {
+    v("shotButton", k.shotButton);
+    v("spButton", k.spButton);
+    v("lowSpeedButton", k.lowSpeedButton);
+}
+template <class V>
+void members(V& v, GameSettings& s) {
+    v("bgmVolume", s.bgmVolume);
+    v("seVolume", s.seVolume);
+    v("moveSensivity", s.moveSensivity);
+    v("bloomEffect", s.bloomEffect);
+    v("keyConfig", s.keyConfig);
+    v("language", s.language);
+}
+template <class V>
+void members(V& v, RankingData& r) {
+    v("powerUps", r.powerUps);
+    v("score", r.score);
+    v("seed", r.seed);
+    v("playerType", r.playerType);
+}
+template <class V>
+void members(V& v, Flag& f) {
+    v("key", f.key);
+    v("value", f.value);
+}
+template <class V>
+void members(V& v, SaveData& d) {
+    v("playData", d.playData);
+    v("gameSettings", d.gameSettings);
+    v("rankingDataList_normal", d.rankingDataList_normal);
+    v("rankingDataList_hard", d.rankingDataList_hard);
+    v("rankingDataList_endless", d.rankingDataList_endless);
+    v("ships", d.ships);
+    v("collectionList", d.collectionList);
+    v("isRequestedReview", d.isRequestedReview);
+    v("isFirstPlay", d.isFirstPlay);
+}
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class E>
+struct IsVector<std::vector<E>> : std::true_type {};
+
+// The float's shortest decimal form, carried as the double of that form so the file shows
+// "0.3" and reading it gives back the same 32-bit value.
+double shortestDouble(float f) {
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, f).ptr;
+    *end = '\0';
+    return std::strtod(text, nullptr);
+}
+
+template <class T>
+Json encode(const T& value);
+
+struct Writer {
+    Json out = Json::object();
+    template <class T>
+    void operator()(const char* name, const T& value) {
+        out[name] = encode(value);
+    }
+};
+
+template <class T>
+Json encode(const T& value) {
+    if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_same_v<T, std::string>) {
+        return value;
+    } else if constexpr (std::is_same_v<T, float>) {
+        return shortestDouble(value);
+    } else if constexpr (std::is_enum_v<T>) {
+        return static_cast<std::underlying_type_t<T>>(value);
+    } else if constexpr (IsVector<T>::value || std::is_same_v<T, std::array<bool, kShipCount>>) {
+        Json list = Json::array();
+        for (const auto& e : value) list.push_back(encode(e));
+        return list;
+    } else {
+        Writer w;
+        members(w, const_cast<T&>(value));  // the writer only reads
+        return std::move(w.out);
+    }
+}
+
+struct ReadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+template <class T>
+void decode(const Json& j, T& out, const std::string& path);
+
+struct Reader {
+    const Json& in;
+    const std::string& path;
+    template <class T>
+    void operator()(const char* name, T& value) {
+        auto it = in.find(name);
+        if (it != in.end()) decode(*it, value, path.empty() ? std::string(name) : path + "." + name);
+    }
+};
+
+[[noreturn]] void fail(const std::string& path, const char* expected, const Json& j) {
+    throw ReadError(path + ": expected " + expected + ", found " + j.type_name());
+}
+
+int64_t readInteger(const Json& j, const std::string& path, int64_t min, int64_t max) {
+    if (!j.is_number_integer()) fail(path, "a whole number", j);
+    bool tooBig = j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max());
+    int64_t v = tooBig ? max : j.get<int64_t>();
+    if (tooBig || v < min || v > max) throw ReadError(path + ": " + j.dump() + " is out of range");
+    return v;
+}
+
+template <class T>
+void decode(const Json& j, T& out, const std::string& path) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) fail(path, "true or false", j);
+        out = j.get<bool>();
+    } else if constexpr (std::is_integral_v<T>) {
+        out = static_cast<T>(
+            readInteger(j, path, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    } else if constexpr (std::is_same_v<T, float>) {
+        if (!j.is_number()) fail(path, "a number", j);
+        out = j.get<float>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!j.is_string()) fail(path, "a string", j);
+        out = j.get<std::string>();
+    } else if constexpr (std::is_enum_v<T>) {
+        using U = std::underlying_type_t<T>;
+        out = static_cast<T>(
+            readInteger(j, path, std::numeric_limits<U>::min(), std::numeric_limits<U>::max()));
+    } else if constexpr (std::is_same_v<T, std::array<bool, kShipCount>>) {
+        if (!j.is_array()) fail(path, "a list", j);
+        out.fill(false);
+        for (size_t i = 0; i < j.size() && i < out.size(); ++i)
+            decode(j[i], out[i], path + "[" + std::to_string(i) + "]");
+        if (j.size() != out.size()) out[0] = true;  // the first ship is always playable
+    } else if constexpr (IsVector<T>::value) {
+        using E = typename T::value_type;
+        if (!j.is_array()) fail(path, "a list", j);
+        out.clear();
+        for (size_t i = 0; i < j.size(); ++i) {
+            E e = [] {
+                if constexpr (std::is_same_v<E, Flag>)
+                    return Flag("", false);
+                else
+                    return E{};
+            }();
+            decode(j[i], e, path + "[" + std::to_string(i) + "]");
+            out.push_back(std::move(e));
+        }
+    } else {
+        if (!j.is_object()) fail(path, "an object", j);
+        Reader r{j, path};
+        members(r, out);
+    }
+}
+
+}  // namespace
+
+std::string SaveDataToJson(const SaveData& data) {
+    return encode(data).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<SaveData> SaveDataFromJson(std::string_view text, std::string* error) {
+    try {
+        Json j = Json::parse(text);
+        if (!j.is_object()) throw ReadError(std::string("expected an object, found ") + j.type_name());
+        SaveData data;
+        decode(j, data, "");
+        return data;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    }
+}
+
+}  // namespace game

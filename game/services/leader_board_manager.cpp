@@ -1,0 +1,90 @@
+#include "game/services/leader_board_manager.h"
+
+#include "engine/io/files.h"
+#include "engine/io/log.h"
+#include "game/core/game_manager.h"
+#include "game/core/run_data.h"
+#include "game/core/tag_names.h"
+#include "game/persistence/save_data.h"
+
+namespace game {
+
+namespace {
+
+void logResult(bool ok) {
+    engine::debugLog().info(ok ? "Success" : "Failed");
+}
+
+}  // namespace
+
+std::string LeaderBoardManager::IDs::GetID(int32_t type) {
+    switch (type) {
+        case 0:
+            return leaderBoardId_normal;
+        case 1:
+            return leaderBoardId_hard;
+        case 2:
+            return leaderBoardId_endless;
+        default:
+            return "error";
+    }
+}
+
+LocalGamesService& LeaderBoardManager::gamesService() {
+    static LocalGamesService service;
+    return service;
+}
+
+void LeaderBoardManager::onStarted() {
+    engine::Entity* controller = world().findWithTag(TagNames::GameController);
+    if (controller && !controller->getComponent<GameManager>()) titleManager = engine::EntityRef(controller);
+    gamesService().setFolder(world().service<engine::DataFolder>());
+    Initialize();
+}
+
+void LeaderBoardManager::Initialize() {
+    engine::debugLog().info(gamesService().SignIn() ? "Success" : "Failed to authenticate");
+}
+
+void LeaderBoardManager::SendScore(int64_t score, LeaderBoardType leaderBoardType) {
+    int32_t type = static_cast<int32_t>(leaderBoardType);
+    std::string id = type >= 0 && type <= 2 ? IDs::GetID(type) : std::string();
+    PostedScore entry;
+    entry.score = score;
+    entry.date = LocalGamesService::Now();
+    entry.mode = type;
+    if (const RunData* run = RunData::activeRunData.get()) {
+        entry.seed = run->seed;
+        entry.ship = run->playerType;
+    }
+    logResult(gamesService().PostScore(id, std::move(entry)));
+}
+
+void LeaderBoardManager::ReportProgress(const std::string& achievementKey, double) {
+    logResult(gamesService().Unlock(achievementKey, LocalGamesService::Now()));
+}
+
+void LeaderBoardManager::ShowLeaderBoard() {
+    if (engine::Entity* title = titleManager.get()) title->notify("ShowLeaderBoard");
+}
+
+void LeaderBoardManager::ShowAchievements() {
+    if (engine::Entity* title = titleManager.get()) title->notify("ShowAchievements");
+}
+
+void LeaderBoardManager::RequestReview() {
+    startSequence("RequestReviewAndroid", RequestReviewAndroid());
+}
+
+engine::Sequence LeaderBoardManager::RequestReviewAndroid() {
+    static DesktopReviewClient desktop;
+    ReviewClient& client = reviewClient ? *reviewClient : desktop;
+    std::shared_ptr<ReviewStep> request = client.RequestReviewFlow();
+    co_await engine::Until([request] { return request->done; });
+    if (request->error) co_return;
+    std::shared_ptr<ReviewStep> launch = client.LaunchReviewFlow();
+    co_await engine::Until([launch] { return launch->done; });
+    if (!launch->error) SaveData::activeData.isRequestedReview = true;
+}
+
+}  // namespace game

@@ -1,0 +1,68 @@
+#pragma once
+// The game's link to the games service (sign-in, leaderboards, achievements and their
+// screens) and to the store's review flow. Every call is fire-and-forget: results only
+// reach the debug log ("Success", "Failed", "Failed to authenticate"), the review's only
+// the save record's isRequestedReview.
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/scene.h"
+#include "game/services/local_games_service.h"
+#include "game/services/review_client.h"
+
+namespace game {
+
+class LeaderBoardManager : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "LeaderBoardManager";
+    static void describe(engine::Fields<LeaderBoardManager>&) {}
+
+    enum class LeaderBoardType : int32_t { Normal = 0, Hard = 1, Endless = 2 };
+
+    // Identifiers of the game's leaderboards and achievements at the games service.
+    struct IDs {
+        static inline const std::string leaderBoardId_normal = "leaderboard_normal";
+        static inline const std::string leaderBoardId_hard = "leaderboard_hard";
+        static inline const std::string leaderBoardId_endless = "leaderboard_endless";
+        static inline const std::string achievement_stage1 = "achievement_stage1";
+        static inline const std::string achievement_stage2 = "achievement_stage2";
+        static inline const std::string achievement_stage3 = "achievement_stage3";
+        static inline const std::string achievement_stage4 = "achievement_stage4";
+        static inline const std::string achievement_stage5 = "achievement_stage5";
+        static inline const std::string achievement_secretBoss = "achievement_secretBoss";
+        static inline const std::string achievement_typeA = "achievement_typeA";
+        static inline const std::string achievement_typeB = "achievement_typeB";
+        static inline const std::string achievement_typeC = "achievement_typeC";
+        static inline const std::string achievement_typeD = "achievement_typeD";
+        static inline const std::string achievement_typeE = "achievement_typeE";
+        static inline const std::string achievement_typeF = "achievement_typeF";
+        static inline const std::string achievement_unknown = "achievement_unknown";
+        // The leaderboard of a mode; "error" for any other value.
+        static std::string GetID(int32_t type);
+    };
+
+    // Finds the title controller (none in the main scene) and signs in.
+    void onStarted() override;
+
+    static void Initialize();
+    // Posts with the seed and ship of the run record; an unknown type posts to no board.
+    void SendScore(int64_t score, LeaderBoardType leaderBoardType);
+    // Unlocks the achievement fully, whatever `percent` says.
+    void ReportProgress(const std::string& achievementKey, double percent);
+    // Ask the title scene to show the service's lists (messages "ShowLeaderBoard" and
+    // "ShowAchievements" to its controller).
+    void ShowLeaderBoard();
+    void ShowAchievements();
+    void RequestReview();
+
+    // The process-wide service client and review client.
+    static LocalGamesService& gamesService();
+    static inline ReviewClient* reviewClient = nullptr;  // the desktop client when empty
+
+private:
+    engine::Sequence RequestReviewAndroid();
+
+    engine::EntityRef titleManager;
+};
+
+}  // namespace game

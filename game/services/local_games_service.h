@@ -1,0 +1,57 @@
+#pragma once
+// The games service on the desktop: no network. Sign-in always succeeds; posted scores are
+// kept per leaderboard (best first) and unlocked achievements with their date, in
+// "Services.json" in the data folder, written atomically after every change.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/io/files.h"
+
+namespace game {
+
+struct PostedScore {
+    int64_t score = 0;
+    std::string date;  // local time, "2024-03-05T14:07:09"
+    int32_t seed = 0;
+    int32_t ship = 0;
+    int32_t mode = 0;  // GameMode
+    bool operator==(const PostedScore&) const = default;
+};
+
+struct UnlockedAchievement {
+    std::string id;
+    std::string date;
+    bool operator==(const UnlockedAchievement&) const = default;
+};
+
+class LocalGamesService {
+public:
+    static constexpr std::string_view kFileName = "Services.json";
+
+    // Reads the folder's file (nothing kept in memory without a folder). A file that cannot
+    // be read is kept aside like the save file.
+    void setFolder(const engine::DataFolder* folder);
+
+    bool SignIn() { return true; }
+    // False for an empty leaderboard id or a failed write (the entry stays in memory).
+    bool PostScore(const std::string& leaderboardId, PostedScore entry);
+    // An achievement unlocked before keeps its first date.
+    bool Unlock(const std::string& achievementId, std::string date);
+
+    const std::vector<PostedScore>& scores(const std::string& leaderboardId) const;
+    const std::vector<UnlockedAchievement>& achievements() const { return achievements_; }
+
+    static std::string Now();
+
+private:
+    bool save() const;
+
+    const engine::DataFolder* folder_ = nullptr;
+    std::map<std::string, std::vector<PostedScore>> leaderboards_;
+    std::vector<UnlockedAchievement> achievements_;
+};
+
+}  // namespace game

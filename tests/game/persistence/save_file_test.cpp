@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/io/log.h"
+#include "engine/scene/scene.h"
+#include "game/persistence/key_config.h"
+#include "game/persistence/save_data_json.h"
+#include "game/persistence/save_data_manager.h"
+#include "tests/game/temp_folder.h"
+
+using namespace game;
+
+namespace {
+
+const std::string kFreshFile =
+    R"({"playData":{"playTime":{"hours":0,"minutes":0,"seconds":0},"gamePlayedTimes":0,"gameClearedTimes":0,)"
+    R"("damagedTimes":0,"itemsCollected":0,"powerUpsCollected":0,"enemiesDefeated":0,"bossesDefeated":0},)"
+    R"("gameSettings":{"bgmVolume":0.5,"seVolume":0.5,"moveSensivity":1.0,"bloomEffect":true,)"
+    R"("keyConfig":{"shotButton":6,"spButton":5,"lowSpeedButton":7},"language":0},)"
+    R"("rankingDataList_normal":[],"rankingDataList_hard":[],"rankingDataList_endless":[],)"
+    R"("ships":[true,false,false,false,false,false,false],"collectionList":[],"isRequestedReview":false,)"
+    R"("isFirstPlay":true})";
+
+// A scene with its SaveDataManager over a folder of its own.
+struct SaveScene {
+    TempFolder temp;
+    engine::World world;
+    std::vector<std::pair<engine::LogKind, std::string>> log;
+    int subscription = engine::debugLog().subscribe(
+        [this](engine::LogKind kind, std::string_view m) { log.emplace_back(kind, std::string(m)); });
+    SaveScene() { world.setService(&temp.folder); }
+    ~SaveScene() { engine::debugLog().unsubscribe(subscription); }
+    SaveDataManager& start() {
+        return world.createEntity("GameController").addComponent<SaveDataManager>();  // loads at once
+    }
+    std::string file() const { return temp.folder.read(SaveDataManager::kFileName).value_or("(none)"); }
+};
+
+}  // namespace
+
+TEST(SaveFile, FreshRecordWritesTheExactDocumentAndReadsBackEqual) {
+    SaveScene scene;
+    SaveData::activeData.playData.gamePlayedTimes = 99;
+    SaveDataManager& manager = scene.start();
+    EXPECT_EQ(SaveData::activeData, SaveData());  // no file: fresh, nothing written
+    EXPECT_FALSE(scene.temp.folder.exists(SaveDataManager::kFileName));
+    manager.Save();
+    EXPECT_EQ(scene.file(), kFreshFile);
+    EXPECT_EQ(SaveDataManager::GetSaveDataPath(scene.temp.folder), scene.temp.path + "/Save Data.json");
+
+    SaveData::activeData.gameSettings.bgmVolume = 0;
+    manager.Load();
+    EXPECT_EQ(SaveData::activeData, SaveData());
+}
+
+TEST(SaveFile, EveryFieldSurvivesARoundTripToTheSame32BitValues) {
+    SaveData d;
+    d.playData.playTime = SimpleTimeSpan(3, 4, 5);
+    d.playData.bossesDefeated = 7;
+    d.gameSettings.bgmVolume = 0.3f;
+    d.gameSettings.seVolume = 1.0f / 3.0f;
+    d.gameSettings.moveSensivity = 1.7f;
+    d.gameSettings.keyConfig.shotButton = 33;
+    d.gameSettings.language = Language::English;
+    d.rankingDataList_hard.push_back({{"wide", "wide", "laser"}, 9'000'000'000LL, 123456, 6});
+    d.ships[3] = true;
+    d.collectionList.emplace_back("wide", true);
+    d.isRequestedReview = true;
+    d.isFirstPlay = false;
+    std::string text = SaveDataToJson(d);
+    EXPECT_NE(text.find(R"("bgmVolume":0.3,)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("language":1})"), std::string::npos) << text;
+    std::optional<SaveData> back = SaveDataFromJson(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, d);
+}
+
+TEST(SaveFile, PartialDocumentKeepsFreshValuesAndIgnoresUnknownMembers) {
+    std::optional<SaveData> d = SaveDataFromJson(
+        R"({"playData":{"gamePlayedTimes":4},"gameSettings":{"keyConfig":{"spButton":4}},"future":{"x":1},)"
+        R"("ships":[true,true,false,false,false,false,false,true,true]})");
+    ASSERT_TRUE(d);
+    SaveData expected;
+    expected.playData.gamePlayedTimes = 4;
+    expected.gameSettings.keyConfig.spButton = 4;
+    expected.ships[1] = true;  // cut to seven
+    EXPECT_EQ(*d, expected);
+
+    d = SaveDataFromJson(R"({"ships":[false,true]})");  // padded, ship 0 playable
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->ships, (std::array<bool, 7>{true, true, false, false, false, false, false}));
+}
+
+TEST(SaveFile, UnreadableFileIsKeptAsideAndTheGameStartsFresh) {
+    for (const char* text : {"{\"playData\":", "[1,2]", R"({"gameSettings":{"bgmVolume":"loud"}})",
+                             R"({"playData":{"gamePlayedTimes":4294967296}})"}) {
+        SaveScene scene;
+        ASSERT_TRUE(scene.temp.folder.write(SaveDataManager::kFileName, text));
+        SaveData::activeData.playData.gamePlayedTimes = 5;
+        SaveDataManager& manager = scene.start();
+        EXPECT_EQ(SaveData::activeData, SaveData()) << text;
+        std::vector<std::string> files = scene.temp.files();
+        ASSERT_EQ(files.size(), 1u) << text;
+        EXPECT_TRUE(files[0].starts_with("Save Data.corrupt-") && files[0].ends_with(".json")) << files[0];
+        EXPECT_EQ(files[0].size(), std::string("Save Data.corrupt-20240305-140709.json").size());
+        EXPECT_EQ(scene.temp.folder.read(files[0]), text);
+        ASSERT_FALSE(scene.log.empty());
+        EXPECT_NE(scene.log.back().second.find(files[0]), std::string::npos);
+
+        manager.Save();  // the next save writes a new file beside the one kept aside
+        EXPECT_EQ(scene.temp.files().size(), 2u);
+        EXPECT_EQ(scene.temp.folder.read(files[0]), text);
+    }
+}
+
+TEST(SaveFile, FailedWriteIsLoggedAndKeepsTheRecordInMemory) {
+    SaveScene scene;
+    SaveDataManager& manager = scene.start();
+    manager.Save();
+    std::string before = scene.file();
+    // A folder in place of the temporary file makes the write fail.
+    std::filesystem::create_directory(scene.temp.folder.pathOf("Save Data.json.tmp"));
+    SaveData::activeData.playData.enemiesDefeated = 12;
+    manager.Save();
+    EXPECT_EQ(scene.file(), before);
+    EXPECT_EQ(SaveData::activeData.playData.enemiesDefeated, 12);
+    ASSERT_FALSE(scene.log.empty());
+    EXPECT_EQ(scene.log.back().first, engine::LogKind::Error);
+}
+
+TEST(SaveFile, DeleteDataWritesAFreshFileButLeavesTheRecordInMemory) {
+    SaveScene scene;
+    SaveDataManager& manager = scene.start();
+    SaveData::activeData.playData.enemiesDefeated = 3;
+    manager.DeleteData();
+    EXPECT_EQ(scene.file(), kFreshFile);
+    manager.Save();
+    EXPECT_NE(scene.file().find(R"("enemiesDefeated":3)"), std::string::npos);
+}
+
+TEST(SaveSettings, BindingsAndDefaults) {
+    for (int code : {0, 1, 2, 3, 12})
+        for (int id : {0, 1, 2}) EXPECT_TRUE(KeyConfig::IsUsed(id, code)) << code;
+    for (int code : {4, 5, 6, 7, 8, 9, 10, 11, 13, 32, 33}) EXPECT_FALSE(KeyConfig::IsUsed(0, code)) << code;
+
+    GameSettings s;
+    s.bgmVolume = 0.1f;
+    s.bloomEffect = false;
+    s.keyConfig.shotButton = 4;
+    s.language = Language::English;
+    s.SetDefault();
+    EXPECT_EQ(s.bgmVolume, 0.5f);
+    EXPECT_TRUE(s.bloomEffect);
+    EXPECT_EQ(s.keyConfig.shotButton, 4);
+    EXPECT_EQ(s.language, Language::English);
+    s.keyConfig.ResetButtonConfig();
+    EXPECT_EQ(s.keyConfig, KeyConfig());
+}
