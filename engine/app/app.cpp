@@ -9,6 +9,10 @@
 
 #include "engine/input/input.h"
 #include "engine/audio/audio.h"
+#include "engine/render/components.h"
+#include "engine/render/content_section.h"
+#include "engine/render/render.h"
+#include "engine/render/text.h"
 #include "engine/io/app_services.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
@@ -73,12 +77,29 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
         return 2;
     }
 
+    // The window (or the offscreen context) and the font, before the world that draws with them.
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<TextRenderer> text;
+    try {
+        renderer = std::make_unique<Renderer>(WindowDef{.title = "Quorvane",
+                                                        .width = options.windowWidth,
+                                                        .height = options.windowHeight,
+                                                        .headless = options.headless,
+                                                        .fullscreen = options.fullscreen});
+        text = std::make_unique<TextRenderer>();
+    } catch (const std::exception& e) {
+        std::cerr << definition.name << ": cannot draw: " << e.what() << '\n';
+        return 1;
+    }
+
     // A headless run has no sound device: the dummy driver takes the same path in silence.
     AudioDevice sound({.driver = options.headless ? "dummy" : ""});
     AudioLibrary clips;
+    Atlas atlas;
     Assets assets;
     ContentRegistry registry;
     registerAudioContent(registry, clips, assets);
+    registerRenderContent(registry, atlas, assets);
     if (definition.registerContent) definition.registerContent(registry);
 
     World world;
@@ -104,6 +125,11 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
     world.setService(&sound);
     world.setService(&clips);
     input->attach(world);
+    renderer->setAtlas(&atlas);
+    renderer->setText(text.get());
+    world.setService(renderer.get());
+    world.setService(text.get());
+    RenderSystem::install(world, renderer.get());
     world.setSceneBuilder([&content](World&, const std::string& name) { content.buildScene(name); });
     if (definition.prepareWorld) definition.prepareWorld(world, options);
     world.loadSceneNow(scene);
@@ -118,7 +144,7 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
         if (options.headless) {
             dt = 1.0f / 60.0f;
         } else {
-            // Until the frame is paced by the display, keep to the target rate by sleeping.
+            // Vsync paces most displays; the sleep keeps to the target rate where it does not.
             auto target = last + std::chrono::microseconds(1000000 / std::max(1, world.clock().targetFrameRate));
             std::this_thread::sleep_until(target);
             auto now = Clock::now();
@@ -127,8 +153,19 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
         }
         input->update();
         if (input->state().quitRequested()) services.quit();
+        if (input->state().fullscreenToggled()) renderer->toggleFullscreen();
         world.step(dt);
+        renderer->render(static_cast<float>(world.clock().unscaledTime));
+        renderer->present();
         ++frames;
+    }
+
+    if (!options.screenshot.empty()) {
+        std::string error;
+        if (!renderer->capturePng(options.screenshot, &error)) {
+            std::cerr << definition.name << ": cannot write the screenshot: " << error << '\n';
+            return 1;
+        }
     }
 
     if (options.headless) {

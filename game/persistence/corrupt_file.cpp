@@ -14,9 +14,12 @@ std::string CorruptFileName(std::string_view fileName, std::time_t when, int att
     size_t dot = fileName.rfind('.');
     std::string_view stem = dot == std::string_view::npos ? fileName : fileName.substr(0, dot);
     std::string_view extension = dot == std::string_view::npos ? std::string_view() : fileName.substr(dot);
-    std::string name = std::string(stem) + ".corrupt-" + stamp;
-    if (attempt > 1) name += "-" + std::to_string(attempt);
-    return name + std::string(extension);
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "..." + string.
+    std::string name(stem);
+    name.append(".corrupt-").append(stamp);
+    if (attempt > 1) name.append("-").append(std::to_string(attempt));
+    name.append(extension);
+    return name;
 }
 
 std::string KeepCorruptFileAside(const engine::DataFolder& folder, std::string_view fileName,
@@ -25,7 +28,8 @@ std::string KeepCorruptFileAside(const engine::DataFolder& folder, std::string_v
     std::string aside = CorruptFileName(fileName, now);
     for (int attempt = 2; folder.exists(aside) && attempt < 100; ++attempt)
         aside = CorruptFileName(fileName, now, attempt);
-    std::string what = "\"" + std::string(fileName) + "\" cannot be read (" + std::string(reason) + ")";
+    std::string what("\"");
+    what.append(fileName).append("\" cannot be read (").append(reason).append(")");
     if (!folder.rename(fileName, aside)) {
         engine::debugLog().error(what + " and cannot be moved aside; starting fresh");
         return {};

@@ -1,0 +1,226 @@
+#include "engine/render/components.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+float maxScale(const Transform& t) {
+    Vec3 s = t.lossyScale();
+    return std::max(std::abs(s.x), std::abs(s.y));
+}
+
+// The base's fields, named on each renderer's table.
+template <class T>
+void sortingFields(Fields<T>& f) {
+    f.field("sortingLayer", static_cast<int T::*>(&RendererComponent::sortingLayer))
+        .field("sortingOrder", static_cast<int T::*>(&RendererComponent::sortingOrder))
+        .field("additive", static_cast<bool T::*>(&RendererComponent::additive));
+}
+}  // namespace
+
+void RendererComponent::onEnabled() {
+    if (auto* s = world().service<RenderSystem>()) s->add(this);
+}
+
+void RendererComponent::onDisabled() {
+    if (system_) system_->remove(this);
+    // Coming back later starts unseen, so it is announced again when in view.
+    visible_ = false;
+}
+
+SpriteDraw SpriteRenderer::command() const {
+    const Transform& t = transform();
+    Vec3 s = t.lossyScale();
+    return {.sprite = sprite,
+            .position = t.position().xy(),
+            .rotation = t.rotation(),
+            .scale = {s.x, s.y},
+            .tint = color,
+            .sorting = sorting(),
+            .flipX = flipX,
+            .flipY = flipY,
+            .blend = blend()};
+}
+
+void SpriteRenderer::draw(DrawList& list, double now) {
+    SpriteDraw d = command();
+    afterImage.update(d, now);
+    afterImage.draw(list, now);
+    if (sprite) list.sprite(d);
+}
+
+void SpriteRenderer::bounds(Vec2& center, float& radius) const {
+    center = transform().position().xy();
+    Vec2 size = sprite ? sprite->size() : Vec2{1, 1};
+    radius = size.length() * maxScale(transform());  // generous for any pivot
+}
+
+void SpriteRenderer::describe(Fields<SpriteRenderer>& f) {
+    f.field("sprite", &SpriteRenderer::sprite)
+        .field("color", &SpriteRenderer::color)
+        .field("flipX", &SpriteRenderer::flipX)
+        .field("flipY", &SpriteRenderer::flipY);
+    sortingFields(f);
+}
+
+void LineRenderer::draw(DrawList& list, double) {
+    LineDef d{.startWidth = startWidth,
+              .endWidth = endWidth,
+              .startColor = startColor,
+              .endColor = endColor,
+              .sorting = sorting(),
+              .blend = blend()};
+    d.points = points;
+    if (!useWorldSpace)
+        for (Vec2& p : d.points) p = transform().transformPoint(p);
+    drawLine(list, d);
+}
+
+void LineRenderer::bounds(Vec2& center, float& radius) const {
+    if (points.empty()) {
+        center = transform().position().xy();
+        radius = 0;
+        return;
+    }
+    Vec2 lo = points[0], hi = points[0];
+    for (Vec2 p : points) {
+        if (!useWorldSpace) p = transform().transformPoint(p);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    center = (lo + hi) * 0.5f;
+    radius = distance(lo, hi) / 2 + std::max(startWidth, endWidth);
+}
+
+void LineRenderer::describe(Fields<LineRenderer>& f) {
+    f.field("points", &LineRenderer::points)
+        .field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .field("startWidth", &LineRenderer::startWidth)
+        .field("endWidth", &LineRenderer::endWidth)
+        .field("startColor", &LineRenderer::startColor)
+        .field("endColor", &LineRenderer::endColor);
+    sortingFields(f);
+}
+
+void TrailRenderer::draw(DrawList& list, double now) {
+    trail_.def = {.time = time,
+                  .startWidth = startWidth,
+                  .endWidth = endWidth,
+                  .color = Gradient::between(startColor, endColor),
+                  .minVertexDistance = minVertexDistance,
+                  .emitting = emitting,
+                  .sorting = sorting(),
+                  .blend = blend()};
+    trail_.update(transform().position().xy(), now);
+    trail_.draw(list);
+}
+
+void TrailRenderer::bounds(Vec2& center, float& radius) const {
+    center = transform().position().xy();
+    radius = std::max(startWidth, endWidth);
+}
+
+void TrailRenderer::describe(Fields<TrailRenderer>& f) {
+    f.field("time", &TrailRenderer::time)
+        .field("startWidth", &TrailRenderer::startWidth)
+        .field("endWidth", &TrailRenderer::endWidth)
+        .field("startColor", &TrailRenderer::startColor)
+        .field("endColor", &TrailRenderer::endColor)
+        .field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .field("emitting", &TrailRenderer::emitting);
+    sortingFields(f);
+}
+
+ParticleDef ParticleSystem::def() const {
+    ParticleDef d{.duration = duration,
+                  .looping = looping,
+                  .playOnAwake = playOnAwake,
+                  .startLifetimeMin = startLifetimeMin,
+                  .startLifetimeMax = startLifetimeMax,
+                  .startSpeedMin = startSpeedMin,
+                  .startSpeedMax = startSpeedMax,
+                  .startSizeMin = startSizeMin,
+                  .startSizeMax = startSizeMax,
+                  .startColor = startColor,
+                  .colorOverLifetime = Gradient::between({1, 1, 1, 1}, endColor),
+                  .sizeOverLifetime = Curve::between(1, endSize),
+                  .rateOverTime = rateOverTime,
+                  .shapeRadius = shapeRadius,
+                  .shapeAngle = shapeAngle,
+                  .gravity = gravity,
+                  .worldSpace = worldSpace,
+                  .maxParticles = maxParticles,
+                  .sprite = sprite,
+                  .sorting = sorting(),
+                  .blend = blend(),
+                  .seed = uint32_t(seed)};
+    if (burstCount > 0) d.bursts.push_back({0, burstCount});
+    return d;
+}
+
+void ParticleSystem::onCreated() {
+    ParticleDef d = def();
+    d.playOnAwake = false;  // playing starts with enabling
+    emitter_ = ParticleEmitter(d);
+}
+
+void ParticleSystem::onEnabled() {
+    RendererComponent::onEnabled();
+    last_ = -1;
+    if (playOnAwake) {
+        emitter_.clear();
+        emitter_.play();
+    }
+}
+
+void ParticleSystem::draw(DrawList& list, double now) {
+    float dt = last_ < 0 ? 0 : float(now - last_);
+    last_ = now;
+    emitter_.update(dt, transform().position().xy(), transform().rotation());
+    emitter_.draw(list);
+}
+
+void ParticleSystem::bounds(Vec2& center, float& radius) const {
+    center = transform().position().xy();
+    radius = shapeRadius + startSpeedMax * startLifetimeMax + startSizeMax;
+}
+
+void ParticleSystem::describe(Fields<ParticleSystem>& f) {
+    using P = ParticleSystem;
+    f.field("duration", &P::duration)
+        .field("looping", &P::looping)
+        .field("playOnAwake", &P::playOnAwake)
+        .field("worldSpace", &P::worldSpace)
+        .field("startLifetimeMin", &P::startLifetimeMin)
+        .field("startLifetimeMax", &P::startLifetimeMax)
+        .field("startSpeedMin", &P::startSpeedMin)
+        .field("startSpeedMax", &P::startSpeedMax)
+        .field("startSizeMin", &P::startSizeMin)
+        .field("startSizeMax", &P::startSizeMax)
+        .field("startColor", &P::startColor)
+        .field("endColor", &P::endColor)
+        .field("endSize", &P::endSize)
+        .field("rateOverTime", &P::rateOverTime)
+        .field("burstCount", &P::burstCount)
+        .field("shapeRadius", &P::shapeRadius)
+        .field("shapeAngle", &P::shapeAngle)
+        .field("gravity", &P::gravity)
+        .field("maxParticles", &P::maxParticles)
+        .field("sprite", &P::sprite)
+        .field("seed", &P::seed);
+    sortingFields(f);
+}
+
+void Animator::onEnabled() {
+    animation.play();
+}
+
+void Animator::onUpdate() {
+    animation.update(world().clock().frameDeltaTime);
+    if (auto* sr = entity().getComponent<SpriteRenderer>())
+        if (const Sprite* frame = animation.currentFrame()) sr->sprite = frame;
+}
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+#pragma once
+// The drawing components of entities and the system that draws them. Each renderer adds
+// itself to the world's RenderSystem (a service of the world) while enabled and active;
+// once a frame, after late updates, the system sends visibility events and fills the
+// renderer's world list. The app then calls Renderer::render() and present().
+#include <string>
+#include <vector>
+
+#include "engine/render/camera.h"
+#include "engine/render/effects.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+class Renderer;
+class RenderSystem;
+
+// Base of components that draw: sorting, and visibility against the main camera.
+class RendererComponent : public Component {
+public:
+    int sortingLayer = 0;
+    int sortingOrder = 0;
+    bool additive = false;
+
+    void onEnabled() override;
+    void onDisabled() override;
+    // True between a "became visible" and the next "became invisible" event.
+    bool isVisible() const { return visible_; }
+
+    virtual void draw(DrawList& list, double now) = 0;
+    // A circle around everything this renderer draws, world units.
+    virtual void bounds(Vec2& center, float& radius) const = 0;
+
+protected:
+    Sorting sorting() const { return {sortingLayer, sortingOrder}; }
+    Blend blend() const { return additive ? Blend::Additive : Blend::Alpha; }
+
+private:
+    friend class RenderSystem;
+    RenderSystem* system_ = nullptr;
+    bool visible_ = false;
+};
+
+class SpriteRenderer : public RendererComponent {
+public:
+    static constexpr const char* kTypeName = "SpriteRenderer";
+    const Sprite* sprite = nullptr;
+    Color color;  // the tint
+    bool flipX = false, flipY = false;
+    AfterImage afterImage;  // switched on by afterImage.enabled
+
+    void draw(DrawList& list, double now) override;
+    void bounds(Vec2& center, float& radius) const override;
+    SpriteDraw command() const;
+    static void describe(Fields<SpriteRenderer>& f);
+};
+
+// A line through points (two for a beam), in world space or the entity's local space.
+class LineRenderer : public RendererComponent {
+public:
+    static constexpr const char* kTypeName = "LineRenderer";
+    std::vector<Vec2> points;
+    bool useWorldSpace = true;
+    float startWidth = 0.1f, endWidth = 0.1f;
+    Color startColor, endColor;
+
+    void setPositions(std::vector<Vec2> p) { points = std::move(p); }
+    void draw(DrawList& list, double now) override;
+    void bounds(Vec2& center, float& radius) const override;
+    static void describe(Fields<LineRenderer>& f);
+};
+
+class TrailRenderer : public RendererComponent {
+public:
+    static constexpr const char* kTypeName = "TrailRenderer";
+    float time = 0.5f;  // seconds a point lives, scaled time
+    float startWidth = 0.2f, endWidth = 0;
+    Color startColor{1, 1, 1, 1}, endColor{1, 1, 1, 0};  // head and tail
+    float minVertexDistance = 0.1f;
+    bool emitting = true;
+
+    void clear() { trail_.clear(); }
+    size_t pointCount() const { return trail_.pointCount(); }
+    void draw(DrawList& list, double now) override;
+    void bounds(Vec2& center, float& radius) const override;
+    static void describe(Fields<TrailRenderer>& f);
+
+private:
+    Trail trail_;
+};
+
+class ParticleSystem : public RendererComponent {
+public:
+    static constexpr const char* kTypeName = "ParticleSystem";
+    // Authored settings, copied into the emitter when the component is created.
+    float duration = 1;  // seconds of one cycle
+    bool looping = false, playOnAwake = true, worldSpace = true;
+    float startLifetimeMin = 0.5f, startLifetimeMax = 0.5f;
+    float startSpeedMin = 2, startSpeedMax = 2;
+    float startSizeMin = 0.3f, startSizeMax = 0.3f;
+    Color startColor;
+    Color endColor{1, 1, 1, 0};  // colour over lifetime runs from white to this
+    float endSize = 1;           // size over lifetime runs from 1 to this
+    float rateOverTime = 0;
+    int burstCount = 0;  // particles emitted at the start of each cycle
+    float shapeRadius = 0, shapeAngle = 360;
+    Vec2 gravity;
+    int maxParticles = 500;
+    const Sprite* sprite = nullptr;
+    int seed = 1;
+
+    void onCreated() override;
+    void onEnabled() override;
+    void play() { emitter_.play(); }
+    void stop() { emitter_.stop(); }
+    void clear() { emitter_.clear(); }
+    bool isPlaying() const { return emitter_.isPlaying(); }
+    ParticleEmitter& emitter() { return emitter_; }
+    void draw(DrawList& list, double now) override;
+    void bounds(Vec2& center, float& radius) const override;
+    static void describe(Fields<ParticleSystem>& f);
+
+private:
+    ParticleEmitter emitter_{ParticleDef{.playOnAwake = false}};
+    ParticleDef def() const;
+    double last_ = -1;
+};
+
+// Plays sprite-frame clips on the SpriteRenderer of its entity, in scaled time.
+class Animator : public Component {
+public:
+    static constexpr const char* kTypeName = "Animator";
+    SpriteAnimation animation;
+    float& speed() { return animation.speed; }
+    void play(const std::string& clip = {}) { animation.play(clip); }
+    float normalizedTime() const { return animation.normalizedTime(); }
+
+    void onEnabled() override;
+    void onUpdate() override;
+};
+
+class RenderSystem : public System {
+public:
+    // With a renderer, draws into its world list and uses its camera; without one
+    // (tests of game logic), only keeps visibility against its own camera.
+    explicit RenderSystem(Renderer* renderer = nullptr);
+    // Adds a RenderSystem to the world, owned by it and reachable as its service.
+    static RenderSystem& install(World& world, Renderer* renderer = nullptr);
+
+    Camera& camera();
+    void afterLateUpdate(World& world) override;
+    size_t rendererCount() const { return renderers_.size(); }
+
+private:
+    friend class RendererComponent;
+    void add(RendererComponent* r);
+    void remove(RendererComponent* r);
+
+    Renderer* renderer_;
+    Camera ownCamera_;
+    DrawList scratch_;
+    std::vector<RendererComponent*> renderers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#pragma once
+// Art recipes as content: files under content/art/ fill the atlas, and every sprite becomes an
+// asset, so `const Sprite*` fields name sprites by id. Registers the drawing components too.
+#include "engine/content/content.h"
+#include "engine/render/sprites.h"
+
+namespace engine {
+
+void registerRenderContent(ContentRegistry& registry, Atlas& atlas, Assets& assets);
+
+}  // namespace engine

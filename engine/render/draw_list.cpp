@@ -1,0 +1,110 @@
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+uint32_t packColor(Color c) {
+    float a = std::clamp(c.a, 0.0f, 1.0f);
+    auto q = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return q(c.r * a) | q(c.g * a) << 8 | q(c.b * a) << 16 | q(a) << 24;
+}
+
+DrawList::Item& DrawList::item(uint32_t texture, Sorting sorting, Blend blend) {
+    int64_t key = (int64_t(sorting.layer) << 32) + int64_t(sorting.order);
+    // A command that continues the previous one's state joins it (a trail, a tile map).
+    if (!items_.empty()) {
+        Item& last = items_.back();
+        if (last.key == key && last.texture == texture && last.blend == blend &&
+            last.firstQuad + last.quadCount == quadCount())
+            return last;
+    }
+    return items_.emplace_back(Item{key, uint32_t(items_.size()), texture, uint32_t(quadCount()), 0, blend});
+}
+
+void DrawList::sprite(const SpriteDraw& d) {
+    Vec2 size{1, 1}, pivot{0.5f, 0.5f};
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    uint32_t texture = kWhiteTexture;
+    if (d.sprite) {
+        size = d.sprite->size();
+        pivot = d.sprite->pivot;
+        u0 = d.sprite->u0, v0 = d.sprite->v0, u1 = d.sprite->u1, v1 = d.sprite->v1;
+        texture = d.sprite->texture;
+    }
+    if (d.flipX) std::swap(u0, u1);
+    if (d.flipY) std::swap(v0, v1);
+    float w = size.x * d.scale.x, h = size.y * d.scale.y;
+    float left = -pivot.x * w, bottom = -pivot.y * h;
+    float c = 1, s = 0;
+    if (d.rotation != 0) {
+        float rad = d.rotation * kDegToRad;
+        c = std::cos(rad);
+        s = std::sin(rad);
+    }
+    // Axes of the rotated rectangle, scaled to its edges.
+    Vec2 ax{c * w, s * w}, ay{-s * h, c * h};
+    Vec2 o = d.position + Vec2{c * left - s * bottom, s * left + c * bottom};
+    uint32_t rgba = packColor(d.tint);
+    item(texture, d.sorting, d.blend).quadCount++;
+    vertices_.push_back({o.x, o.y, u0, v1, rgba});
+    vertices_.push_back({o.x + ax.x, o.y + ax.y, u1, v1, rgba});
+    vertices_.push_back({o.x + ax.x + ay.x, o.y + ax.y + ay.y, u1, v0, rgba});
+    vertices_.push_back({o.x + ay.x, o.y + ay.y, u0, v0, rgba});
+}
+
+void DrawList::quad(const Vec2 corners[4], const float uv[4], const Color colors[4], uint32_t texture,
+                    Sorting sorting, Blend blend) {
+    item(texture, sorting, blend).quadCount++;
+    const float us[4] = {uv[0], uv[2], uv[2], uv[0]}, vs[4] = {uv[3], uv[3], uv[1], uv[1]};
+    for (int i = 0; i < 4; ++i)
+        vertices_.push_back({corners[i].x, corners[i].y, us[i], vs[i], packColor(colors[i])});
+}
+
+void DrawList::line(const LineDraw& d) {
+    Vec2 dir = (d.to - d.from).normalized();
+    if (dir == Vec2{}) return;
+    Vec2 n{-dir.y, dir.x};
+    Vec2 corners[4] = {d.from - n * (d.startWidth / 2), d.to - n * (d.endWidth / 2),
+                       d.to + n * (d.endWidth / 2), d.from + n * (d.startWidth / 2)};
+    const float uv[4] = {0, 0, 1, 1};
+    const Color colors[4] = {d.startColor, d.endColor, d.endColor, d.startColor};
+    quad(corners, uv, colors, kWhiteTexture, d.sorting, d.blend);
+}
+
+void DrawList::rect(Vec2 min, Vec2 max, Color color, Sorting sorting, Blend blend) {
+    Vec2 corners[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
+    const float uv[4] = {0, 0, 1, 1};
+    const Color colors[4] = {color, color, color, color};
+    quad(corners, uv, colors, kWhiteTexture, sorting, blend);
+}
+
+void DrawList::clear() {
+    vertices_.clear();
+    items_.clear();
+    batches_.clear();
+}
+
+const std::vector<Batch>& DrawList::build(std::vector<uint32_t>& indices) {
+    auto before = [](const Item& a, const Item& b) { return a.key != b.key ? a.key < b.key : a.seq < b.seq; };
+    if (!std::is_sorted(items_.begin(), items_.end(), before))
+        std::sort(items_.begin(), items_.end(), before);
+    indices.resize(quadCount() * 6);
+    batches_.clear();
+    uint32_t* out = indices.data();
+    for (const Item& it : items_) {
+        if (it.quadCount == 0) continue;
+        if (batches_.empty() || batches_.back().texture != it.texture || batches_.back().blend != it.blend)
+            batches_.push_back({it.texture, it.blend, uint32_t(out - indices.data()), 0});
+        for (uint32_t q = it.firstQuad, end = it.firstQuad + it.quadCount; q < end; ++q) {
+            uint32_t v = q * 4;
+            out[0] = v, out[1] = v + 1, out[2] = v + 2, out[3] = v, out[4] = v + 2, out[5] = v + 3;
+            out += 6;
+        }
+        batches_.back().indexCount += it.quadCount * 6;
+    }
+    return batches_;
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// A frame's drawing as plain data: every command becomes textured quads with a sorting
+// key; build() orders them (sorting layer, then order in layer, then submission) and
+// merges neighbours that share a texture and blend into batches, one draw call each.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/sprites.h"
+#include "engine/scene/math.h"
+
+namespace engine {
+
+enum class Blend : uint8_t { Alpha, Additive };
+
+// Texture ids: atlas pages are 0.., glyph pages have this bit set, and kWhiteTexture is a
+// plain white texel for untextured shapes.
+inline constexpr uint32_t kGlyphTextureBit = 0x40000000u;
+inline constexpr uint32_t kWhiteTexture = 0x80000000u;
+
+// Where and how a command sorts.
+struct Sorting {
+    int layer = 0;  // sorting layer, drawn in increasing order
+    int order = 0;  // order in layer
+};
+
+struct SpriteDraw {
+    const Sprite* sprite = nullptr;  // none: a white square one world unit wide, pivot centred
+    Vec2 position;                   // world units (interface units in the interface list)
+    float rotation = 0;              // degrees, counter-clockwise
+    Vec2 scale{1, 1};
+    Color tint;
+    Sorting sorting;
+    bool flipX = false, flipY = false;
+    Blend blend = Blend::Alpha;
+};
+
+struct LineDraw {
+    Vec2 from, to;
+    float startWidth = 0.1f, endWidth = 0.1f;  // world units
+    Color startColor, endColor;
+    Sorting sorting;
+    Blend blend = Blend::Alpha;
+};
+
+// One corner of a quad: position, texture coordinate, premultiplied RGBA8 colour.
+struct Vertex {
+    float x, y, u, v;
+    uint32_t rgba;
+};
+
+struct Batch {
+    uint32_t texture = 0;
+    Blend blend = Blend::Alpha;
+    uint32_t firstIndex = 0, indexCount = 0;
+};
+
+// Premultiplied RGBA8 of a colour in 0..1 (channels clamped).
+uint32_t packColor(Color c);
+
+class DrawList {
+public:
+    void sprite(const SpriteDraw& d);
+    void line(const LineDraw& d);
+    // A general quad, corners counter-clockwise from bottom-left; uv as (u0, v0, u1, v1)
+    // with v0 at the top edge.
+    void quad(const Vec2 corners[4], const float uv[4], const Color colors[4], uint32_t texture,
+              Sorting sorting, Blend blend = Blend::Alpha);
+    // A colour over a rectangle (untextured).
+    void rect(Vec2 min, Vec2 max, Color color, Sorting sorting, Blend blend = Blend::Alpha);
+    void clear();
+
+    size_t quadCount() const { return vertices_.size() / 4; }
+    size_t commandCount() const { return items_.size(); }
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    // Sorts and batches; fills `indices` (six per quad) and returns the batches in draw order.
+    const std::vector<Batch>& build(std::vector<uint32_t>& indices);
+
+private:
+    struct Item {
+        int64_t key;  // layer and order
+        uint32_t seq, texture, firstQuad, quadCount;
+        Blend blend;
+    };
+    Item& item(uint32_t texture, Sorting sorting, Blend blend);
+    std::vector<Vertex> vertices_;
+    std::vector<Item> items_;
+    std::vector<Batch> batches_;
+};
+
+}  // namespace engine

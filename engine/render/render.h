@@ -1,0 +1,127 @@
+#pragma once
+// Drawing: the window and GL context (or an offscreen one), the frame's draw lists, the
+// post-processing stack, screen fades and capture.
+//
+// A frame: fill world() (world units, seen through camera()) and interface() (interface
+// units: the design size in pixels, (0, 0) the bottom-left of the letterboxed area), call
+// fade() for overlays, then render() and present(). The lists are cleared by render().
+//
+// The pieces, each readable on its own:
+//   camera.h     the orthographic camera and its conversions, letterboxing
+//   sprites.h    sprites and atlases built from art recipes (art-format.md)
+//   draw_list.h  draw commands, sorting and batching
+//   effects.h    gradients, lines, trails, particles, tile maps, sprite animation, after-images
+//   text.h       text through SDL2_ttf with a glyph cache
+//   components.h SpriteRenderer, LineRenderer, TrailRenderer, ParticleSystem, Animator and
+//                the render system that draws a World and sends visibility events
+#include <memory>
+#include <string>
+
+#include "engine/render/camera.h"
+#include "engine/render/components.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/effects.h"
+#include "engine/render/sprites.h"
+
+namespace engine {
+
+class TextRenderer;
+
+struct WindowDef {
+    std::string title = "Quorvane";
+    int width = 540, height = 960;  // first window size, and the offscreen size (pixels)
+    bool headless = false;          // offscreen context, no visible window
+    bool vsync = true;
+    bool fullscreen = false;
+    bool letterbox = true;  // fit camera().viewportRect to designAspect every frame
+    float designAspect = 9.0f / 16.0f;
+};
+
+struct BloomSettings {
+    bool enabled = false;
+    float threshold = 0.8f;  // brightness (0..1) from which pixels glow
+    float intensity = 1;
+};
+
+struct ColorGrading {
+    bool enabled = false;
+    float hueShift = 0;    // degrees
+    float saturation = 0;  // -100 (grey) .. 100 (double)
+};
+
+struct PostSettings {
+    BloomSettings bloom;
+    ColorGrading colorGrading;
+    bool materialEnabled = false;  // the full-screen material pass (setMaterial)
+    float renderScale = 1;         // world drawing resolution: 0.25, 0.5 or 1 of the view
+};
+
+struct FrameStats {
+    int drawCalls = 0;  // every draw of the frame, post passes included
+    int batches = 0;    // sprite batches of the world and interface lists
+    int quads = 0;
+};
+
+class Renderer {
+public:
+    // Opens the window (or the offscreen context) and an OpenGL 3.3 core context.
+    // Throws std::runtime_error when either cannot be made.
+    explicit Renderer(const WindowDef& def = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    Camera& camera() { return camera_; }
+    const Camera& camera() const { return camera_; }
+    DrawList& world() { return world_; }
+    DrawList& interface() { return interface_; }
+    // The interface list's size in interface units (the design size).
+    Vec2 interfaceSize() const;
+    PostSettings& post() { return post_; }
+
+    // The atlas whose pages sprite commands refer to; pages are re-uploaded when changed.
+    // The atlas must outlive the renderer or be replaced.
+    void setAtlas(const Atlas* atlas) { atlas_ = atlas; }
+    // The glyph cache whose pages text commands refer to.
+    void setText(TextRenderer* text) { text_ = text; }
+    // The fragment shader of the full-screen material pass (GLSL 330: `in vec2 vUv;
+    // uniform sampler2D uSource; uniform vec2 uResolution; uniform float uTime;
+    // out vec4 fragColor;`). Throws std::runtime_error with the compiler's log.
+    void setMaterial(const std::string& fragmentSource);
+    // A full-screen colour over the game's area this frame, above the interface; `cover`
+    // 0 (clear) .. 1 (the colour at its own alpha). Drawn in call order.
+    void fade(Color color, float cover);
+
+    // Draws the lists through the post-processing stack into the window's back buffer.
+    void render(float timeSeconds = 0);
+    void present();
+    const FrameStats& lastFrame() const { return stats_; }
+
+    // The back buffer as last rendered (RGBA, rows from the top, alpha 255).
+    Image readPixels() const;
+    // Writes the last rendered frame as PNG; false (with the reason in `error`) on failure.
+    bool capturePng(const std::string& path, std::string* error = nullptr) const;
+
+    void toggleFullscreen();
+    bool fullscreen() const;
+    // A pointer position as input reports it (window pixels, y down) in the camera's screen
+    // space (drawable pixels, y up); they differ on high-DPI screens.
+    Vec2 windowToScreen(Vec2 windowPixels) const;
+    int drawableWidth() const;
+    int drawableHeight() const;
+    bool headless() const { return def_.headless; }
+
+    struct Gpu;  // the GL side, private to the module
+
+private:
+    WindowDef def_;
+    Camera camera_;
+    DrawList world_, interface_;
+    PostSettings post_;
+    const Atlas* atlas_ = nullptr;
+    TextRenderer* text_ = nullptr;
+    FrameStats stats_;
+    std::unique_ptr<Gpu> gpu_;
+};
+
+}  // namespace engine

@@ -1,0 +1,347 @@
+// The frame on the GPU: world list into a scene target (render scale), bloom, composite
+// with colour grading, the optional material pass, then the interface and fades at full
+// resolution into a frame target that capture reads and that is copied to the window.
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/render/gl.h"
+#include "engine/render/gpu.h"
+#include "engine/render/render.h"
+#include "engine/render/shaders.h"
+#include "engine/render/text.h"
+#include "engine/render/window.h"
+
+namespace engine {
+
+namespace {
+
+struct Ortho {
+    float m[16];
+    Ortho(float l, float r, float b, float t) : m{} {
+        m[0] = 2 / (r - l);
+        m[5] = 2 / (t - b);
+        m[10] = -1;
+        m[12] = -(r + l) / (r - l);
+        m[13] = -(t + b) / (t - b);
+        m[15] = 1;
+    }
+};
+
+struct Uploaded {
+    GLuint texture = 0;
+    uint32_t revision = UINT32_MAX;
+};
+
+}  // namespace
+
+struct Renderer::Gpu {
+    Window window;
+    gl::Api gl;
+    GLuint spriteProgram = 0, brightProgram = 0, blurProgram = 0, copyProgram = 0, compositeProgram = 0,
+           materialProgram = 0;
+    GLint spriteProjection = -1;
+    GLuint vao = 0, vbo = 0, ibo = 0, emptyVao = 0, white = 0, black = 0;
+    std::vector<Uploaded> atlasPages, glyphPages;
+    gpu::Target scene, bloomA, bloomB, bloomC, graded, frame;
+    std::vector<uint32_t> indices;
+    DrawList fades;
+    int drawCalls = 0;
+
+    explicit Gpu(const WindowDef& def) : window(def) {
+        gl.load();
+        spriteProgram = gpu::compileProgram(gl, shaders::kSpriteVertex, shaders::kSpriteFragment);
+        spriteProjection = gl.GetUniformLocation(spriteProgram, "uProjection");
+        brightProgram = gpu::compileProgram(gl, shaders::kFullscreenVertex, shaders::kBrightFragment);
+        blurProgram = gpu::compileProgram(gl, shaders::kFullscreenVertex, shaders::kBlurFragment);
+        copyProgram = gpu::compileProgram(gl, shaders::kFullscreenVertex, shaders::kCopyFragment);
+        compositeProgram = gpu::compileProgram(gl, shaders::kFullscreenVertex, shaders::kCompositeFragment);
+
+        gl.GenVertexArrays(1, &vao);
+        gl.GenVertexArrays(1, &emptyVao);
+        gl.GenBuffers(1, &vbo);
+        gl.GenBuffers(1, &ibo);
+        gl.BindVertexArray(vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        gl.EnableVertexAttribArray(0);
+        gl.EnableVertexAttribArray(1);
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8));
+        gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
+        gl.BindVertexArray(0);
+
+        const uint8_t w[4] = {255, 255, 255, 255}, b[4] = {0, 0, 0, 255};
+        white = gpu::createTexture(gl, 1, 1, w, false);
+        black = gpu::createTexture(gl, 1, 1, b, false);
+    }
+
+    ~Gpu() {
+        for (GLuint p :
+             {spriteProgram, brightProgram, blurProgram, copyProgram, compositeProgram, materialProgram})
+            if (p) gl.DeleteProgram(p);
+        for (auto* pages : {&atlasPages, &glyphPages})
+            for (auto& u : *pages)
+                if (u.texture) gl.DeleteTextures(1, &u.texture);
+        gl.DeleteTextures(1, &white);
+        gl.DeleteTextures(1, &black);
+        gl.DeleteBuffers(1, &vbo);
+        gl.DeleteBuffers(1, &ibo);
+        gl.DeleteVertexArrays(1, &vao);
+        gl.DeleteVertexArrays(1, &emptyVao);
+        for (auto* t : {&scene, &bloomA, &bloomB, &bloomC, &graded, &frame}) t->release(gl);
+    }
+
+    void upload(std::vector<Uploaded>& slots, size_t index, const Image& image, uint32_t revision,
+                bool smooth) {
+        if (slots.size() <= index) slots.resize(index + 1);
+        Uploaded& u = slots[index];
+        if (u.revision == revision && u.texture) return;
+        if (u.texture) gl.DeleteTextures(1, &u.texture);
+        u.texture = gpu::createTexture(gl, image.width, image.height, image.rgba.data(), smooth);
+        u.revision = revision;
+    }
+
+    GLuint resolve(uint32_t id) const {
+        if (id == kWhiteTexture) return white;
+        if (id & kGlyphTextureBit) {
+            uint32_t i = id & ~kGlyphTextureBit;
+            return i < glyphPages.size() ? glyphPages[i].texture : white;
+        }
+        return id < atlasPages.size() ? atlasPages[id].texture : white;
+    }
+
+    void drawList(DrawList& list, const Ortho& projection, FrameStats& stats) {
+        const auto& batches = list.build(indices);
+        if (batches.empty()) return;
+        gl.UseProgram(spriteProgram);
+        gl.UniformMatrix4fv(spriteProjection, 1, GL_FALSE, projection.m);
+        gl.BindVertexArray(vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices().size() * sizeof(Vertex)),
+                      list.vertices().data(), GL_STREAM_DRAW);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                      GL_STREAM_DRAW);
+        gl.Enable(GL_BLEND);
+        gl.ActiveTexture(GL_TEXTURE0);
+        for (const Batch& b : batches) {
+            gl.BindTexture(GL_TEXTURE_2D, resolve(b.texture));
+            if (b.blend == Blend::Additive)
+                gl.BlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                gl.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            gl.DrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(uintptr_t(b.firstIndex) * sizeof(uint32_t)));
+            ++drawCalls;
+        }
+        stats.batches += int(batches.size());
+        stats.quads += int(list.quadCount());
+        gl.Disable(GL_BLEND);
+        gl.BindVertexArray(0);
+    }
+
+    // A full-screen pass of `program` reading `source` into the bound framebuffer.
+    void pass(GLuint program, GLuint source) {
+        gl.UseProgram(program);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, source);
+        gl.Uniform1i(gl.GetUniformLocation(program, "uSource"), 0);
+        gl.BindVertexArray(emptyVao);
+        gl.DrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls;
+    }
+
+    void bindTarget(const gpu::Target& t) {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        gl.Viewport(0, 0, t.width, t.height);
+    }
+
+    GLuint bloom(const BloomSettings& s) {
+        bloomA.ensure(gl, scene.width / 2, scene.height / 2, true);
+        bloomB.ensure(gl, scene.width / 4, scene.height / 4, true);
+        bloomC.ensure(gl, scene.width / 4, scene.height / 4, true);
+        bindTarget(bloomA);
+        gl.UseProgram(brightProgram);
+        gl.Uniform1f(gl.GetUniformLocation(brightProgram, "uThreshold"), s.threshold);
+        pass(brightProgram, scene.texture);
+        bindTarget(bloomB);
+        pass(copyProgram, bloomA.texture);
+        GLint step = gl.GetUniformLocation(blurProgram, "uStep");
+        for (int i = 0; i < 2; ++i) {
+            bindTarget(bloomC);
+            gl.UseProgram(blurProgram);
+            gl.Uniform2f(step, 1.0f / bloomB.width, 0);
+            pass(blurProgram, bloomB.texture);
+            bindTarget(bloomB);
+            gl.UseProgram(blurProgram);
+            gl.Uniform2f(step, 0, 1.0f / bloomB.height);
+            pass(blurProgram, bloomC.texture);
+        }
+        return bloomB.texture;
+    }
+
+    void composite(GLuint bloomTexture, const PostSettings& post) {
+        gl.UseProgram(compositeProgram);
+        gl.ActiveTexture(GL_TEXTURE1);
+        gl.BindTexture(GL_TEXTURE_2D, bloomTexture);
+        gl.Uniform1i(gl.GetUniformLocation(compositeProgram, "uBloom"), 1);
+        gl.Uniform1f(gl.GetUniformLocation(compositeProgram, "uBloomIntensity"),
+                     post.bloom.enabled ? post.bloom.intensity : 0);
+        const ColorGrading& g = post.colorGrading;
+        gl.Uniform1f(gl.GetUniformLocation(compositeProgram, "uHueShift"),
+                     g.enabled ? g.hueShift * kDegToRad : 0);
+        gl.Uniform1f(gl.GetUniformLocation(compositeProgram, "uSaturation"),
+                     g.enabled ? std::max(0.0f, 1 + g.saturation / 100) : 1);
+        pass(compositeProgram, scene.texture);
+    }
+};
+
+Renderer::Renderer(const WindowDef& def) : def_(def), gpu_(std::make_unique<Gpu>(def)) {}
+
+Renderer::~Renderer() = default;
+
+Vec2 Renderer::interfaceSize() const {
+    return {float(def_.width), float(def_.height)};
+}
+
+void Renderer::setMaterial(const std::string& fragmentSource) {
+    auto& gl = gpu_->gl;
+    GLuint program = 0;
+    if (!fragmentSource.empty())
+        program = gpu::compileProgram(gl, shaders::kFullscreenVertex, fragmentSource.c_str());
+    if (gpu_->materialProgram) gl.DeleteProgram(gpu_->materialProgram);
+    gpu_->materialProgram = program;
+}
+
+void Renderer::fade(Color color, float cover) {
+    cover = std::clamp(cover, 0.0f, 1.0f);
+    if (cover <= 0) return;
+    gpu_->fades.rect({0, 0}, interfaceSize(), color.withAlpha(color.a * cover), {});
+}
+
+void Renderer::render(float timeSeconds) {
+    Gpu& g = *gpu_;
+    auto& gl = g.gl;
+    g.drawCalls = 0;
+    stats_ = {};
+
+    int w = 1, h = 1;
+    g.window.drawableSize(w, h);
+    camera_.setScreenSize(w, h);
+    if (def_.letterbox) camera_.viewportRect = letterboxRect(float(w) / float(h), def_.designAspect);
+
+    if (atlas_)
+        for (size_t i = 0; i < atlas_->pages().size(); ++i) {
+            const auto& p = atlas_->pages()[i];
+            g.upload(g.atlasPages, i, p.image, p.revision, p.smooth);
+        }
+    if (text_)
+        for (size_t i = 0; i < text_->pages().size(); ++i) {
+            const auto& p = text_->pages()[i];
+            g.upload(g.glyphPages, i, p.image, p.revision, true);
+        }
+
+    Rect pr = camera_.pixelRect();
+    int vx = int(std::lround(pr.x)), vy = int(std::lround(pr.y));
+    int vw = std::max(1, int(std::lround(pr.width))), vh = std::max(1, int(std::lround(pr.height)));
+    float scale = std::clamp(post_.renderScale, 0.05f, 1.0f);
+
+    // World, at the render scale.
+    g.scene.ensure(gl, std::max(1, int(std::lround(vw * scale))), std::max(1, int(std::lround(vh * scale))),
+                   true);
+    g.bindTarget(g.scene);
+    Color bg = camera_.background;
+    gl.ClearColor(bg.r * bg.a, bg.g * bg.a, bg.b * bg.a, bg.a);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    Vec2 lo = camera_.worldMin(), hi = camera_.worldMax();
+    g.drawList(world_, Ortho(lo.x, hi.x, lo.y, hi.y), stats_);
+
+    GLuint bloomTexture = post_.bloom.enabled ? g.bloom(post_.bloom) : g.black;
+
+    // Composite into the letterboxed area of the frame; bars stay black.
+    g.frame.ensure(gl, w, h, false);
+    g.bindTarget(g.frame);
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    bool material = post_.materialEnabled && g.materialProgram;
+    if (material) {
+        g.graded.ensure(gl, vw, vh, false);
+        g.bindTarget(g.graded);
+        g.composite(bloomTexture, post_);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, g.frame.fbo);
+        gl.Viewport(vx, vy, vw, vh);
+        gl.UseProgram(g.materialProgram);
+        gl.Uniform2f(gl.GetUniformLocation(g.materialProgram, "uResolution"), float(vw), float(vh));
+        gl.Uniform1f(gl.GetUniformLocation(g.materialProgram, "uTime"), timeSeconds);
+        g.pass(g.materialProgram, g.graded.texture);
+    } else {
+        gl.Viewport(vx, vy, vw, vh);
+        g.composite(bloomTexture, post_);
+    }
+
+    // Interface and fades at full resolution over the same area.
+    Vec2 ui = interfaceSize();
+    g.drawList(interface_, Ortho(0, ui.x, 0, ui.y), stats_);
+    g.drawList(g.fades, Ortho(0, ui.x, 0, ui.y), stats_);
+
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, g.frame.fbo);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++g.drawCalls;
+
+    stats_.drawCalls = g.drawCalls;
+    world_.clear();
+    interface_.clear();
+    g.fades.clear();
+}
+
+void Renderer::present() {
+    gpu_->window.swap();
+}
+
+Image Renderer::readPixels() const {
+    const Gpu& g = *gpu_;
+    Image img(std::max(1, g.frame.width), std::max(1, g.frame.height));
+    if (!g.frame.fbo) return img;
+    g.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, g.frame.fbo);
+    g.gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> rows(img.rgba.size());
+    g.gl.ReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    g.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    size_t stride = size_t(img.width) * 4;
+    for (int y = 0; y < img.height; ++y)  // GL rows run from the bottom
+        std::copy_n(&rows[size_t(img.height - 1 - y) * stride], stride, img.pixel(0, y));
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+}
+
+void Renderer::toggleFullscreen() {
+    gpu_->window.setFullscreen(!gpu_->window.fullscreen());
+}
+bool Renderer::fullscreen() const {
+    return gpu_->window.fullscreen();
+}
+
+Vec2 Renderer::windowToScreen(Vec2 windowPixels) const {
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    gpu_->window.drawableSize(dw, dh);
+    gpu_->window.windowSize(ww, wh);
+    float sx = ww > 0 ? float(dw) / ww : 1.0f, sy = wh > 0 ? float(dh) / wh : 1.0f;
+    return {windowPixels.x * sx, dh - windowPixels.y * sy};
+}
+
+int Renderer::drawableWidth() const {
+    int w = 0, h = 0;
+    gpu_->window.drawableSize(w, h);
+    return w;
+}
+
+int Renderer::drawableHeight() const {
+    int w = 0, h = 0;
+    gpu_->window.drawableSize(w, h);
+    return h;
+}
+
+}  // namespace engine

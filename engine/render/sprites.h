@@ -1,0 +1,81 @@
+#pragma once
+// Sprites and the atlases that hold them. Art recipes (engine/render/art-format.md) are
+// rasterised on the CPU at load and packed into a few RGBA pages; the renderer uploads the
+// pages. Nothing here needs a GL context, so game tests can resolve sprites headless.
+#include <cstdint>
+#include <deque>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/math.h"
+
+namespace engine {
+
+// RGBA, 8 bits a channel, premultiplied alpha, rows from the top.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    Image() = default;
+    Image(int w, int h) : width(w), height(h), rgba(size_t(w) * h * 4, 0) {}
+    uint8_t* pixel(int x, int y) { return &rgba[(size_t(y) * width + x) * 4]; }
+    const uint8_t* pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+// A region of an atlas page. Sizes in world units are pixels / pixelsPerUnit.
+struct Sprite {
+    std::string id;
+    uint32_t texture = 0;                  // atlas page index
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // region on the page, v0 the top edge
+    int widthPixels = 0, heightPixels = 0;
+    float pixelsPerUnit = 16;
+    Vec2 pivot{0.5f, 0.5f};  // 0..1 across the sprite from its bottom-left corner
+    Vec2 size() const { return {widthPixels / pixelsPerUnit, heightPixels / pixelsPerUnit}; }
+};
+
+struct SpriteDef {
+    float pixelsPerUnit = 16;
+    Vec2 pivot{0.5f, 0.5f};
+    bool smooth = false;  // linear filtering (shapes); pixel art stays nearest
+};
+
+class Atlas {
+public:
+    explicit Atlas(int pageSize = 1024);
+
+    // Rasterises every recipe of an art document ({"sprites": {id: recipe, ...}}).
+    // Throws std::runtime_error naming the recipe id and the field at fault.
+    void addRecipes(const nlohmann::json& document);
+    // Parses text with comments allowed, then addRecipes; `source` names it in errors.
+    void addRecipesText(std::string_view text, std::string_view source);
+    // Adds a finished image (premultiplied RGBA); a duplicate id throws.
+    const Sprite& addImage(std::string id, const Image& image, const SpriteDef& def = {});
+
+    const Sprite* find(std::string_view id) const;
+    const Sprite& get(std::string_view id) const;  // throws std::runtime_error if absent
+    size_t spriteCount() const { return sprites_.size(); }
+
+    struct Page {
+        Image image;
+        bool smooth = false;
+        uint32_t revision = 0;  // bumped by every change, so the renderer re-uploads it
+        int shelfX = 1, shelfY = 1, shelfHeight = 0;
+    };
+    const std::vector<Page>& pages() const { return pages_; }
+    int pageSize() const { return pageSize_; }
+
+private:
+    Page& pageWithRoom(int w, int h, bool smooth, int& x, int& y);
+
+    int pageSize_;
+    std::vector<Page> pages_;
+    std::deque<Sprite> sprites_;  // stable addresses: draw commands hold Sprite pointers
+    std::unordered_map<std::string, const Sprite*> byId_;
+};
+
+// Rasterises one recipe (the value under its id); `id` names it in errors.
+Image rasteriseRecipe(const std::string& id, const nlohmann::json& recipe, SpriteDef& def);
+
+}  // namespace engine

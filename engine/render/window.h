@@ -1,0 +1,28 @@
+#pragma once
+// The SDL window and its OpenGL 3.3 core context; offscreen (EGL) when headless.
+#include <SDL2/SDL_video.h>
+
+#include "engine/render/render.h"
+
+namespace engine {
+
+class Window {
+public:
+    explicit Window(const WindowDef& def);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void swap();
+    void drawableSize(int& w, int& h) const;
+    void windowSize(int& w, int& h) const;
+    void setFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool fullscreen_ = false;
+};
+
+}  // namespace engine

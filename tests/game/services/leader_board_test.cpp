@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/log.h"
+#include "engine/scene/scene.h"
+#include "game/core/run_data.h"
+#include "game/persistence/save_data.h"
+#include "game/services/leader_board_manager.h"
+#include "tests/game/temp_folder.h"
+
+using namespace game;
+using Type = LeaderBoardManager::LeaderBoardType;
+
+namespace {
+
+class Services : public ::testing::Test {
+protected:
+    void SetUp() override {
+        subscription = engine::debugLog().subscribe(
+            [this](engine::LogKind, std::string_view m) { log.emplace_back(m); });
+        world.setService(&temp.folder);
+        RunData::activeRunData = std::make_unique<RunData>();
+        SaveData::activeData = SaveData();
+    }
+    void TearDown() override {
+        engine::debugLog().unsubscribe(subscription);
+        LeaderBoardManager::reviewClient = nullptr;
+    }
+    LeaderBoardManager& start(engine::Entity* on = nullptr) {
+        auto& m = (on ? *on : world.createEntity("Services")).addComponent<LeaderBoardManager>();
+        world.step(1 / 60.0f);
+        return m;
+    }
+    nlohmann::json file() const {
+        return nlohmann::json::parse(temp.folder.read("Services.json").value_or("null"));
+    }
+
+    TempFolder temp;
+    engine::World world;
+    std::vector<std::string> log;
+    int subscription = 0;
+};
+
+}  // namespace
+
+TEST_F(Services, SignInSucceedsAndScoresAreKeptBestFirstPerBoard) {
+    LeaderBoardManager& m = start();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Success");
+    RunData::activeRunData->seed = 111111;
+    RunData::activeRunData->playerType = 3;
+    m.SendScore(500, Type::Normal);
+    m.SendScore(900, Type::Normal);
+    m.SendScore(500, Type::Normal);
+    RunData::activeRunData->seed = 222222;
+    m.SendScore(0, Type::Endless);
+    EXPECT_EQ(log.back(), "Success");
+    m.SendScore(10, static_cast<Type>(3));  // no board for that type
+    EXPECT_EQ(log.back(), "Failed");
+
+    const auto& normal = LeaderBoardManager::gamesService().scores("leaderboard_normal");
+    ASSERT_EQ(normal.size(), 3u);
+    EXPECT_EQ(normal[0].score, 900);
+    EXPECT_EQ(normal[1].score, 500);
+    EXPECT_EQ(normal[0].seed, 111111);
+    EXPECT_EQ(normal[0].ship, 3);
+    EXPECT_EQ(normal[0].date.size(), std::string("2024-03-05T14:07:09").size());
+    nlohmann::json j = file();
+    EXPECT_EQ(j["leaderboards"]["leaderboard_normal"].size(), 3u);
+    EXPECT_EQ(j["leaderboards"]["leaderboard_endless"][0]["seed"], 222222);
+    EXPECT_EQ(j["leaderboards"]["leaderboard_endless"][0]["mode"], 2);
+
+    // A later scene reads the same boards back.
+    engine::World next;
+    next.setService(&temp.folder);
+    next.createEntity().addComponent<LeaderBoardManager>();
+    next.step(1 / 60.0f);
+    EXPECT_EQ(LeaderBoardManager::gamesService().scores("leaderboard_normal"), normal);
+}
+
+TEST_F(Services, AchievementsUnlockFullyOnceWithTheirFirstDate) {
+    LeaderBoardManager& m = start();
+    m.ReportProgress(LeaderBoardManager::IDs::achievement_stage1, 0);
+    m.ReportProgress(LeaderBoardManager::IDs::achievement_typeF, 50);
+    m.ReportProgress(LeaderBoardManager::IDs::achievement_stage1, 100);
+    EXPECT_EQ(log.back(), "Success");
+    const auto& unlocked = LeaderBoardManager::gamesService().achievements();
+    ASSERT_EQ(unlocked.size(), 2u);
+    EXPECT_EQ(unlocked[0].id, "achievement_stage1");
+    EXPECT_EQ(file()["achievements"]["achievement_typeF"]["date"], unlocked[1].date);
+    EXPECT_EQ(LeaderBoardManager::IDs::GetID(1), "leaderboard_hard");
+    EXPECT_EQ(LeaderBoardManager::IDs::GetID(3), "error");
+}
+
+TEST_F(Services, ScreensAreAskedOfTheTitleControllerOnly) {
+    struct TitleProbe : engine::Component {
+        std::vector<std::string> asked;
+        void onMessage(std::string_view name) override { asked.emplace_back(name); }
+    };
+    engine::Entity& title = world.createEntity("GameController");
+    title.setTag("GameController");
+    auto& probe = title.addComponent<TitleProbe>();
+    LeaderBoardManager& m = start(&title);
+    m.ShowLeaderBoard();
+    m.ShowAchievements();
+    EXPECT_EQ(probe.asked, (std::vector<std::string>{"ShowLeaderBoard", "ShowAchievements"}));
+}
+
+TEST_F(Services, ReviewOnTheDesktopEndsWithAnErrorAndRecordsNothing) {
+    LeaderBoardManager& m = start();
+    m.RequestReview();
+    for (int i = 0; i < 5; ++i) world.step(1 / 60.0f);
+    EXPECT_FALSE(m.isSequenceRunning("RequestReviewAndroid"));
+    EXPECT_FALSE(SaveData::activeData.isRequestedReview);
+
+    // A store that answers: the flag is set once the launch succeeds.
+    struct Store : ReviewClient {
+        std::shared_ptr<ReviewStep> request = std::make_shared<ReviewStep>();
+        std::shared_ptr<ReviewStep> launch = std::make_shared<ReviewStep>();
+        std::shared_ptr<ReviewStep> RequestReviewFlow() override { return request; }
+        std::shared_ptr<ReviewStep> LaunchReviewFlow() override { return launch; }
+    } store;
+    LeaderBoardManager::reviewClient = &store;
+    m.RequestReview();
+    world.step(1 / 60.0f);
+    store.request->done = true;
+    world.step(1 / 60.0f);
+    EXPECT_FALSE(SaveData::activeData.isRequestedReview);
+    store.launch->done = true;
+    world.step(1 / 60.0f);
+    EXPECT_TRUE(SaveData::activeData.isRequestedReview);
+}
+
+TEST_F(Services, UnreadableServicesFileIsKeptAside) {
+    ASSERT_TRUE(temp.folder.write("Services.json", "{\"leaderboards\":"));
+    LeaderBoardManager& m = start();
+    EXPECT_TRUE(LeaderBoardManager::gamesService().scores("leaderboard_normal").empty());
+    m.SendScore(10, Type::Normal);
+    std::vector<std::string> files = temp.files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files[0].starts_with("Services.corrupt-")) << files[0];
+    EXPECT_EQ(temp.folder.read(files[0]), "{\"leaderboards\":");
+}

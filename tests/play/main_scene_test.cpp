@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/io/files.h"
+#include "tests/play/run_game.h"
+
+namespace {
+
+std::string writeScript(const std::string& dir, const std::string& text) {
+    std::string path = dir + "/input.txt";
+    std::ofstream(path) << text;
+    return path;
+}
+
+}  // namespace
+
+TEST(MainScene, SpaceStartsTheStageAndEscapePausesAndResumes) {
+    std::string dir = freshDataDir();
+    std::string script = writeScript(dir,
+                                     "30 key_down Space\n31 key_up Space\n"
+                                     "60 key_down Escape\n61 key_up Escape\n"
+                                     "90 key_down Escape\n91 key_up Escape\n");
+    struct Case {
+        int frames;
+        const char* state;
+    };
+    for (Case c : {Case{20, "TapToStart"}, Case{45, "Playing"}, Case{75, "Paused"}, Case{120, "Playing"}}) {
+        GameRun run = runGame({"--headless", "--scene", "Main", "--frames", std::to_string(c.frames),
+                               "--input", script, "--data-dir", dir});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const nlohmann::json& s = run.summary;
+        EXPECT_EQ(s["scene"], "Main");
+        EXPECT_EQ(s["state"], c.state) << c.frames;
+        EXPECT_EQ(s["mode"], "Normal");
+        EXPECT_EQ(s["stageIndex"], 0);
+        EXPECT_EQ(s["loop"], 0);
+        EXPECT_EQ(s["score"], 0);
+        EXPECT_EQ(s["multiplier"], 1.0);
+        EXPECT_EQ(s["seed"], 0);  // the title has not asked for a fresh seed
+        EXPECT_EQ(s["stock"], 2);
+    }
+    // Paused between frames 61 and 91: scaled time stood still for those 30 frames.
+    GameRun run =
+        runGame({"--headless", "--scene", "Main", "--frames", "120", "--input", script, "--data-dir", dir});
+    EXPECT_NEAR(run.summary["time"].get<double>(), 90 / 60.0, 1e-3);
+}
+
+TEST(MainScene, SaveFileIsReadNotRewrittenAndAnUnreadableOneIsKeptAside) {
+    std::string dir = freshDataDir();
+    engine::DataFolder folder(dir);
+    const std::string saved = R"({"playData":{"gamePlayedTimes":3},"isFirstPlay":false})";
+    ASSERT_TRUE(folder.write("Save Data.json", saved));
+    GameRun run = runGame({"--headless", "--scene", "Main", "--frames", "30", "--data-dir", dir});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(folder.read("Save Data.json"), saved);  // nothing saves before a clear or a game over
+
+    ASSERT_TRUE(folder.write("Save Data.json", "{\"playData\":{"));
+    run = runGame({"--headless", "--scene", "Main", "--frames", "30", "--data-dir", dir});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(folder.exists("Save Data.json"));
+    int kept = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name.starts_with("Save Data.corrupt-")) {
+            ++kept;
+            EXPECT_EQ(folder.read(name), "{\"playData\":{");
+        }
+    }
+    EXPECT_EQ(kept, 1);
+    EXPECT_NE(run.output.find("kept as \"Save Data.corrupt-"), std::string::npos) << run.output;
+}
