@@ -7,16 +7,16 @@
 #include <string_view>
 
 #include "engine/scene/scene.h"
+#include "game/projectiles/object_pool.h"
 
 namespace engine {
 class AudioClip;
-class SpriteRenderer;
 }  // namespace engine
 
 namespace game {
 
-enum class ShipEffect : int32_t { None = 0 };
-enum class ShipBullet : int32_t { Type1 = 0 };
+using ShipEffect = ObjectPool::EffectType;
+using ShipBullet = ObjectPool::BulletType;
 
 // What the ship's status writes on a gun.
 struct GunSettings {

@@ -9,6 +9,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/run_data.h"
 #include "game/core/tag_names.h"
+#include "game/enemies/aircraft.h"
 #include "game/persistence/save_data.h"
 #include "game/player/player_controller.h"
 #include "game/player/ship_links.h"
@@ -24,6 +25,7 @@ protected:
     game::GameManager* controller = nullptr;
     engine::Entity* shipEntity = nullptr;
     game::PlayerController* ship = nullptr;
+    game::Aircraft* hull = nullptr;
 
     void SetUp() override {
         game::SaveData::activeData = game::SaveData();
@@ -39,6 +41,9 @@ protected:
         shipEntity->setLayer(game::Layers::Player);
         shipEntity->addComponent<engine::Body>().setKind(engine::BodyKind::Kinematic);
         shipEntity->addComponent<engine::CircleCollider>().setRadius(0.1f);
+        hull = &shipEntity->addComponent<game::Aircraft>();
+        hull->maxHP = 1;
+        hull->dontDestroyOnDied = true;
         ship = &shipEntity->addComponent<game::PlayerController>();
         ship->movementRange = {{-4, -8}, {4, 8}};
         Frame();
