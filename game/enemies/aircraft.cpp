@@ -4,7 +4,6 @@
 
 #include "engine/audio/audio.h"
 #include "game/projectiles/effect.h"
-#include "game/projectiles/render_link.h"
 #include "game/projectiles/run_link.h"
 
 namespace game {
@@ -33,7 +32,7 @@ void Aircraft::onDisabled() {
     // Deactivation ends the flash sequence midway; put the sprite back so that a ship made
     // alive again is neither left tinted nor unable to flash.
     if (isFlashing) {
-        if (flashHasColor_) RenderLink::SetSpriteColor(spriteRenderer.get(), flashRestoreColor_);
+        if (engine::SpriteRenderer* sprite = spriteRenderer.get()) sprite->color = flashRestoreColor_;
         isFlashing = false;
     }
 }
@@ -93,12 +92,12 @@ void Aircraft::Flash() {
 engine::Sequence Aircraft::FlashEffectCorutine() {
     if (isFlashing) co_return;
     isFlashing = true;
-    std::optional<engine::Color> before = RenderLink::SpriteColor(spriteRenderer.get());
-    flashHasColor_ = before.has_value();
-    if (before) flashRestoreColor_ = *before;
-    RenderLink::SetSpriteColor(spriteRenderer.get(), kFlashColor);
+    if (engine::SpriteRenderer* sprite = spriteRenderer.get()) {
+        flashRestoreColor_ = sprite->color;
+        sprite->color = kFlashColor;
+    }
     co_await engine::Seconds(kFlashSeconds);
-    if (flashHasColor_) RenderLink::SetSpriteColor(spriteRenderer.get(), flashRestoreColor_);
+    if (engine::SpriteRenderer* sprite = spriteRenderer.get()) sprite->color = flashRestoreColor_;
     isFlashing = false;
 }
 

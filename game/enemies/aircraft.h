@@ -8,6 +8,7 @@
 //   if (Aircraft* a = entity.getComponent<Aircraft>()) a->Damage(10, false);
 #include <vector>
 
+#include "engine/render/components.h"
 #include "engine/scene/scene.h"
 #include "game/projectiles/object_pool.h"
 
@@ -32,7 +33,7 @@ public:
     int score = 0;
     float multipliar = 0;
     ObjectPool::EffectType effectType = ObjectPool::EffectType::None;  // explosion on death
-    engine::EntityRef spriteRenderer;                                  // the entity whose sprite flashes
+    engine::Ref<engine::SpriteRenderer> spriteRenderer;                // flashes when hit
     std::vector<engine::Ref<Aircraft>> childAircrafts;                 // die with this one, credit nothing
     const engine::AudioClip* damageSound = nullptr;
     const engine::AudioClip* dieSound = nullptr;
@@ -61,7 +62,6 @@ public:
 private:
     engine::Sequence FlashEffectCorutine();
     engine::Color flashRestoreColor_;
-    bool flashHasColor_ = false;
 };
 
 }  // namespace game

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/tag_names.h"
 #include "game/enemies/aircraft.h"
 #include "game/projectiles/effect.h"
-#include "game/projectiles/render_link.h"
+#include "game/projectiles/physics_link.h"
 #include "game/projectiles/rotate_manager.h"
 #include "game/projectiles/run_link.h"
 #include "game/projectiles/shooter.h"
-#include "game/projectiles/sides.h"
 
 namespace game {
 
@@ -57,9 +57,11 @@ void Bullet::SetUp() {
     destroyDelay = 0;
     guidedCounter = 0;
     guidedTarget.reset();
-    if (!rb2d) rb2d = &entity();
-    RenderLink::SetSpriteColor(spriteRenderer.get(), bulletColor);
-    if (engine::Entity* sprite = spriteRenderer.get()) sprite->transform().setRotation(0);
+    if (!rb2d) rb2d = entity().getComponent<engine::Body>();
+    if (engine::SpriteRenderer* sprite = spriteRenderer.get()) {
+        sprite->color = bulletColor;
+        sprite->transform().setRotation(0);
+    }
 }
 
 void Bullet::onEnabled() {
@@ -81,18 +83,17 @@ void Bullet::InitHomingLaser() {
     homingVelocity = engine::Vec3(transform().up() * Speed);
     homingAcceleration = {};
     homingPosition = transform().position();
-    period = TargetTag == sides::kPlayerTag ? kHomingPeriodToPlayer : kHomingPeriodToEnemy;
+    period = TargetTag == TagNames::Player ? kHomingPeriodToPlayer : kHomingPeriodToEnemy;
     wasHitten = false;
 }
 
 void Bullet::onUpdate() {
     if (world().clock().timeScale <= 0 || IsStopTime()) return;
     const float dt = world().clock().frameDeltaTime;
-    RenderLink::SetSpriteColor(spriteRenderer.get(), bulletColor);
+    engine::SpriteRenderer* sprite = spriteRenderer.get();
+    if (sprite) sprite->color = bulletColor;
     if (RotateManager* rotator = rotateManager.get()) rotator->setEnabled(isRotating);
-    if (!isRotating)
-        if (engine::Entity* sprite = spriteRenderer.get())
-            sprite->transform().setRotation(transform().rotation());
+    if (!isRotating && sprite) sprite->transform().setRotation(transform().rotation());
 
     if (moveType == MoveType::HomingLaser) {
         if (!homingTarget) return;
@@ -109,7 +110,7 @@ void Bullet::UpdateHomingLaser(float dt) {
     const engine::Vec3 x = homingPosition, v = homingVelocity;
     // The constant acceleration that brings the laser from x at velocity v to the target in p seconds.
     engine::Vec3 a = (target - x - v * p) * (2 / (p * p));
-    if (TargetTag == sides::kPlayerTag) {
+    if (TargetTag == TagNames::Player) {
         float length = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
         if (length > kMaxHomingAcceleration) a = a * (kMaxHomingAcceleration / length);
     }
@@ -122,16 +123,16 @@ void Bullet::UpdateHomingLaser(float dt) {
 
 void Bullet::UpdateGuided() {
     const engine::Vec2 here = transform().position().xy();
-    const int layer = TargetTag == sides::kEnemyTag ? sides::kEnemyLayer : sides::kPlayerLayer;
-    std::vector<ColliderRef> found =
-        PhysicsLink::OverlapCircle(world(), here, guidedRange, sides::maskOf(layer));
-    std::stable_sort(found.begin(), found.end(), [&](const ColliderRef& a, const ColliderRef& b) {
-        return (a.entity->transform().position().xy() - here).lengthSquared() <
-               (b.entity->transform().position().xy() - here).lengthSquared();
+    const int layer = TargetTag == TagNames::Enemy ? Layers::Enemy : Layers::Player;
+    std::vector<engine::Collider*> found =
+        PhysicsLink::OverlapCircle(world(), here, guidedRange, engine::layerMask(layer));
+    std::stable_sort(found.begin(), found.end(), [&](engine::Collider* a, engine::Collider* b) {
+        return (a->transform().position().xy() - here).lengthSquared() <
+               (b->transform().position().xy() - here).lengthSquared();
     });
-    for (const ColliderRef& c : found)
-        if (c.entity->tag() == TargetTag) {
-            if (!guidedTarget) guidedTarget = c.entity;
+    for (engine::Collider* c : found)
+        if (c->entity().tag() == TargetTag) {
+            if (!guidedTarget) guidedTarget = &c->entity();
             break;
         }
     engine::Entity* target = guidedTarget.get();
@@ -146,44 +147,44 @@ void Bullet::UpdateGuided() {
 
 void Bullet::onPhysicsStep() {
     if (IsStopTime()) {
-        PhysicsLink::SetVelocity(entity(), {});
+        if (rb2d) rb2d->setVelocity({});
         return;
     }
     bool spin = true;
     if (moveType == MoveType::HomingLaser) {
-        dontDestroyOnInvisible = static_cast<bool>(homingTarget) || TargetTag == sides::kPlayerTag;
+        dontDestroyOnInvisible = static_cast<bool>(homingTarget) || TargetTag == TagNames::Player;
         if (homingTarget) {
-            if (period > 0 || wasHitten)
-                PhysicsLink::MovePosition(entity(), homingPosition.xy());
-            else
+            if (period > 0 || wasHitten) {
+                if (rb2d) rb2d->movePosition(homingPosition.xy());
+            } else
                 ResolveHomingHit();
             return;
         }
         spin = false;  // a laser without a target flies straight
     }
     if (spin && RotateSpeed != 0) transform().rotate(RotateSpeed * world().clock().fixedDeltaTime);
-    PhysicsLink::SetVelocity(entity(), transform().up() * Speed);
+    if (rb2d) rb2d->setVelocity(transform().up() * Speed);
 }
 
 void Bullet::ResolveHomingHit() {
     engine::Entity* target = homingTarget.get();
     const engine::Vec2 here = transform().position().xy();
-    std::vector<RayHitRef> hits;
-    if (TargetTag == sides::kEnemyTag)
+    std::vector<engine::RaycastHit> hits;
+    if (TargetTag == TagNames::Enemy)
         hits = PhysicsLink::RaycastAll(world(), here, target->transform().position().xy() - here,
-                                       kHomingRayToEnemy, sides::maskOf(sides::kEnemyLayer));
+                                       kHomingRayToEnemy, engine::layerMask(Layers::Enemy));
     else
         hits = PhysicsLink::RaycastAll(world(), here, homingVelocity.xy(), kHomingRayToPlayer,
-                                       sides::maskOf(sides::kPlayerLayer));
+                                       engine::layerMask(Layers::Player));
     bool hitTarget = false;
-    for (const RayHitRef& h : hits) {
-        if (h.hit.entity != target) continue;
+    for (const engine::RaycastHit& h : hits) {
+        if (&h.collider->entity() != target) continue;
         transform().setPosition(engine::Vec3(h.point, 0));
-        HitBullet(h.hit);
+        HitBullet(h.collider);
         hitTarget = true;
     }
     // A laser aimed at the player that missed flies on, harmless, until its lifetime ends.
-    if (!hitTarget && TargetTag == sides::kEnemyTag) {
+    if (!hitTarget && TargetTag == TagNames::Enemy) {
         InstantiateEffect();
         DestroyBullet();
     }
@@ -191,17 +192,17 @@ void Bullet::ResolveHomingHit() {
 }
 
 void Bullet::onContactBegin(const engine::Contact& contact) {
-    if (moveType == MoveType::Normal) HitBullet({contact.other, contact.otherEntity});
+    if (moveType == MoveType::Normal) HitBullet(contact.other);
 }
 
 void Bullet::onContactEnd(const engine::Contact& contact) {
-    if (contact.otherEntity && contact.otherEntity->tag() == sides::kMainCameraTag && !dontDestroyOnInvisible)
+    if (contact.otherEntity && contact.otherEntity->tag() == TagNames::MainCamera && !dontDestroyOnInvisible)
         DestroyBullet();
 }
 
-void Bullet::HitBullet(ColliderRef collision) {
-    engine::Entity* other = collision.entity;
-    if (!bulletEnabled || !other || other->tag() == sides::kMainCameraTag) return;
+void Bullet::HitBullet(engine::Collider* collision) {
+    engine::Entity* other = collision ? &collision->entity() : nullptr;
+    if (!bulletEnabled || !other || other->tag() == TagNames::MainCamera) return;
     if (other->tag() == TargetTag) {
         Aircraft* aircraft = other->getComponent<Aircraft>();
         if (!aircraft) return;
@@ -219,18 +220,18 @@ void Bullet::HitBullet(ColliderRef collision) {
         } else {
             DestroyBullet();
         }
-    } else if (other->tag() == sides::kWallTag && !penetrateWall) {
+    } else if (other->tag() == TagNames::Wall && !penetrateWall) {
         InstantiateEffect();
         DestroyBullet();
     }
 }
 
 void Bullet::Explosion() {
-    std::vector<ColliderRef> found =
-        PhysicsLink::OverlapCircle(world(), transform().position().xy(), SplashRange, sides::kAllLayers);
-    for (const ColliderRef& c : found) {
-        if (!c.entity || c.entity->tag() != TargetTag) continue;
-        Aircraft* aircraft = c.entity->getComponent<Aircraft>();
+    std::vector<engine::Collider*> found =
+        PhysicsLink::OverlapCircle(world(), transform().position().xy(), SplashRange, engine::kAllLayers);
+    for (engine::Collider* c : found) {
+        if (c->entity().tag() != TargetTag) continue;
+        Aircraft* aircraft = c->entity().getComponent<Aircraft>();
         if (!aircraft) continue;  // a tagged collider without hit points takes nothing
         if (aircraft->isInvisible) break;
         aircraft->Damage(Damage, false);

@@ -10,9 +10,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/physics/physics.h"
+#include "engine/render/components.h"
 #include "engine/scene/scene.h"
 #include "game/projectiles/object_pool.h"
-#include "game/projectiles/physics_link.h"
 
 namespace game {
 
@@ -31,10 +32,10 @@ public:
     static constexpr float kMaxHomingAcceleration = 80;
 
     ObjectPool::EffectType destroyedEffect = ObjectPool::EffectType::None;
-    engine::EntityRef spriteRenderer;          // the sprite's entity, a child turned apart from the bullet
-    engine::EntityRef trailRenderer;           // the trail's entity, or none
-    engine::Ref<RotateManager> rotateManager;  // spins the sprite while isRotating
-    engine::Ref<Shooter> shooter;              // bursts at the bullet's end
+    engine::Ref<engine::SpriteRenderer> spriteRenderer;  // on a child, turned apart from the bullet
+    engine::Ref<engine::TrailRenderer> trailRenderer;    // or none
+    engine::Ref<RotateManager> rotateManager;            // spins the sprite while isRotating
+    engine::Ref<Shooter> shooter;                        // bursts at the bullet's end
     // Set by the shooter at every firing.
     std::string TargetTag;
     float Damage = 0;
@@ -54,7 +55,7 @@ public:
     ObjectPool::EffectType overrideEffect = ObjectPool::EffectType::None;
     engine::EntityRef homingTarget;
     bool isDestroyed = false;
-    engine::Entity* rb2d = nullptr;  // the body: this entity's, through PhysicsLink
+    engine::Body* rb2d = nullptr;
     engine::Transform* thisTransform = nullptr;
     GameManager* gameManager = nullptr;
     engine::EntityRef guidedTarget;
@@ -74,7 +75,8 @@ public:
     // Starts the lifetime timer (seconds of unfrozen scaled frame time) unless one runs; at
     // its end the bullet bursts, splashes and returns. 0 or less ends it now.
     void InvokeDestroyBullet(float delay);
-    void HitBullet(ColliderRef collision);
+    // A hit on what `collision` belongs to: damage, a wall stop, or nothing.
+    void HitBullet(engine::Collider* collision);
     void Explosion();
     void InstantiateEffect();
     // Hands the bullet back to the pool, once per use.

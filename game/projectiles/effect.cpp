@@ -1,6 +1,5 @@
 #include "game/projectiles/effect.h"
 
-#include "game/projectiles/render_link.h"
 #include "game/projectiles/run_link.h"
 
 namespace game {
@@ -10,9 +9,9 @@ void Effect::describe(engine::Fields<Effect>& f) {
 }
 
 void Effect::onCreated() {
-    animator = EffectRenderLink::FindAnimator(entity());
-    childrenAnimators = EffectRenderLink::FindAnimatorsInChildren(entity());
-    _particleSystem = EffectRenderLink::FindParticleSystem(entity());
+    animator = entity().getComponent<engine::Animator>();
+    childrenAnimators = entity().getComponentsInChildren<engine::Animator>(true);
+    _particleSystem = entity().getComponent<engine::ParticleSystem>();
 }
 
 void Effect::onStarted() {
@@ -20,15 +19,16 @@ void Effect::onStarted() {
 }
 
 void Effect::onEnabled() {
-    if (animator) EffectRenderLink::Play(animator);
-    for (engine::Component* a : childrenAnimators) EffectRenderLink::Play(a);
+    if (animator) animator->play();
+    for (engine::Animator* a : childrenAnimators) a->play();
+    // Particles restart with every activation too (the particle system plays on enabling).
     startSequence(DestroyEffectCorutine(kLifetime));
 }
 
 void Effect::onUpdate() {
     const float speed = RunLink::StopTime(gameManager) ? 0.0f : 1.0f;
-    if (animator) EffectRenderLink::SetSpeed(animator, speed);
-    for (engine::Component* a : childrenAnimators) EffectRenderLink::SetSpeed(a, speed);
+    if (animator) animator->speed() = speed;
+    for (engine::Animator* a : childrenAnimators) a->speed() = speed;
 }
 
 engine::Sequence Effect::DestroyEffectCorutine(float time) {
@@ -37,8 +37,7 @@ engine::Sequence Effect::DestroyEffectCorutine(float time) {
     for (;;) {
         if (!RunLink::StopTime(gameManager)) counter += world().clock().frameDeltaTime;
         // Only the own animator ends the effect; the descendants' do not.
-        if (_particleSystem ? !EffectRenderLink::IsPlaying(_particleSystem)
-                            : animator && EffectRenderLink::NormalizedTime(animator) >= 1) {
+        if (_particleSystem ? !_particleSystem->isPlaying() : animator && animator->normalizedTime() >= 1) {
             DestroyEffect();
             co_return;
         }

@@ -5,6 +5,7 @@
 // or 2 seconds of unfrozen scaled time have passed.
 #include <vector>
 
+#include "engine/render/components.h"
 #include "engine/scene/scene.h"
 #include "game/projectiles/object_pool.h"
 
@@ -20,9 +21,9 @@ public:
 
     ObjectPool::EffectType effectType = ObjectPool::EffectType::None;  // set by the pool
     GameManager* gameManager = nullptr;
-    engine::Component* _particleSystem = nullptr;       // on the effect's own entity
-    engine::Component* animator = nullptr;              // on the effect's own entity
-    std::vector<engine::Component*> childrenAnimators;  // own and descendants'
+    engine::ParticleSystem* _particleSystem = nullptr;  // on the effect's own entity
+    engine::Animator* animator = nullptr;               // on the effect's own entity
+    std::vector<engine::Animator*> childrenAnimators;   // own and descendants'
 
     static void describe(engine::Fields<Effect>& f);
 

@@ -2,9 +2,8 @@
 
 #include <vector>
 
+#include "game/core/tag_names.h"
 #include "game/projectiles/physics_link.h"
-#include "game/projectiles/render_link.h"
-#include "game/projectiles/sides.h"
 
 namespace game {
 
@@ -23,11 +22,11 @@ void Laser::describe(engine::Fields<Laser>& f) {
 
 void Laser::onEnabled() {
     if (!lineRenderer) {
-        lineRenderer = LineRenderLink::FindLine(entity());
-        LineRenderLink::UseWorldSpace(lineRenderer);
+        lineRenderer = entity().getComponent<engine::LineRenderer>();
+        if (lineRenderer) lineRenderer->useWorldSpace = true;
     }
     // A re-enabled laser shows no stale beam until its next update.
-    LineRenderLink::SetPoints(lineRenderer, {});
+    if (lineRenderer) lineRenderer->points.clear();
 }
 
 void Laser::onPhysicsStep() {
@@ -41,11 +40,12 @@ void Laser::onPhysicsStep() {
     if (piercing) {
         end = from.xy() + up * kPiercingLength;
     } else {
-        std::vector<RayHitRef> hits =
-            PhysicsLink::RaycastAll(world(), from.xy(), up, kRayLength, sides::maskOf(sides::kEnemyLayer));
+        std::vector<engine::RaycastHit> hits =
+            PhysicsLink::RaycastAll(world(), from.xy(), up, kRayLength, engine::layerMask(Layers::Enemy));
         end = hits.empty() ? from.xy() + up * kMissLength : hits.front().point;
     }
-    LineRenderLink::SetPoints(lineRenderer, {from, engine::Vec3(end, 0)});
+    // The line is 2D: point 0 keeps the entity's z in the game's terms only.
+    if (lineRenderer) lineRenderer->points = {from.xy(), end};
     ++updateCounter;
 }
 

@@ -3,6 +3,7 @@
 // within 50 world units, else 1000 units off; a piercing beam is always 100 units long. It
 // deals no damage (another component of the template does). Recomputed in two physics
 // steps of every three.
+#include "engine/render/components.h"
 #include "engine/scene/scene.h"
 
 namespace game {
@@ -11,8 +12,8 @@ class Laser : public engine::Component {
 public:
     static constexpr const char* kTypeName = "Laser";
 
-    int updateCounter = 0;                      // physics steps 0, 1, 2, 0, ...
-    engine::Component* lineRenderer = nullptr;  // the own entity's line drawer
+    int updateCounter = 0;                         // physics steps 0, 1, 2, 0, ...
+    engine::LineRenderer* lineRenderer = nullptr;  // the own entity's
 
     static void describe(engine::Fields<Laser>& f);
 

@@ -176,6 +176,7 @@ void ObjectPool::onStarted() {
         }
     }
     gameManager = RunLink::FindGameManager(w);
+    RunLink::OfferPool(gameManager, *this);
     w.clock().targetFrameRate = 60;
 }
 
@@ -186,7 +187,7 @@ Bullet* ObjectPool::InstantiateBullet(BulletType bulletType) {
                              bulletType == BulletType::Type11;
     if (!neverReused && kind < objectList_bullet.size()) bullet = takeFront(objectList_bullet[kind]);
     if (bullet) {
-        PhysicsLink::SetSimulated(bullet->entity(), true);
+        if (bullet->rb2d) bullet->rb2d->setSimulated(true);
         bullet->setEnabled(true);
     } else {
         bullet = cloneOf(world(), bulletTemplates.ForType(bulletType));
@@ -218,7 +219,7 @@ void ObjectPool::DestroyBullet(Bullet* bullet, BulletType bulletType) {
     if (kind < objectList_bullet.size()) objectList_bullet[kind].emplace_back(bullet);
     if (objectPool_bullet) bullet->transform().setParent(&objectPool_bullet->transform());
     RemoveActiveBullet(bullet);
-    PhysicsLink::SetSimulated(bullet->entity(), false);
+    if (bullet->rb2d) bullet->rb2d->setSimulated(false);
     if (bulletType == BulletType::Type8) {
         bullet->setEnabled(false);
         world().destroy(bullet->entity(), kType8Linger);

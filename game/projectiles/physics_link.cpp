@@ -1,34 +1,39 @@
 #include "game/projectiles/physics_link.h"
 
+#include "engine/render/components.h"
+
 namespace game {
 
-// Until the physics module lands: bodies are their transforms, queries find nothing.
-
-void PhysicsLink::SetSimulated(engine::Entity&, bool) {}
-
-void PhysicsLink::SetVelocity(engine::Entity& body, engine::Vec2 velocity) {
-    body.transform().translate(velocity * body.world().clock().fixedDeltaTime);
+std::vector<engine::Collider*> PhysicsLink::OverlapCircle(engine::World& world, engine::Vec2 center,
+                                                          float radius, uint32_t layerMask) {
+    engine::PhysicsWorld* physics = world.service<engine::PhysicsWorld>();
+    return physics ? physics->overlapCircle(center, radius, layerMask) : std::vector<engine::Collider*>{};
 }
 
-void PhysicsLink::MovePosition(engine::Entity& body, engine::Vec2 position) {
-    body.transform().setPosition(position);
+std::vector<engine::Collider*> PhysicsLink::OverlapArea(engine::World& world, engine::Vec2 cornerA,
+                                                        engine::Vec2 cornerB, uint32_t layerMask) {
+    engine::PhysicsWorld* physics = world.service<engine::PhysicsWorld>();
+    return physics ? physics->overlapRect(cornerA, cornerB, layerMask) : std::vector<engine::Collider*>{};
 }
 
-std::vector<ColliderRef> PhysicsLink::OverlapCircle(engine::World&, engine::Vec2, float, uint32_t) {
-    return {};
+std::vector<engine::RaycastHit> PhysicsLink::RaycastAll(engine::World& world, engine::Vec2 origin,
+                                                        engine::Vec2 direction, float length,
+                                                        uint32_t layerMask) {
+    engine::PhysicsWorld* physics = world.service<engine::PhysicsWorld>();
+    engine::Vec2 unit = direction.normalized();
+    if (!physics || unit == engine::Vec2{}) return {};
+    return physics->raycastAll(origin, unit, length, layerMask);
 }
 
-std::vector<ColliderRef> PhysicsLink::OverlapArea(engine::World&, engine::Vec2, engine::Vec2, uint32_t) {
-    return {};
-}
-
-std::vector<RayHitRef> PhysicsLink::RaycastAll(engine::World&, engine::Vec2, engine::Vec2, float, uint32_t) {
-    return {};
-}
-
-void PhysicsLink::CameraArea(engine::World&, engine::Vec2& cornerA, engine::Vec2& cornerB) {
-    cornerA = {-5.625f, -10};
-    cornerB = {5.625f, 10};
+void PhysicsLink::CameraArea(engine::World& world, engine::Vec2& cornerA, engine::Vec2& cornerB) {
+    if (engine::RenderSystem* render = world.service<engine::RenderSystem>()) {
+        cornerA = render->camera().viewportToWorld({0, 0});
+        cornerB = render->camera().viewportToWorld({1, 1});
+        return;
+    }
+    engine::Camera fallback;  // the game's view: 11.25 × 20 world units about the origin
+    cornerA = fallback.viewportToWorld({0, 0});
+    cornerB = fallback.viewportToWorld({1, 1});
 }
 
 }  // namespace game

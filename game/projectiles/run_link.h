@@ -34,6 +34,8 @@ struct RunLink {
                                 float volumeScale);
     // A kill: the multiplier first, so that it already applies to the kill's own points.
     static void CreditKill(GameManager* gameManager, float multipliar, int score);
+    // Fills the controller's `objectPool` when the scene left it empty.
+    static void OfferPool(GameManager* gameManager, ObjectPool& pool);
 };
 
 }  // namespace game

@@ -5,12 +5,11 @@
 
 #include "engine/audio/audio.h"
 #include "engine/scene/random.h"
+#include "game/core/tag_names.h"
 #include "game/enemies/aircraft.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/physics_link.h"
-#include "game/projectiles/render_link.h"
 #include "game/projectiles/run_link.h"
-#include "game/projectiles/sides.h"
 
 namespace game {
 
@@ -89,9 +88,8 @@ std::vector<Aircraft*> Shooter::HomingTargets() const {
     engine::Vec2 a, b;
     PhysicsLink::CameraArea(world(), a, b);
     std::vector<Aircraft*> targets;
-    for (const ColliderRef& c : PhysicsLink::OverlapArea(world(), a, b, sides::maskOf(sides::kEnemyLayer)))
-        if (Aircraft* aircraft = c.entity ? c.entity->getComponent<Aircraft>() : nullptr)
-            targets.push_back(aircraft);
+    for (engine::Collider* c : PhysicsLink::OverlapArea(world(), a, b, engine::layerMask(Layers::Enemy)))
+        if (Aircraft* aircraft = c->entity().getComponent<Aircraft>()) targets.push_back(aircraft);
     const engine::Vec2 here = transform().position().xy();
     std::stable_sort(targets.begin(), targets.end(), [&](Aircraft* x, Aircraft* y) {
         return engine::distance(x->transform().position().xy(), here) <
@@ -104,7 +102,7 @@ void Shooter::Fire(engine::Vec2 position, bool useTransformPosition) {
     if (!gameManager) gameManager = RunLink::FindGameManager(world());
     ObjectPool* pool = RunLink::Pool(world(), gameManager);
     const bool homing = bulletMoveType == Bullet::MoveType::HomingLaser;
-    const bool atPlayer = targetTag == sides::kPlayerTag;
+    const bool atPlayer = targetTag == TagNames::Player;
     std::vector<Aircraft*> targets;
     if (homing && !atPlayer) targets = HomingTargets();
     int hits = 0;
@@ -158,7 +156,7 @@ void Shooter::Fire(engine::Vec2 position, bool useTransformPosition) {
                 bColor = bulletColor.Evaluate(n > 1 ? static_cast<float>(i - 1) / static_cast<float>(n - 1)
                                                     : 0.0f);
             bullet->bulletColor = bColor;
-            RenderLink::SetSpriteColor(bullet->spriteRenderer.get(), bColor);
+            if (engine::SpriteRenderer* sprite = bullet->spriteRenderer.get()) sprite->color = bColor;
 
             bullet->overrideEffect = overrideBulletEffect;
             bullet->isRotating = rotateBullet;
@@ -198,8 +196,8 @@ void Shooter::Fire(engine::Vec2 position, bool useTransformPosition) {
                 }
             }
 
-            bullet->entity().setLayer(atPlayer ? sides::kEnemyBulletLayer : sides::kPlayerBulletLayer);
-            RenderLink::ClearTrail(bullet->trailRenderer.get());
+            bullet->entity().setLayer(atPlayer ? Layers::EnemyBullet : Layers::PlayerBullet);
+            if (engine::TrailRenderer* trail = bullet->trailRenderer.get()) trail->clear();
 
             if (shotEffect != ObjectPool::EffectType::None)
                 if (Effect* effect = pool->InstantiateEffect(shotEffect)) {
