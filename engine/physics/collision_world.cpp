@@ -1,0 +1,311 @@
+#include "engine/physics/collision_world.h"
+
+#include <algorithm>
+
+namespace engine::collision {
+
+namespace {
+
+// Below this many proxies on one side, a plain pass beats building a grid for the other.
+constexpr size_t kPlainPassLimit = 8;
+
+bool meets(const LayerMasks& masks, int a, int b) {
+    return (masks[a] >> b) & 1u;
+}
+
+}  // namespace
+
+CollisionWorld::CollisionWorld(float cellSize, uint32_t largeCells) : largeCells_(largeCells) {
+    masks_.fill(~0u);
+    for (Grid& g : grids_) g.setCellSize(cellSize);
+}
+
+uint32_t CollisionWorld::create(void* user) {
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(proxies_.size());
+        proxies_.emplace_back();
+        bounds_.emplace_back();
+        swept_.emplace_back();
+    }
+    Proxy& p = proxies_[slot];
+    p = Proxy{};
+    p.user = user;
+    p.serial = nextSerial_++;
+    return slot;
+}
+
+void CollisionWorld::destroy(uint32_t slot) {
+    std::vector<ContactEvent> dropped;
+    remove(slot, dropped);
+    proxies_[slot] = Proxy{};
+    freeSlots_.push_back(slot);
+}
+
+void CollisionWorld::insert(uint32_t slot) {
+    Proxy& p = proxies_[slot];
+    if (p.active >= 0) return;
+    p.active = static_cast<int32_t>(active_.size());
+    p.posed = false;
+    p.found = false;
+    active_.push_back(slot);
+}
+
+void CollisionWorld::remove(uint32_t slot, std::vector<ContactEvent>& ends) {
+    Proxy& p = proxies_[slot];
+    if (p.active < 0) return;
+    for (uint32_t index : p.pairs) {
+        Pair& pair = pairs_[index];
+        if (pair.ended) continue;
+        pair.ended = true;
+        if (pair.toldA || pair.toldB)
+            ends.push_back(
+                {pair.a, pair.b, proxies_[pair.a].user, proxies_[pair.b].user, pair.toldA, pair.toldB});
+    }
+    p.pairs.clear();
+    uint32_t moved = active_.back();
+    active_[p.active] = moved;
+    proxies_[moved].active = p.active;
+    active_.pop_back();
+    p.active = -1;
+    p.found = false;
+    p.posed = false;
+}
+
+void CollisionWorld::setPose(uint32_t slot, const Shape& shape, int layer, Vec2 displacement) {
+    Proxy& p = proxies_[slot];
+    p.shape = shape;
+    p.layer = std::clamp(layer, 0, 31);
+    p.displacement = displacement;
+    p.posed = true;
+    bounds_[slot] = shape.bounds();
+    swept_[slot] = bounds_[slot].sweptBy(-displacement);
+    p.fast = displacement.lengthSquared() > shape.thickness() * shape.thickness();
+    p.large = grids_[0].cellsCovered(bounds_[slot]) > largeCells_;
+}
+
+void CollisionWorld::classify() {
+    for (auto& list : layers_) list.clear();
+    large_.clear();
+    for (uint32_t slot : active_) {
+        Proxy& p = proxies_[slot];
+        p.found = p.posed;
+        if (!p.posed) continue;
+        (p.large ? large_ : layers_[p.layer]).push_back(slot);
+    }
+    for (Grid& g : grids_) g.invalidate();
+}
+
+const Grid& CollisionWorld::gridOf(int layer) const {
+    Grid& g = grids_[layer];
+    if (!g.built()) g.build(layers_[layer], swept_.data(), proxies_.size());
+    return g;
+}
+
+template <class Visit>
+void CollisionWorld::visitLayer(int layer, const Aabb& box, bool useGrid, Visit&& visit) const {
+    if (useGrid) {
+        gridOf(layer).query(box, visit);
+    } else {
+        for (uint32_t slot : layers_[layer]) visit(slot);
+    }
+}
+
+const CollisionWorld::Pair* CollisionWorld::findPair(uint64_t key) const {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                               [](const Pair& p, uint64_t k) { return p.key < k; });
+    return it != pairs_.end() && it->key == key ? &*it : nullptr;
+}
+
+bool CollisionWorld::touching(uint32_t slotA, uint32_t slotB) const {
+    const Pair* p = findPair(keyOf(proxies_[slotA].serial, proxies_[slotB].serial));
+    return p && !p->ended;
+}
+
+void CollisionWorld::test(uint32_t p, uint32_t q) {
+    if (!swept_[p].overlaps(swept_[q])) return;
+    const Proxy& P = proxies_[p];
+    const Proxy& Q = proxies_[q];
+    const uint64_t key = keyOf(P.serial, Q.serial);
+    bool touching = overlaps(P.shape, Q.shape);
+    if (!touching && (P.fast || Q.fast)) {
+        // A crossing within the step counts only for a pair that was apart before it;
+        // a pair that was touching and is apart at the step's end has simply separated.
+        const Vec2 relative = P.displacement - Q.displacement;
+        const Pair* before = findPair(key);
+        if (relative != Vec2{} && !(before && !before->ended))
+            touching = overlaps(sweep(P.shape, -relative), Q.shape);
+    }
+    if (!touching) return;
+    if (P.serial < Q.serial)
+        found_.push_back({key, p, q});
+    else
+        found_.push_back({key, q, p});
+}
+
+void CollisionWorld::findPairs() {
+    found_.clear();
+    for (int la = 0; la < 32; ++la) {
+        const auto& listA = layers_[la];
+        if (listA.empty()) continue;
+        for (int lb = la; lb < 32; ++lb) {
+            const auto& listB = layers_[lb];
+            if (listB.empty() || !meets(masks_, la, lb)) continue;
+            if (la == lb) {
+                if (listA.size() <= kPlainPassLimit) {
+                    for (size_t i = 0; i < listA.size(); ++i)
+                        for (size_t j = i + 1; j < listA.size(); ++j) test(listA[i], listA[j]);
+                } else {
+                    const Grid& grid = gridOf(la);
+                    for (uint32_t p : listA)
+                        grid.query(swept_[p], [&](uint32_t q) {
+                            if (proxies_[q].serial > proxies_[p].serial) test(p, q);
+                        });
+                }
+                continue;
+            }
+            const bool aSmaller = listA.size() <= listB.size();
+            const auto& small = aSmaller ? listA : listB;
+            const int bigLayer = aSmaller ? lb : la;
+            if (small.size() <= kPlainPassLimit) {
+                for (uint32_t p : small)
+                    for (uint32_t q : layers_[bigLayer]) test(p, q);
+            } else {
+                const Grid& grid = gridOf(bigLayer);
+                for (uint32_t p : small) grid.query(swept_[p], [&](uint32_t q) { test(p, q); });
+            }
+        }
+    }
+    // Large proxies: one bounds test against each proxy of a layer they meet.
+    for (size_t i = 0; i < large_.size(); ++i) {
+        const uint32_t g = large_[i];
+        const int lg = proxies_[g].layer;
+        for (int l = 0; l < 32; ++l)
+            if (meets(masks_, lg, l))
+                for (uint32_t q : layers_[l]) test(g, q);
+        for (size_t j = i + 1; j < large_.size(); ++j)
+            if (meets(masks_, lg, proxies_[large_[j]].layer)) test(g, large_[j]);
+    }
+}
+
+void CollisionWorld::mergePairs() {
+    std::sort(found_.begin(), found_.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
+    nextPairs_.clear();
+    begins_.clear();
+    ends_.clear();
+    auto endOf = [&](const Pair& old) {
+        if (old.ended || !(old.toldA || old.toldB)) return;
+        ends_.push_back({old.a, old.b, proxies_[old.a].user, proxies_[old.b].user, old.toldA, old.toldB});
+    };
+    auto add = [&](const Found& f, const Pair* carried) {
+        Pair p{f.key, f.a, f.b};
+        if (carried) {
+            p.toldA = carried->toldA;
+            p.toldB = carried->toldB;
+        } else {
+            begins_.push_back(nextPairs_.size());
+        }
+        nextPairs_.push_back(p);
+    };
+    size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < found_.size()) {
+        if (j == found_.size() || (i < pairs_.size() && pairs_[i].key < found_[j].key)) {
+            endOf(pairs_[i++]);
+        } else if (i == pairs_.size() || found_[j].key < pairs_[i].key) {
+            add(found_[j++], nullptr);
+        } else {
+            const Pair& old = pairs_[i++];
+            add(found_[j++], old.ended ? nullptr : &old);
+        }
+    }
+    pairs_.swap(nextPairs_);
+    for (uint32_t slot : active_) proxies_[slot].pairs.clear();
+    for (size_t k = 0; k < pairs_.size(); ++k) {
+        proxies_[pairs_[k].a].pairs.push_back(static_cast<uint32_t>(k));
+        proxies_[pairs_[k].b].pairs.push_back(static_cast<uint32_t>(k));
+    }
+}
+
+void CollisionWorld::detect() {
+    classify();
+    findPairs();
+    mergePairs();
+}
+
+void CollisionWorld::snapshot() {
+    classify();
+}
+
+size_t CollisionWorld::pairCount() const {
+    return static_cast<size_t>(
+        std::count_if(pairs_.begin(), pairs_.end(), [](const Pair& p) { return !p.ended; }));
+}
+
+std::vector<ContactEvent> CollisionWorld::takeEnds() {
+    std::vector<ContactEvent> out;
+    out.swap(ends_);
+    return out;
+}
+
+bool CollisionWorld::claimBegin(size_t i, int side, ContactEvent& event) {
+    Pair& p = pairs_[begins_[i]];
+    bool& told = side == 0 ? p.toldA : p.toldB;
+    if (p.ended || told) return false;
+    told = true;
+    event = {p.a, p.b, proxies_[p.a].user, proxies_[p.b].user, side == 0, side == 1};
+    return true;
+}
+
+void CollisionWorld::overlap(const Shape& query, uint32_t mask, std::vector<uint32_t>& out) const {
+    out.clear();
+    const Aabb box = query.bounds();
+    auto consider = [&](uint32_t slot) {
+        const Proxy& p = proxies_[slot];
+        if (p.found && bounds_[slot].overlaps(box) && overlaps(p.shape, query)) out.push_back(slot);
+    };
+    for (int l = 0; l < 32; ++l) {
+        const auto& list = layers_[l];
+        if (!((mask >> l) & 1u) || list.empty()) continue;
+        const bool useGrid = list.size() > 4 * kPlainPassLimit && grids_[l].cellsCovered(box) <= list.size();
+        visitLayer(l, box, useGrid, consider);
+    }
+    for (uint32_t g : large_)
+        if ((mask >> proxies_[g].layer) & 1u) consider(g);
+    std::sort(out.begin(), out.end(),
+              [&](uint32_t x, uint32_t y) { return proxies_[x].serial < proxies_[y].serial; });
+}
+
+void CollisionWorld::cast(Vec2 origin, Vec2 direction, float distance, float radius, uint32_t mask,
+                          std::vector<CastHit>& out) const {
+    out.clear();
+    const Vec2 end = origin + direction * distance;
+    const Aabb box{{std::min(origin.x, end.x) - radius, std::min(origin.y, end.y) - radius},
+                   {std::max(origin.x, end.x) + radius, std::max(origin.y, end.y) + radius}};
+    auto consider = [&](uint32_t slot) {
+        const Proxy& p = proxies_[slot];
+        if (!p.found) return;
+        const Aabb& b = bounds_[slot];
+        if (!segmentHitsAabb(origin, end,
+                             {{b.min.x - radius, b.min.y - radius}, {b.max.x + radius, b.max.y + radius}}))
+            return;
+        CastHit hit{slot, {}};
+        if (castRay(p.shape, origin, direction, distance, radius, hit.ray)) out.push_back(hit);
+    };
+    for (int l = 0; l < 32; ++l) {
+        const auto& list = layers_[l];
+        if (!((mask >> l) & 1u) || list.empty()) continue;
+        const bool useGrid = list.size() > 4 * kPlainPassLimit && grids_[l].cellsCovered(box) <= list.size();
+        visitLayer(l, box, useGrid, consider);
+    }
+    for (uint32_t g : large_)
+        if ((mask >> proxies_[g].layer) & 1u) consider(g);
+    std::sort(out.begin(), out.end(), [&](const CastHit& x, const CastHit& y) {
+        if (x.ray.distance != y.ray.distance) return x.ray.distance < y.ray.distance;
+        return proxies_[x.slot].serial < proxies_[y.slot].serial;
+    });
+}
+
+}  // namespace engine::collision

@@ -1,0 +1,276 @@
+#pragma once
+// The trigger world: bodies that move by velocity or by a move to a position within a step,
+// circle / box / capsule colliders that follow their entity's world transform, layers and
+// their interaction matrix, contact begin and end, overlap queries and casts.
+//
+// Every collider is a trigger: nothing pushes anything. Set up with addPhysics(world); the
+// world then runs once per physics step (0.02 s of scaled time), after the components'
+// physics steps: bodies move, contacts are found, then begin and end are delivered.
+//
+// Contacts. A pair of colliders whose layers meet is in contact while their shapes overlap
+// (touching counts), whatever their bodies are: dynamic, kinematic, or no body at all. A body
+// that moves farther than its own thickness in one step is tested along its path (translation
+// only), so a crossing that starts and ends inside the step reports begin, then end at the
+// next step. Begin and end go to every component of the collider's own entity and, when the
+// collider sits on a child of its body's entity, to every component of the body's entity
+// too (Contact::self is the collider in both cases). They are delivered after the step's
+// detection, ends before begins, each list in collider creation order.
+// End is also delivered at once when a collider is disabled, its body switched off or
+// disabled, or its entity deactivated or destroyed; no side ever gets an end without its
+// begin. Destroying or deactivating entities inside a contact callback is safe.
+//
+// Bodies. A collider belongs to the Body on its own entity, else to that of its nearest
+// ancestor; it is found when the collider is enabled or a body above it is enabled. Without a
+// body the collider never moves by physics (its transform still moves it).
+//
+// Queries see the colliders as of the last physics step (or syncTransforms()): a collider
+// enabled since is found from the next step on; one switched off since is never returned.
+// Results are exact against the shapes; overlaps come in collider creation order, casts by
+// distance (equal distances in creation order).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/fields.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+namespace collision {
+class CollisionWorld;
+struct ContactEvent;
+}  // namespace collision
+
+inline constexpr uint32_t kAllLayers = 0xffffffffu;
+constexpr uint32_t layerMask(int layer) {
+    return 1u << layer;
+}
+
+// Which of the layers 0 to 31 meet (symmetric). A new matrix lets every pair meet.
+class LayerMatrix {
+public:
+    LayerMatrix();
+    static LayerMatrix none();  // no pair meets
+    void setMeets(int a, int b, bool meet);
+    bool meets(int a, int b) const;
+    uint32_t mask(int layer) const { return masks_[layer]; }  // the layers `layer` meets
+    const std::array<uint32_t, 32>& masks() const { return masks_; }
+    void setName(int layer, std::string name);
+    const std::string& name(int layer) const { return names_[layer]; }
+    int layerNamed(std::string_view name) const;  // -1 when no layer has that name
+
+private:
+    std::array<uint32_t, 32> masks_;
+    std::array<std::string, 32> names_;
+};
+
+// Reads {"layers": {"Player": 10, ...}, "meets": [["PlayerBullet", "Enemy"], ...]}: the named
+// layers, and only the listed pairs meet. Throws FieldError naming the bad entry.
+LayerMatrix readLayerMatrix(const Json& json);
+
+enum class BodyKind { Dynamic, Kinematic };
+template <>
+struct EnumNames<BodyKind> {
+    static constexpr const char* names[] = {"Dynamic", "Kinematic"};
+};
+
+class PhysicsWorld;
+class Collider;
+
+// Moves its entity. Dynamic: by its velocity, integrated each step. Kinematic: never by
+// velocity. Both: by movePosition. Switched off (simulated false, or the component disabled):
+// no motion, and its colliders have no contacts and are not found by queries.
+class Body : public Component {
+public:
+    static constexpr const char* kTypeName = "Body";
+    static void describe(Fields<Body>& f);
+
+    BodyKind kind() const { return kind_; }
+    void setKind(BodyKind kind) { kind_ = kind; }
+    bool simulated() const { return simulated_; }
+    void setSimulated(bool on);
+    Vec2 velocity() const { return velocity_; }  // world units per second
+    void setVelocity(Vec2 velocity) { velocity_ = velocity; }
+    // The body reaches this world position at the end of the next physics step (touching
+    // triggers on the way); the last call before the step counts, and it beats velocity.
+    void movePosition(Vec2 target);
+    Vec2 position() const { return transform().position().xy(); }
+
+    void onEnabled() override;
+    void onDisabled() override;
+    void onDestroyed() override;
+
+private:
+    friend class PhysicsWorld;
+    BodyKind kind_ = BodyKind::Dynamic;
+    bool simulated_ = true;
+    Vec2 velocity_;
+    bool moveQueued_ = false;
+    Vec2 moveTarget_;
+    Vec2 stepDisplacement_;  // world units moved by the last step
+    PhysicsWorld* physics_ = nullptr;
+    int32_t index_ = -1;  // in the world's list of bodies while enabled
+    std::vector<Collider*> colliders_;
+};
+
+enum class ColliderShape { Circle, Box, Capsule };
+enum class CapsuleDirection { Vertical, Horizontal };
+template <>
+struct EnumNames<CapsuleDirection> {
+    static constexpr const char* names[] = {"Vertical", "Horizontal"};
+};
+
+// A trigger shape on an entity, following its world transform (position, rotation about z,
+// scale). Its layer is its entity's layer. Enable and disable it as a component.
+class Collider : public Component {
+public:
+    ColliderShape shape() const { return shape_; }
+    Vec2 offset() const { return offset_; }  // local units, scaled and rotated with the entity
+    void setOffset(Vec2 offset) { offset_ = offset; }
+    Body* attachedBody() const { return body_; }
+    // In contact with `other` as of the last delivery.
+    bool touching(const Collider& other) const;
+
+    void onEnabled() override;
+    void onDisabled() override;
+    void onDestroyed() override;
+
+protected:
+    explicit Collider(ColliderShape shape) : shape_(shape) {}
+    template <class T>
+    static void describeCollider(Fields<T>& f) {
+        f.field("offset", static_cast<Vec2 T::*>(&Collider::offset_));
+    }
+
+private:
+    friend class PhysicsWorld;
+    ColliderShape shape_;
+    Vec2 offset_;
+    PhysicsWorld* physics_ = nullptr;
+    uint32_t slot_ = UINT32_MAX;
+    Body* body_ = nullptr;
+    bool inSimulation_ = false;
+};
+
+// Radius scaled by the larger of the entity's |scale.x| and |scale.y|.
+class CircleCollider : public Collider {
+public:
+    static constexpr const char* kTypeName = "CircleCollider";
+    static void describe(Fields<CircleCollider>& f);
+    CircleCollider() : Collider(ColliderShape::Circle) {}
+    float radius() const { return radius_; }
+    void setRadius(float radius) { radius_ = radius; }
+
+private:
+    float radius_ = 0.5f;
+};
+
+// Size (width, height in local units) scaled by the entity's scale, rotated with it.
+class BoxCollider : public Collider {
+public:
+    static constexpr const char* kTypeName = "BoxCollider";
+    static void describe(Fields<BoxCollider>& f);
+    BoxCollider() : Collider(ColliderShape::Box) {}
+    Vec2 size() const { return size_; }
+    void setSize(Vec2 size) { size_ = size; }
+
+private:
+    Vec2 size_{1, 1};
+};
+
+// A stadium within its size (width, height): Vertical has round ends top and bottom, its
+// radius half the width; Horizontal round ends left and right.
+class CapsuleCollider : public Collider {
+public:
+    static constexpr const char* kTypeName = "CapsuleCollider";
+    static void describe(Fields<CapsuleCollider>& f);
+    CapsuleCollider() : Collider(ColliderShape::Capsule) {}
+    Vec2 size() const { return size_; }
+    void setSize(Vec2 size) { size_ = size; }
+    CapsuleDirection direction() const { return direction_; }
+    void setDirection(CapsuleDirection d) { direction_ = d; }
+
+private:
+    Vec2 size_{0.5f, 1};
+    CapsuleDirection direction_ = CapsuleDirection::Vertical;
+};
+
+struct PhysicsSettings {
+    float cellSize = 1;                // world units; a grid cell holds a few bullets
+    uint32_t largeColliderCells = 16;  // a collider covering more cells is tested by bounds
+    LayerMatrix layers;
+};
+
+// One hit of a cast. Transient: store a Ref, not the pointer.
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vec2 point;          // on the collider's surface
+    Vec2 normal;         // the surface's outward normal there
+    float distance = 0;  // along the direction from the origin; 0 when starting inside
+    Vec2 centroid;       // where the cast circle's centre is at the hit (the point, for a ray)
+};
+
+// A collider's outline as line segments in world space, for the debug view.
+struct DebugLine {
+    Vec2 a, b;
+    int layer = 0;
+};
+
+class PhysicsWorld : public System {
+public:
+    explicit PhysicsWorld(PhysicsSettings settings = {});
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void setLayerMatrix(const LayerMatrix& layers);
+    const LayerMatrix& layerMatrix() const { return layers_; }
+
+    void physicsStep(World& world) override;
+    // Re-reads every collider's transform for the queries now (contacts wait for the step).
+    void syncTransforms();
+
+    std::vector<Collider*> overlapCircle(Vec2 center, float radius, uint32_t mask = kAllLayers) const;
+    // The axis-aligned rectangle between two opposite corners.
+    std::vector<Collider*> overlapRect(Vec2 cornerA, Vec2 cornerB, uint32_t mask = kAllLayers) const;
+    std::optional<RaycastHit> raycast(Vec2 origin, Vec2 direction, float distance,
+                                      uint32_t mask = kAllLayers) const;
+    std::vector<RaycastHit> raycastAll(Vec2 origin, Vec2 direction, float distance,
+                                       uint32_t mask = kAllLayers) const;
+    std::vector<RaycastHit> circleCastAll(Vec2 origin, float radius, Vec2 direction, float distance,
+                                          uint32_t mask = kAllLayers) const;
+
+    std::vector<DebugLine> debugOutlines() const;
+    size_t colliderCount() const;  // taking part in the simulation
+    size_t contactCount() const;
+
+private:
+    friend class Body;
+    friend class Collider;
+    void addBody(Body& body);
+    void removeBody(Body& body);
+    void forgetBody(Body& body);
+    void enableCollider(Collider& collider);
+    void refresh(Collider& collider);
+    void destroyCollider(Collider& collider);
+    void attach(Collider& collider, Body* body);
+    void moveBodies(float dt);
+    void poseColliders(bool withDisplacement);
+    void deliver(const collision::ContactEvent& event, bool begin);
+    void deliver(const std::vector<collision::ContactEvent>& events, bool begin);
+    std::vector<RaycastHit> cast(Vec2 origin, float radius, Vec2 direction, float distance,
+                                 uint32_t mask) const;
+
+    LayerMatrix layers_;
+    std::unique_ptr<collision::CollisionWorld> core_;
+    std::vector<Body*> bodies_;
+};
+
+// Adds an owned PhysicsWorld to the world and publishes it as its service.
+PhysicsWorld& addPhysics(World& world, PhysicsSettings settings = {});
+
+}  // namespace engine

@@ -1,0 +1,305 @@
+// The scene binding of the trigger world: bodies moved each step, colliders posed from their
+// transforms, contacts delivered to entities, queries answered with colliders.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/collision_world.h"
+#include "engine/physics/physics.h"
+
+namespace engine {
+
+using collision::ContactEvent;
+using collision::Shape;
+
+namespace {
+
+Shape worldShape(const Collider& c) {
+    const Transform& t = c.transform();
+    const Vec3 scale = t.lossyScale();
+    const float sx = std::abs(scale.x), sy = std::abs(scale.y);
+    const Vec2 offset = c.offset();
+    const Vec2 center = offset == Vec2{} ? t.position().xy() : t.transformPoint(offset);
+    switch (c.shape()) {
+        case ColliderShape::Circle:
+            return collision::circleShape(center,
+                                          static_cast<const CircleCollider&>(c).radius() * std::max(sx, sy));
+        case ColliderShape::Box: {
+            Vec2 size = static_cast<const BoxCollider&>(c).size();
+            return collision::boxShape(center, {std::abs(size.x) * sx * 0.5f, std::abs(size.y) * sy * 0.5f},
+                                       t.rotation());
+        }
+        case ColliderShape::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            const float w = std::abs(capsule.size().x) * sx, h = std::abs(capsule.size().y) * sy;
+            Shape s = collision::boxShape(center, {}, t.rotation());
+            if (capsule.direction() == CapsuleDirection::Vertical) {
+                s.radius = w * 0.5f;
+                s.half.y = std::max(0.0f, h * 0.5f - s.radius);
+            } else {
+                s.radius = h * 0.5f;
+                s.half.x = std::max(0.0f, w * 0.5f - s.radius);
+            }
+            return s;
+        }
+    }
+    return collision::circleShape(center, 0);
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
+    : layers_(settings.layers),
+      core_(std::make_unique<collision::CollisionWorld>(settings.cellSize, settings.largeColliderCells)) {
+    core_->setLayerMasks(layers_.masks());
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components still pointing here (a world that outlived its physics) let go quietly.
+    for (Body* b : bodies_) b->physics_ = nullptr;
+    for (uint32_t slot = 0; slot < core_->slotCount(); ++slot)
+        if (auto* c = static_cast<Collider*>(core_->user(slot))) {
+            c->physics_ = nullptr;
+            if (c->body_) c->body_->physics_ = nullptr;
+        }
+}
+
+void PhysicsWorld::setLayerMatrix(const LayerMatrix& layers) {
+    layers_ = layers;
+    core_->setLayerMasks(layers_.masks());
+}
+
+// ---- Bodies and colliders joining and leaving ---------------------------------------------
+
+void PhysicsWorld::addBody(Body& body) {
+    if (body.index_ < 0) {
+        body.index_ = static_cast<int32_t>(bodies_.size());
+        bodies_.push_back(&body);
+    }
+    body.physics_ = this;
+    body.stepDisplacement_ = {};
+    // Colliders below that belong to no body or to one farther up now belong to this one.
+    for (Collider* c : body.entity().getComponentsInChildren<Collider>())
+        if (c->physics_ == this && c->body_ != &body && c->entity().getComponentInParent<Body>() == &body)
+            attach(*c, &body);
+    for (size_t i = 0; i < body.colliders_.size(); ++i) refresh(*body.colliders_[i]);
+}
+
+void PhysicsWorld::removeBody(Body& body) {
+    if (body.index_ >= 0) {
+        Body* moved = bodies_.back();
+        bodies_[body.index_] = moved;
+        moved->index_ = body.index_;
+        bodies_.pop_back();
+        body.index_ = -1;
+    }
+    body.moveQueued_ = false;
+    for (size_t i = 0; i < body.colliders_.size(); ++i) refresh(*body.colliders_[i]);
+}
+
+void PhysicsWorld::forgetBody(Body& body) {
+    removeBody(body);
+    std::vector<Collider*> orphans;
+    orphans.swap(body.colliders_);
+    for (Collider* c : orphans) {
+        c->body_ = nullptr;
+        refresh(*c);
+    }
+    body.physics_ = nullptr;
+}
+
+void PhysicsWorld::attach(Collider& c, Body* body) {
+    if (c.body_ == body) return;
+    if (c.body_) std::erase(c.body_->colliders_, &c);
+    c.body_ = body;
+    if (body) body->colliders_.push_back(&c);
+}
+
+void PhysicsWorld::enableCollider(Collider& c) {
+    if (c.slot_ == UINT32_MAX) c.slot_ = core_->create(&c);
+    c.physics_ = this;
+    attach(c, c.entity().getComponentInParent<Body>());
+    refresh(c);
+}
+
+void PhysicsWorld::refresh(Collider& c) {
+    if (c.slot_ == UINT32_MAX) return;
+    const bool bodyOn = !c.body_ || (c.body_->isActiveAndEnabled() && c.body_->simulated_);
+    const bool want = c.isActiveAndEnabled() && bodyOn;
+    if (want == c.inSimulation_) return;
+    c.inSimulation_ = want;
+    if (want) {
+        core_->insert(c.slot_);
+        return;
+    }
+    std::vector<ContactEvent> ends;
+    core_->remove(c.slot_, ends);
+    deliver(ends, false);
+}
+
+void PhysicsWorld::destroyCollider(Collider& c) {
+    if (c.inSimulation_) {
+        c.inSimulation_ = false;
+        std::vector<ContactEvent> ends;
+        core_->remove(c.slot_, ends);
+        deliver(ends, false);
+    }
+    attach(c, nullptr);
+    if (c.slot_ != UINT32_MAX) core_->destroy(c.slot_);
+    c.slot_ = UINT32_MAX;
+    c.physics_ = nullptr;
+}
+
+// ---- The step -----------------------------------------------------------------------------
+
+void PhysicsWorld::moveBodies(float dt) {
+    for (Body* b : bodies_) {
+        b->stepDisplacement_ = {};
+        if (!b->simulated_) {
+            b->moveQueued_ = false;
+            continue;
+        }
+        const bool byVelocity = b->kind_ == BodyKind::Dynamic && b->velocity_ != Vec2{};
+        if (!b->moveQueued_ && !byVelocity) continue;
+        Transform& t = b->transform();
+        const Vec2 start = t.position().xy();
+        const Vec2 target = b->moveQueued_ ? b->moveTarget_ : start + b->velocity_ * dt;
+        b->moveQueued_ = false;
+        t.setPosition(target);
+        b->stepDisplacement_ = target - start;
+    }
+}
+
+void PhysicsWorld::poseColliders(bool withDisplacement) {
+    for (uint32_t slot : core_->active()) {
+        const Collider& c = *static_cast<const Collider*>(core_->user(slot));
+        const Vec2 moved = withDisplacement && c.body_ ? c.body_->stepDisplacement_ : Vec2{};
+        core_->setPose(slot, worldShape(c), c.entity().layer(), moved);
+    }
+}
+
+void PhysicsWorld::physicsStep(World& world) {
+    moveBodies(world.clock().fixedDeltaTime);
+    poseColliders(true);
+    core_->detect();
+    deliver(core_->takeEnds(), false);
+    ContactEvent event;
+    for (size_t i = 0; i < core_->beginCount(); ++i)
+        for (int side = 0; side < 2; ++side)
+            if (core_->claimBegin(i, side, event)) deliver(event, true);
+}
+
+void PhysicsWorld::syncTransforms() {
+    poseColliders(false);
+    core_->snapshot();
+}
+
+void PhysicsWorld::deliver(const ContactEvent& e, bool begin) {
+    auto* a = static_cast<Collider*>(e.userA);
+    auto* b = static_cast<Collider*>(e.userB);
+    auto tell = [begin](Collider* self, Collider* other) {
+        const Contact contact{self, other, &other->entity()};
+        self->entity().sendContact(contact, begin);
+        if (Body* body = self->body_; body && &body->entity() != &self->entity())
+            body->entity().sendContact(contact, begin);
+    };
+    if (e.toA) tell(a, b);
+    if (e.toB) tell(b, a);
+}
+
+void PhysicsWorld::deliver(const std::vector<ContactEvent>& events, bool begin) {
+    for (const ContactEvent& e : events) deliver(e, begin);
+}
+
+// ---- Queries ------------------------------------------------------------------------------
+
+std::vector<Collider*> PhysicsWorld::overlapCircle(Vec2 center, float radius, uint32_t mask) const {
+    std::vector<uint32_t> slots;
+    core_->overlap(collision::circleShape(center, std::abs(radius)), mask, slots);
+    std::vector<Collider*> out;
+    out.reserve(slots.size());
+    for (uint32_t s : slots) out.push_back(static_cast<Collider*>(core_->user(s)));
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapRect(Vec2 cornerA, Vec2 cornerB, uint32_t mask) const {
+    std::vector<uint32_t> slots;
+    core_->overlap(collision::rectShape(cornerA, cornerB), mask, slots);
+    std::vector<Collider*> out;
+    out.reserve(slots.size());
+    for (uint32_t s : slots) out.push_back(static_cast<Collider*>(core_->user(s)));
+    return out;
+}
+
+std::vector<RaycastHit> PhysicsWorld::cast(Vec2 origin, float radius, Vec2 direction, float distance,
+                                           uint32_t mask) const {
+    std::vector<collision::CastHit> hits;
+    const Vec2 dir = direction.normalized();
+    core_->cast(origin, dir, std::max(distance, 0.0f), std::abs(radius), mask, hits);
+    std::vector<RaycastHit> out;
+    out.reserve(hits.size());
+    for (const auto& h : hits)
+        out.push_back({static_cast<Collider*>(core_->user(h.slot)), h.ray.point, h.ray.normal, h.ray.distance,
+                       origin + dir * h.ray.distance});
+    return out;
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance,
+                                                uint32_t mask) const {
+    auto hits = cast(origin, 0, direction, distance, mask);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec2 origin, Vec2 direction, float distance,
+                                                 uint32_t mask) const {
+    return cast(origin, 0, direction, distance, mask);
+}
+
+std::vector<RaycastHit> PhysicsWorld::circleCastAll(Vec2 origin, float radius, Vec2 direction, float distance,
+                                                    uint32_t mask) const {
+    return cast(origin, radius, direction, distance, mask);
+}
+
+// ---- Debug view ---------------------------------------------------------------------------
+
+std::vector<DebugLine> PhysicsWorld::debugOutlines() const {
+    constexpr int kArcSteps = 6;  // per quarter turn
+    std::vector<DebugLine> lines;
+    for (uint32_t slot : core_->active()) {
+        const Collider& c = *static_cast<const Collider*>(core_->user(slot));
+        const Shape s = worldShape(c);
+        const int layer = c.entity().layer();
+        // Around the rounded rectangle: a quarter arc at each corner, joined by the sides.
+        std::vector<Vec2> ring;
+        const Vec2 corners[4] = {
+            {s.half.x, s.half.y}, {-s.half.x, s.half.y}, {-s.half.x, -s.half.y}, {s.half.x, -s.half.y}};
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i <= kArcSteps; ++i) {
+                const float a = (90.0f * k + 90.0f * i / kArcSteps) * kDegToRad;
+                const Vec2 p = s.toWorld(corners[k] + Vec2{std::cos(a), std::sin(a)} * s.radius);
+                if (ring.empty() || !(ring.back() == p)) ring.push_back(p);
+            }
+        while (ring.size() > 1 && ring.back() == ring.front()) ring.pop_back();
+        if (ring.size() == 2) lines.push_back({ring[0], ring[1], layer});  // a box of no width
+        if (ring.size() > 2)
+            for (size_t i = 0; i < ring.size(); ++i)
+                lines.push_back({ring[i], ring[(i + 1) % ring.size()], layer});
+    }
+    return lines;
+}
+
+size_t PhysicsWorld::colliderCount() const {
+    return core_->active().size();
+}
+
+size_t PhysicsWorld::contactCount() const {
+    return core_->pairCount();
+}
+
+PhysicsWorld& addPhysics(World& world, PhysicsSettings settings) {
+    PhysicsWorld& physics = world.emplaceSystem<PhysicsWorld>(std::move(settings));
+    world.setService<PhysicsWorld>(&physics);
+    return physics;
+}
+
+}  // namespace engine
