@@ -84,7 +84,9 @@ void CollisionWorld::setPose(uint32_t slot, const Shape& shape, int layer, Vec2 
     bounds_[slot] = shape.bounds();
     swept_[slot] = bounds_[slot].sweptBy(-displacement);
     p.fast = displacement.lengthSquared() > shape.thickness() * shape.thickness();
-    p.large = grids_[0].cellsCovered(bounds_[slot]) > largeCells_;
+    const float cells = 1 / grids_[0].cellSize();
+    const Vec2 extent = bounds_[slot].max - bounds_[slot].min;
+    p.large = (extent.x * cells + 1) * (extent.y * cells + 1) > static_cast<float>(largeCells_);
 }
 
 void CollisionWorld::classify() {

@@ -112,6 +112,7 @@ private:
     bool moveQueued_ = false;
     Vec2 moveTarget_;
     Vec2 stepDisplacement_;  // world units moved by the last step
+    Vec2 stepEnd_;           // world position after the last step, when it moved
     PhysicsWorld* physics_ = nullptr;
     int32_t index_ = -1;  // in the world's list of bodies while enabled
     std::vector<Collider*> colliders_;
