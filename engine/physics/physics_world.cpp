@@ -80,6 +80,7 @@ void PhysicsWorld::addBody(Body& body) {
     }
     body.physics_ = this;
     body.stepDisplacement_ = {};
+    if (body.group_ == 0) body.group_ = nextGroup_++;
     // Colliders below that belong to no body or to one farther up now belong to this one.
     for (Collider* c : body.entity().getComponentsInChildren<Collider>())
         if (c->physics_ == this && c->body_ != &body && c->entity().getComponentInParent<Body>() == &body)
@@ -181,7 +182,8 @@ void PhysicsWorld::poseColliders(bool withDisplacement) {
         const Vec2 moved = body ? body->stepDisplacement_ : Vec2{};
         // A body on the collider's own entity that moved this step knows where it is.
         const bool known = body && moved != Vec2{} && &body->entity() == &c.entity();
-        core_->setPose(slot, worldShape(c, known ? &body->stepEnd_ : nullptr), c.entity().layer(), moved);
+        core_->setPose(slot, worldShape(c, known ? &body->stepEnd_ : nullptr), c.entity().layer(), moved,
+                       c.body_ ? c.body_->group_ : 0);
     }
 }
 
