@@ -75,8 +75,10 @@ void CollisionWorld::remove(uint32_t slot, std::vector<ContactEvent>& ends) {
     p.posed = false;
 }
 
-void CollisionWorld::setPose(uint32_t slot, const Shape& shape, int layer, Vec2 displacement) {
+void CollisionWorld::setPose(uint32_t slot, const Shape& shape, int layer, Vec2 displacement,
+                             uint32_t group) {
     Proxy& p = proxies_[slot];
+    p.group = group;
     p.shape = shape;
     p.layer = std::clamp(layer, 0, 31);
     p.displacement = displacement;
@@ -84,7 +86,9 @@ void CollisionWorld::setPose(uint32_t slot, const Shape& shape, int layer, Vec2 
     bounds_[slot] = shape.bounds();
     swept_[slot] = bounds_[slot].sweptBy(-displacement);
     p.fast = displacement.lengthSquared() > shape.thickness() * shape.thickness();
-    p.large = grids_[0].cellsCovered(bounds_[slot]) > largeCells_;
+    const float cells = 1 / grids_[0].cellSize();
+    const Vec2 extent = bounds_[slot].max - bounds_[slot].min;
+    p.large = (extent.x * cells + 1) * (extent.y * cells + 1) > static_cast<float>(largeCells_);
 }
 
 void CollisionWorld::classify() {
@@ -129,6 +133,7 @@ void CollisionWorld::test(uint32_t p, uint32_t q) {
     if (!swept_[p].overlaps(swept_[q])) return;
     const Proxy& P = proxies_[p];
     const Proxy& Q = proxies_[q];
+    if (P.group != 0 && P.group == Q.group) return;
     const uint64_t key = keyOf(P.serial, Q.serial);
     bool touching = overlaps(P.shape, Q.shape);
     if (!touching && (P.fast || Q.fast)) {

@@ -47,8 +47,9 @@ public:
     bool inserted(uint32_t slot) const { return proxies_[slot].active >= 0; }
 
     // Before each detection, for every inserted proxy: its shape at the step's end, its
-    // layer, and the displacement its body made during the step (for swept tests).
-    void setPose(uint32_t slot, const Shape& shape, int layer, Vec2 displacement);
+    // layer, the displacement its body made during the step (for swept tests), and its group:
+    // proxies of one group other than 0 (the colliders of one body) never touch each other.
+    void setPose(uint32_t slot, const Shape& shape, int layer, Vec2 displacement, uint32_t group = 0);
     const Shape& shape(uint32_t slot) const { return proxies_[slot].shape; }
     void* user(uint32_t slot) const { return proxies_[slot].user; }
     uint32_t serial(uint32_t slot) const { return proxies_[slot].serial; }
@@ -80,6 +81,7 @@ private:
         uint32_t serial = 0;
         int32_t active = -1;  // index in active_, or -1 when out of the simulation
         int layer = 0;
+        uint32_t group = 0;
         bool posed = false, fast = false, large = false, found = false;
         Shape shape;
         Vec2 displacement;

@@ -51,7 +51,9 @@ public:
 private:
     int cell(float v) const {
         float c = std::floor(v * inverse_);
-        return static_cast<int>(std::fmax(-1048576.0f, std::fmin(1048576.0f, c)));
+        c = c < -1048576.0f ? -1048576.0f : c;  // far-off coordinates share the edge cells
+        c = c > 1048576.0f ? 1048576.0f : c;
+        return static_cast<int>(c);
     }
     uint32_t bucket(int x, int y) const {
         return (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u) & mask_;
@@ -62,6 +64,10 @@ private:
     uint32_t mask_ = 0;
     std::vector<uint32_t> starts_{0, 0};  // per bucket, into entries_ (one past the end last)
     std::vector<uint32_t> entries_;
+    struct Range {
+        int x0, x1, y0, y1;
+    };
+    std::vector<Range> ranges_;             // cells of each item, in build order
     std::vector<uint32_t> scratchBuckets_;  // bucket of each entry, in build order
     std::vector<uint32_t> cursor_;
     mutable std::vector<uint32_t> stamps_;  // per slot: the query that last visited it

@@ -21,7 +21,8 @@
 //
 // Bodies. A collider belongs to the Body on its own entity, else to that of its nearest
 // ancestor; it is found when the collider is enabled or a body above it is enabled. Without a
-// body the collider never moves by physics (its transform still moves it).
+// body the collider never moves by physics (its transform still moves it). Colliders of one
+// body never contact each other.
 //
 // Queries see the colliders as of the last physics step (or syncTransforms()): a collider
 // enabled since is found from the next step on; one switched off since is never returned.
@@ -112,8 +113,10 @@ private:
     bool moveQueued_ = false;
     Vec2 moveTarget_;
     Vec2 stepDisplacement_;  // world units moved by the last step
+    Vec2 stepEnd_;           // world position after the last step, when it moved
     PhysicsWorld* physics_ = nullptr;
     int32_t index_ = -1;  // in the world's list of bodies while enabled
+    uint32_t group_ = 0;  // tells its colliders apart from other bodies' (0: not yet numbered)
     std::vector<Collider*> colliders_;
 };
 
@@ -268,6 +271,7 @@ private:
     LayerMatrix layers_;
     std::unique_ptr<collision::CollisionWorld> core_;
     std::vector<Body*> bodies_;
+    uint32_t nextGroup_ = 1;
 };
 
 // Adds an owned PhysicsWorld to the world and publishes it as its service.

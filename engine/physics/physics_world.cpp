@@ -13,12 +13,15 @@ using collision::Shape;
 
 namespace {
 
-Shape worldShape(const Collider& c) {
+// `position` is the entity's world position when the caller knows it already.
+Shape worldShape(const Collider& c, const Vec2* position = nullptr) {
     const Transform& t = c.transform();
     const Vec3 scale = t.lossyScale();
     const float sx = std::abs(scale.x), sy = std::abs(scale.y);
     const Vec2 offset = c.offset();
-    const Vec2 center = offset == Vec2{} ? t.position().xy() : t.transformPoint(offset);
+    const Vec2 center = offset != Vec2{} ? t.transformPoint(offset)
+                        : position       ? *position
+                                         : t.position().xy();
     switch (c.shape()) {
         case ColliderShape::Circle:
             return collision::circleShape(center,
@@ -77,6 +80,7 @@ void PhysicsWorld::addBody(Body& body) {
     }
     body.physics_ = this;
     body.stepDisplacement_ = {};
+    if (body.group_ == 0) body.group_ = nextGroup_++;
     // Colliders below that belong to no body or to one farther up now belong to this one.
     for (Collider* c : body.entity().getComponentsInChildren<Collider>())
         if (c->physics_ == this && c->body_ != &body && c->entity().getComponentInParent<Body>() == &body)
@@ -161,19 +165,25 @@ void PhysicsWorld::moveBodies(float dt) {
         const bool byVelocity = b->kind_ == BodyKind::Dynamic && b->velocity_ != Vec2{};
         if (!b->moveQueued_ && !byVelocity) continue;
         Transform& t = b->transform();
-        const Vec2 start = t.position().xy();
+        const Vec3 at = t.position();
+        const Vec2 start = at.xy();
         const Vec2 target = b->moveQueued_ ? b->moveTarget_ : start + b->velocity_ * dt;
         b->moveQueued_ = false;
-        t.setPosition(target);
+        t.setPosition(Vec3(target, at.z));
         b->stepDisplacement_ = target - start;
+        b->stepEnd_ = target;
     }
 }
 
 void PhysicsWorld::poseColliders(bool withDisplacement) {
     for (uint32_t slot : core_->active()) {
         const Collider& c = *static_cast<const Collider*>(core_->user(slot));
-        const Vec2 moved = withDisplacement && c.body_ ? c.body_->stepDisplacement_ : Vec2{};
-        core_->setPose(slot, worldShape(c), c.entity().layer(), moved);
+        const Body* body = withDisplacement ? c.body_ : nullptr;
+        const Vec2 moved = body ? body->stepDisplacement_ : Vec2{};
+        // A body on the collider's own entity that moved this step knows where it is.
+        const bool known = body && moved != Vec2{} && &body->entity() == &c.entity();
+        core_->setPose(slot, worldShape(c, known ? &body->stepEnd_ : nullptr), c.entity().layer(), moved,
+                       c.body_ ? c.body_->group_ : 0);
     }
 }
 

@@ -208,6 +208,11 @@ TEST_F(Contacts, ChildColliderMovesWithItsBodyAndTellsTheBodysEntity) {
     ship.addComponent<Recorder>();
     Entity& hitbox = make("hitbox", {0, -5}, std::nullopt, 0.1f, 0, &ship.transform());
     EXPECT_EQ(hitbox.getComponent<CircleCollider>()->attachedBody(), &body);
+    // Colliders of one body never touch each other.
+    Entity& barrier = make("barrier", {0, -5}, std::nullopt, 1, 0, &ship.transform());
+    world.runPhysicsStep();
+    EXPECT_TRUE(take().empty());
+    barrier.setActive(false);
     make("bullet", {0, 0}, std::nullopt, 0.1f);
     // 6 units in one step: the hitbox sweeps past the bullet with its body.
     body.setVelocity({0, 300});
