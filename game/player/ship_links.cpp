@@ -62,10 +62,9 @@ void ShipLinks::SetInvisible(engine::Entity* ship, bool invisible) {
 
 void ShipLinks::SetOpacity(engine::Entity* ship, float alpha) {
     Aircraft* hull = Hull(ship);
-    engine::Entity* drawn = hull && hull->spriteRenderer ? hull->spriteRenderer.get() : ship;
-    if (!drawn) return;
-    if (auto* sprite = drawn->getComponent<engine::SpriteRenderer>())
-        sprite->color = sprite->color.withAlpha(alpha);
+    engine::SpriteRenderer* sprite = hull ? hull->spriteRenderer.get() : nullptr;
+    if (!sprite && ship) sprite = ship->getComponent<engine::SpriteRenderer>();
+    if (sprite) sprite->color = sprite->color.withAlpha(alpha);
 }
 
 void ShipLinks::SpawnEffect(engine::World& world, ShipEffect effect, engine::Vec3 position) {
