@@ -1,5 +1,6 @@
 #include "game/registry.h"
 
+#include "engine/physics/physics.h"
 #include "game/core/game_manager.h"
 #include "game/core/score_manager.h"
 #include "game/enemies/aircraft.h"
@@ -22,6 +23,11 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<ScoreManager>();
     registry.component<SaveDataManager>();
     registry.component<LeaderBoardManager>();
+    // The physics module registers no content types of its own yet.
+    registry.component<engine::Body>();
+    registry.component<engine::CircleCollider>();
+    registry.component<engine::BoxCollider>();
+    registry.component<engine::CapsuleCollider>();
     registry.component<PlayerController>();
     registry.component<PlayerStatusManager>();
     registry.component<ObjectPool>();
