@@ -1,0 +1,255 @@
+#include "game/player/player_controller.h"
+
+#include <algorithm>
+
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "game/core/game_manager.h"
+#include "game/core/tag_names.h"
+#include "game/persistence/save_data.h"
+#include "game/player/input_assistant.h"
+#include "game/powerups/player_status_manager.h"
+
+namespace game {
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr float kDeadZone = 0.1f;
+constexpr float kLockOnRadius = 1.5f;    // world units
+constexpr float kLockOnDistance = 40;    // world units, straight up
+constexpr float kOptionsFollowRate = 8;  // per second
+constexpr float kTouchFollowRate = 4;    // per second
+
+float MoveSensivity() {
+    return SaveData::activeData.gameSettings.moveSensivity;
+}
+
+void SetActive(const engine::EntityRef& display, bool active) {
+    if (display && display->activeSelf() != active) display->setActive(active);
+}
+
+}  // namespace
+
+void PlayerController::MovementRange::describe(engine::Fields<MovementRange>& f) {
+    f.field("lowerLeftPosition", &MovementRange::lowerLeftPosition);
+    f.field("upperRightPosition", &MovementRange::upperRightPosition);
+}
+
+void PlayerController::MovementSpeed::describe(engine::Fields<MovementSpeed>& f) {
+    f.field("speed", &MovementSpeed::speed);
+    f.field("lowSpeedMultipliar", &MovementSpeed::lowSpeedMultipliar);
+}
+
+void PlayerController::SpecialWeapon::describe(engine::Fields<SpecialWeapon>& f) {
+    f.field("type", &SpecialWeapon::type);
+    f.field("maxStock", &SpecialWeapon::maxStock);
+    f.field("gaugeCapacity", &SpecialWeapon::gaugeCapacity);
+    f.field("itemRecovaryRate", &SpecialWeapon::itemRecovaryRate);
+    f.field("stock", &SpecialWeapon::stock);
+    f.field("gauge", &SpecialWeapon::gauge);
+}
+
+void PlayerController::describe(engine::Fields<PlayerController>& f) {
+    f.field("movementRange", &PlayerController::movementRange);
+    f.field("movementSpeed", &PlayerController::movementSpeed);
+    f.field("sp", &PlayerController::sp);
+    f.field("itemCollectRange", &PlayerController::itemCollectRange);
+    f.field("playerStatusManager", &PlayerController::playerStatusManager);
+    f.field("shooter_homingLaser", &PlayerController::shooter_homingLaser);
+    f.field("shooter_overdrive", &PlayerController::shooter_overdrive);
+    f.field("shooter_decoy", &PlayerController::shooter_decoy);
+    f.field("parallelOptionsParent", &PlayerController::parallelOptionsParent);
+    f.field("lockOnObject", &PlayerController::lockOnObject);
+    f.field("shieldObject", &PlayerController::shieldObject);
+    f.field("bladeObject", &PlayerController::bladeObject);
+    f.field("hyperGaugeObject", &PlayerController::hyperGaugeObject);
+    f.field("decoyObject", &PlayerController::decoyObject);
+    f.field("fieldObject_1", &PlayerController::fieldObject_1);
+    f.field("fieldObject_2", &PlayerController::fieldObject_2);
+    f.field("bombEffect", &PlayerController::bombEffect);
+    f.field("powerUpEffect", &PlayerController::powerUpEffect);
+    f.field("bombSound", &PlayerController::bombSound);
+    f.field("powerUpSound", &PlayerController::powerUpSound);
+    f.field("reviveSound", &PlayerController::reviveSound);
+}
+
+// ---- Set-up ----
+
+void PlayerController::onCreated() {
+    rb2d = entity().getComponent<engine::Body>();
+    _collider2D = entity().getComponentInChildren<engine::Collider>(true);
+}
+
+void PlayerController::onStarted() {
+    if (!gameManager) gameManager = GameManager::FindGameManager(world());
+    // The controller's scene set-up names no ship; the ship makes itself known.
+    if (gameManager && !gameManager->player) gameManager->player = this;
+    ShipLinks::MakeImmune(&entity());
+    if (_collider2D) _collider2D->setEnabled(true);
+    for (const auto& gun : {shooter_homingLaser, shooter_overdrive, shooter_decoy})
+        ShipLinks::SetTargetTag(gun.get(), TagNames::Enemy);
+    sp.Init();
+}
+
+// ---- Frame update ----
+
+void PlayerController::onUpdate() {
+    SampleInput();
+    if (gameManager && gameManager->stopTime) return;
+    if (InputAssistant::IsShotButtonPressed(engine::input(world()))) Shot();
+    LockOn();
+    UpdateDisplays();
+}
+
+void PlayerController::SampleInput() {
+    const engine::InputState& in = engine::input(world());
+    bool anyFinger = !in.touches().empty();
+    if (!anyFinger) {
+        isTouchDown = isTouching = isTouchUp = false;
+        isSlowMoving = InputAssistant::IsSlowButtonPressed(in);
+    } else {
+        isSlowMoving = false;  // no slow movement under touch
+    }
+    if (const engine::Touch* finger = in.touch(0)) {
+        isTouchDown = finger->phase == engine::TouchPhase::Began;
+        isTouching =
+            finger->phase == engine::TouchPhase::Moved || finger->phase == engine::TouchPhase::Stationary;
+        isTouchUp = finger->phase == engine::TouchPhase::Ended;
+        touchPosition = ShipLinks::WindowToWorld(world(), finger->position);
+    } else if (!anyFinger && (in.mouseHeld(0) || in.mouseReleased(0))) {
+        // On the desktop the left mouse button drags the ship as the first finger does.
+        isTouchDown = in.mousePressed(0);
+        isTouching = in.mouseHeld(0) && !in.mousePressed(0);
+        isTouchUp = in.mouseReleased(0) && !in.mouseHeld(0);
+        touchPosition = ShipLinks::WindowToWorld(world(), in.mousePosition());
+    }
+    if (isTouchDown) {
+        beforeMousePos = touchPosition;
+        beforeMoveVector = {};
+        IsMouseUsed = true;
+    } else if (isTouchUp) {
+        beforeMoveVector = {};
+        IsMouseUsed = false;
+    }
+}
+
+void PlayerController::Shot() {
+    if (PlayerStatusManager* status = playerStatusManager.get())
+        status->playerShooters.Shot(status->playerStatus, *this);
+}
+
+void PlayerController::LockOn() {
+    PlayerStatusManager* status = playerStatusManager.get();
+    bool held = InputAssistant::IsShotButtonPressed(engine::input(world()));
+    if (!status || !status->playerStatus.lockOn || !held) {
+        lockOnTarget.reset();
+    } else if (!lockOnTarget) {
+        if (auto* physics = world().service<engine::PhysicsWorld>()) {
+            Vec2 origin = transform().position().xy();
+            // Hits come nearest first, so the farthest enemy in the corridor is taken last.
+            for (const engine::RaycastHit& hit :
+                 physics->circleCastAll(origin, kLockOnRadius, {0, 1}, kLockOnDistance)) {
+                engine::Entity& other = hit.collider->entity();
+                if (!other.compareTag(TagNames::Enemy)) continue;
+                if (ShipLinks::HasHull(&other) && !ShipLinks::Invisible(&other)) lockOnTarget = &other;
+            }
+        }
+    }
+    engine::Entity* target = lockOnTarget.get();
+    SetActive(lockOnObject, target != nullptr);
+    if (target && lockOnObject) lockOnObject->transform().setPosition(target->transform().position());
+}
+
+void PlayerController::UpdateDisplays() {
+    const PlayerStatusManager* status = playerStatusManager.get();
+    bool shipActive = entity().activeInHierarchy();
+    SetActive(parallelOptionsParent, shipActive);
+    SetActive(shieldObject, sp.type == SPType::Shield && sp.stock == sp.maxStock);
+    SetActive(bladeObject, bladeCounter > 0);
+    SetActive(hyperGaugeObject, hyperCounter > 0);
+    SetActive(decoyObject, decoyCounter > 0);
+    SetActive(fieldObject_1, shipActive && status && status->playerStatus.field > 0);
+    SetActive(fieldObject_2, status && status->playerStatus.powerfulField);
+    Vec3 here = transform().position();
+    for (const auto& display : {shieldObject, bladeObject, hyperGaugeObject})
+        if (display) display->transform().setPosition(here);
+}
+
+// ---- Physics step ----
+
+void PlayerController::onPhysicsStep() {
+    if (gameManager && gameManager->stopTime) return;
+    const engine::InputState& in = engine::input(world());
+    movedThisStep = false;
+    if (in.gamepadConnected()) GamepadControl();
+    if (!in.gamepadConnected() || beforeMoveVector.length() == 0) TouchControl();
+    // The keyboard moves the ship when neither a stick nor a finger did.
+    if (!movedThisStep) PlayerControllWithKeyboard();
+    if (parallelOptionsParent) {
+        Vec3 ship = transform().position();
+        Vec3 carrier = parallelOptionsParent->transform().position();
+        float t = std::clamp(world().clock().fixedDeltaTime * kOptionsFollowRate, 0.0f, 1.0f);
+        parallelOptionsParent->transform().setPosition(ship + (carrier - ship) * t);
+    }
+}
+
+Vec2 PlayerController::ClampToRange(Vec2 p) const {
+    return {std::clamp(p.x, movementRange.lowerLeftPosition.x, movementRange.upperRightPosition.x),
+            std::clamp(p.y, movementRange.lowerLeftPosition.y, movementRange.upperRightPosition.y)};
+}
+
+void PlayerController::MoveAtSpeed(Vec2 direction) {
+    float m = isSlowMoving ? movementSpeed.lowSpeedMultipliar : 1.0f;
+    Vec2 velocity = direction * (movementSpeed.speed * m * MoveSensivity());
+    Vec2 target = ClampToRange(transform().position().xy() + velocity * world().clock().fixedDeltaTime);
+    if (rb2d) rb2d->movePosition(target);
+    beforeMoveVector = velocity;
+}
+
+void PlayerController::GamepadControl() {
+    const engine::InputState& in = engine::input(world());
+    Vec2 v = in.leftStick();
+    if (v.length() < kDeadZone) v = {};
+    if (v == Vec2{}) v = in.dpad();
+    if (v.length() < kDeadZone)
+        v = {};
+    else if (v.length() > 1)
+        v = v.normalized();
+    MoveAtSpeed(v);
+    movedThisStep = v != Vec2{};
+}
+
+void PlayerController::TouchControl() {
+    if (!isTouching) return;
+    Vec2 d = (touchPosition - beforeMousePos) * MoveSensivity();
+    Vec2 current = transform().position().xy();
+    Vec2 target = ClampToRange(current + d);
+    float t = std::clamp(world().clock().fixedDeltaTime * kTouchFollowRate, 0.0f, 1.0f);
+    if (rb2d) rb2d->movePosition(target + (current - target) * t);
+    beforeMousePos = touchPosition;
+    beforeMoveVector = d;
+    movedThisStep = movedThisStep || d != Vec2{};
+}
+
+void PlayerController::PlayerControllWithKeyboard() {
+    const engine::InputState& in = engine::input(world());
+    Vec2 v{InputAssistant::GetAxisRaw(in, InputAssistant::Axis::Horizontal),
+           InputAssistant::GetAxisRaw(in, InputAssistant::Axis::Vertical)};
+    MoveAtSpeed(v.normalized());
+}
+
+// ---- Queries ----
+
+Vec3 PlayerController::GetPosition() const {
+    if (decoyCounter > 0 && decoyObject) return decoyObject->transform().position();
+    return transform().position();
+}
+
+Vec2 PlayerController::GetVelocity() const {
+    return rb2d ? rb2d->velocity() : Vec2{};
+}
+
+}  // namespace game

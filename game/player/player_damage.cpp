@@ -1,0 +1,97 @@
+// The ship's hits, loss and revival: one hit loses the ship unless a full shield takes it;
+// a lost ship comes back from the run's stock after 1.5 s, or the run ends 2 s later.
+#include <algorithm>
+
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "game/core/game_manager.h"
+#include "game/core/run_data.h"
+#include "game/player/player_controller.h"
+
+namespace game {
+
+namespace {
+
+constexpr engine::Vec3 kRevivePosition{0, -7, 0};  // world units, above the bottom of the view
+constexpr float kReviveDelay = 1.5f;               // scaled seconds
+constexpr float kGameOverDelay = 2;                // scaled seconds
+constexpr float kReviveProtection = 2;             // scaled seconds
+
+}  // namespace
+
+void PlayerController::onMessage(std::string_view message) {
+    if (message == "OnDamaged")
+        OnDamaged();
+    else if (message == "OnDied")
+        OnDied();
+}
+
+void PlayerController::OnDamaged() {
+    // The hull reports every hit, also one on a ship already lost or protected in the same
+    // step; such a hit must not cost a second ship.
+    if (!ShipLinks::Alive(&entity()) || ShipLinks::Invisible(&entity())) return;
+    ShipLinks::Kill(&entity());
+}
+
+void PlayerController::OnDied() {
+    DisableObjects();
+    bombCounter = collectItemCounter = bladeCounter = hyperCounter = decoyCounter = 0;
+    if (rb2d) rb2d->setSimulated(false);
+    if (!gameManager) gameManager = GameManager::FindGameManager(world());
+    RunData* run = RunData::activeRunData.get();
+    if (!run || run->stock <= 0) {
+        if (GameManager* controller = gameManager) {
+            controller->cancelInvoke("ClearStage");
+            controller->invoke("GameOver", kGameOverDelay, [controller] { controller->GameOver(); });
+        }
+        return;
+    }
+    run->stock -= 1;
+    invoke("Revive", kReviveDelay, [this] { Revive(); });
+}
+
+void PlayerController::Revive() {
+    if (!gameManager) gameManager = GameManager::FindGameManager(world());
+    transform().setPosition(kRevivePosition);
+    ShipLinks::Restore(&entity());
+    if (rb2d) rb2d->setSimulated(true);
+    ShipLinks::SpawnEffect(world(), bombEffect, transform().position());
+    ShipLinks::ClearBulletsAimedAtPlayer(world());
+    // A finger (or the dragging mouse) already down keeps control without throwing the ship.
+    const engine::InputState& in = engine::input(world());
+    if (const engine::Touch* finger = in.touch(0))
+        beforeMousePos = ShipLinks::WindowToWorld(world(), finger->position);
+    else if (in.touches().empty() && in.mouseHeld(0))
+        beforeMousePos = ShipLinks::WindowToWorld(world(), in.mousePosition());
+    touchPosition = beforeMousePos;
+    beforeMoveVector = {};
+    entity().setActive(true);
+    Stealth(kReviveProtection);
+    ShipLinks::PlaySE(entity(), reviveSound, 0.3f);
+}
+
+void PlayerController::DisableObjects() {
+    for (const auto& display : {parallelOptionsParent, shieldObject, bladeObject, lockOnObject, fieldObject_1,
+                                fieldObject_2, hyperGaugeObject, decoyObject})
+        if (display) display->setActive(false);
+}
+
+void PlayerController::DisablePlayer() {
+    entity().setActive(false);
+}
+
+void PlayerController::Stealth(float time) {
+    startSequence(StealthSequence(time));
+}
+
+engine::Sequence PlayerController::StealthSequence(float time) {
+    ShipLinks::SetOpacity(&entity(), 0.5f);
+    ShipLinks::SetInvisible(&entity(), true);
+    if (_collider2D) _collider2D->setEnabled(false);
+    co_await engine::Seconds(time);
+    ShipLinks::SetOpacity(&entity(), 1);
+    ShipLinks::SetInvisible(&entity(), false);
+    if (_collider2D) _collider2D->setEnabled(true);
+}
+
+}  // namespace game

@@ -1,0 +1,283 @@
+#include "game/projectiles/bullet.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/core/tag_names.h"
+#include "game/enemies/aircraft.h"
+#include "game/projectiles/effect.h"
+#include "game/projectiles/physics_link.h"
+#include "game/projectiles/rotate_manager.h"
+#include "game/projectiles/run_link.h"
+#include "game/projectiles/shooter.h"
+
+namespace game {
+
+namespace {
+
+// Seconds a homing laser takes to its target: the player's own and those aimed at the player.
+constexpr float kHomingPeriodToEnemy = 0.4f;
+constexpr float kHomingPeriodToPlayer = 0.8f;
+// Ray lengths (world units) when a homing laser arrives.
+constexpr float kHomingRayToEnemy = 999;
+constexpr float kHomingRayToPlayer = 1;
+
+}  // namespace
+
+void Bullet::describe(engine::Fields<Bullet>& f) {
+    f.field("destroyedEffect", &Bullet::destroyedEffect)
+        .field("spriteRenderer", &Bullet::spriteRenderer)
+        .field("trailRenderer", &Bullet::trailRenderer)
+        .field("rotateManager", &Bullet::rotateManager)
+        .field("shooter", &Bullet::shooter)
+        .field("TargetTag", &Bullet::TargetTag)
+        .field("Damage", &Bullet::Damage)
+        .field("SplashRange", &Bullet::SplashRange)
+        .field("Speed", &Bullet::Speed)
+        .field("RotateSpeed", &Bullet::RotateSpeed)
+        .field("Penetration", &Bullet::Penetration)
+        .field("moveType", &Bullet::moveType)
+        .field("isRotating", &Bullet::isRotating)
+        .field("dontDestroyOnInvisible", &Bullet::dontDestroyOnInvisible)
+        .field("bulletColor", &Bullet::bulletColor)
+        .field("guided", &Bullet::guided)
+        .field("guidedSpeed", &Bullet::guidedSpeed)
+        .field("guidedRange", &Bullet::guidedRange)
+        .field("penetrateWall", &Bullet::penetrateWall)
+        .field("bulletType", &Bullet::bulletType)
+        .field("overrideEffect", &Bullet::overrideEffect);
+}
+
+bool Bullet::IsStopTime() const {
+    return RunLink::StopTime(gameManager);
+}
+
+void Bullet::SetUp() {
+    isDestroyed = false;
+    destroyDelay = 0;
+    guidedCounter = 0;
+    guidedTarget.reset();
+    if (!rb2d) rb2d = entity().getComponent<engine::Body>();
+    if (engine::SpriteRenderer* sprite = spriteRenderer.get()) {
+        sprite->color = bulletColor;
+        sprite->transform().setRotation(0);
+    }
+}
+
+void Bullet::onEnabled() {
+    SetUp();
+}
+
+void Bullet::onDisabled() {
+    overrideEffect = ObjectPool::EffectType::None;
+    homingTarget.reset();
+}
+
+void Bullet::onStarted() {
+    gameManager = RunLink::FindGameManager(world());
+    thisTransform = &transform();
+    if (moveType == MoveType::HomingLaser) InitHomingLaser();
+}
+
+void Bullet::InitHomingLaser() {
+    homingVelocity = engine::Vec3(transform().up() * Speed);
+    homingAcceleration = {};
+    homingPosition = transform().position();
+    period = TargetTag == TagNames::Player ? kHomingPeriodToPlayer : kHomingPeriodToEnemy;
+    wasHitten = false;
+}
+
+void Bullet::onUpdate() {
+    if (world().clock().timeScale <= 0 || IsStopTime()) return;
+    const float dt = world().clock().frameDeltaTime;
+    engine::SpriteRenderer* sprite = spriteRenderer.get();
+    if (sprite) sprite->color = bulletColor;
+    if (RotateManager* rotator = rotateManager.get()) rotator->setEnabled(isRotating);
+    if (!isRotating && sprite) sprite->transform().setRotation(transform().rotation());
+
+    if (moveType == MoveType::HomingLaser) {
+        if (!homingTarget) return;
+        UpdateHomingLaser(dt);
+    } else if (guided && guidedCounter < kGuidedSeconds) {
+        UpdateGuided();
+    }
+    guidedCounter += dt;
+}
+
+void Bullet::UpdateHomingLaser(float dt) {
+    const float p = period;
+    const engine::Vec3 target = homingTarget->transform().position();
+    const engine::Vec3 x = homingPosition, v = homingVelocity;
+    // The constant acceleration that brings the laser from x at velocity v to the target in p seconds.
+    engine::Vec3 a = (target - x - v * p) * (2 / (p * p));
+    if (TargetTag == TagNames::Player) {
+        float length = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+        if (length > kMaxHomingAcceleration) a = a * (kMaxHomingAcceleration / length);
+    }
+    homingAcceleration = a;
+    period = p - dt;
+    homingVelocity = v + a * dt;
+    transform().setUp(homingVelocity.xy());
+    homingPosition = x + homingVelocity * dt;
+}
+
+void Bullet::UpdateGuided() {
+    const engine::Vec2 here = transform().position().xy();
+    const int layer = TargetTag == TagNames::Enemy ? Layers::Enemy : Layers::Player;
+    std::vector<engine::Collider*> found =
+        PhysicsLink::OverlapCircle(world(), here, guidedRange, engine::layerMask(layer));
+    std::stable_sort(found.begin(), found.end(), [&](engine::Collider* a, engine::Collider* b) {
+        return (a->transform().position().xy() - here).lengthSquared() <
+               (b->transform().position().xy() - here).lengthSquared();
+    });
+    for (engine::Collider* c : found)
+        if (c->entity().tag() == TargetTag) {
+            if (!guidedTarget) guidedTarget = &c->entity();
+            break;
+        }
+    engine::Entity* target = guidedTarget.get();
+    if (!target) return;
+    const engine::Vec2 d = target->transform().position().xy() - here;
+    const float a = engine::rotationFromTo(transform().up(), d);
+    if (guidedSpeed >= std::fabs(a))
+        transform().setUp(d);
+    else
+        transform().setRotation(transform().rotation() + (a > 0 ? guidedSpeed : -guidedSpeed));
+}
+
+void Bullet::onPhysicsStep() {
+    if (IsStopTime()) {
+        if (rb2d) rb2d->setVelocity({});
+        return;
+    }
+    bool spin = true;
+    if (moveType == MoveType::HomingLaser) {
+        dontDestroyOnInvisible = static_cast<bool>(homingTarget) || TargetTag == TagNames::Player;
+        if (homingTarget) {
+            if (period > 0 || wasHitten) {
+                if (rb2d) rb2d->movePosition(homingPosition.xy());
+            } else
+                ResolveHomingHit();
+            return;
+        }
+        spin = false;  // a laser without a target flies straight
+    }
+    if (spin && RotateSpeed != 0) transform().rotate(RotateSpeed * world().clock().fixedDeltaTime);
+    if (rb2d) rb2d->setVelocity(transform().up() * Speed);
+}
+
+void Bullet::ResolveHomingHit() {
+    engine::Entity* target = homingTarget.get();
+    const engine::Vec2 here = transform().position().xy();
+    std::vector<engine::RaycastHit> hits;
+    if (TargetTag == TagNames::Enemy)
+        hits = PhysicsLink::RaycastAll(world(), here, target->transform().position().xy() - here,
+                                       kHomingRayToEnemy, engine::layerMask(Layers::Enemy));
+    else
+        hits = PhysicsLink::RaycastAll(world(), here, homingVelocity.xy(), kHomingRayToPlayer,
+                                       engine::layerMask(Layers::Player));
+    bool hitTarget = false;
+    for (const engine::RaycastHit& h : hits) {
+        if (&h.collider->entity() != target) continue;
+        transform().setPosition(engine::Vec3(h.point, 0));
+        HitBullet(h.collider);
+        hitTarget = true;
+    }
+    // A laser aimed at the player that missed flies on, harmless, until its lifetime ends.
+    if (!hitTarget && TargetTag == TagNames::Enemy) {
+        InstantiateEffect();
+        DestroyBullet();
+    }
+    wasHitten = true;
+}
+
+void Bullet::onContactBegin(const engine::Contact& contact) {
+    if (moveType == MoveType::Normal) HitBullet(contact.other);
+}
+
+void Bullet::onContactEnd(const engine::Contact& contact) {
+    if (contact.otherEntity && contact.otherEntity->tag() == TagNames::MainCamera && !dontDestroyOnInvisible)
+        DestroyBullet();
+}
+
+void Bullet::HitBullet(engine::Collider* collision) {
+    engine::Entity* other = collision ? &collision->entity() : nullptr;
+    if (!bulletEnabled || !other || other->tag() == TagNames::MainCamera) return;
+    if (other->tag() == TargetTag) {
+        Aircraft* aircraft = other->getComponent<Aircraft>();
+        if (!aircraft) return;
+        if (homingTarget && &aircraft->entity() != homingTarget.get()) return;
+        if (aircraft->isInvisible) return;
+        if (Shooter* burst = shooter.get()) burst->ShotMultithredAt(transform().position().xy());
+        if (SplashRange > 0)
+            Explosion();
+        else
+            aircraft->Damage(Damage, false);
+        InstantiateEffect();
+        if (Penetration != 0) {
+            guided = false;  // a penetrating bullet stops steering after its first hit
+            --Penetration;
+        } else {
+            DestroyBullet();
+        }
+    } else if (other->tag() == TagNames::Wall && !penetrateWall) {
+        InstantiateEffect();
+        DestroyBullet();
+    }
+}
+
+void Bullet::Explosion() {
+    std::vector<engine::Collider*> found =
+        PhysicsLink::OverlapCircle(world(), transform().position().xy(), SplashRange, engine::kAllLayers);
+    for (engine::Collider* c : found) {
+        if (c->entity().tag() != TargetTag) continue;
+        Aircraft* aircraft = c->entity().getComponent<Aircraft>();
+        if (!aircraft) continue;  // a tagged collider without hit points takes nothing
+        if (aircraft->isInvisible) break;
+        aircraft->Damage(Damage, false);
+    }
+}
+
+void Bullet::InstantiateEffect() {
+    ObjectPool::EffectType kind =
+        overrideEffect != ObjectPool::EffectType::None ? overrideEffect : destroyedEffect;
+    if (kind == ObjectPool::EffectType::None) return;
+    ObjectPool* pool = RunLink::Pool(world(), gameManager);
+    if (!pool) return;
+    if (Effect* effect = pool->InstantiateEffect(kind))
+        effect->transform().setPosition(transform().position());
+}
+
+void Bullet::DestroyBullet() {
+    if (isDestroyed) return;
+    isDestroyed = true;
+    if (!gameManager) gameManager = RunLink::FindGameManager(world());
+    stopAllSequences();
+    if (ObjectPool* pool = RunLink::Pool(world(), gameManager)) pool->DestroyBullet(this, bulletType);
+}
+
+void Bullet::ShotShooter(engine::Vec2 position) {
+    if (Shooter* burst = shooter.get()) burst->ShotMultithredAt(position);
+}
+
+void Bullet::InvokeDestroyBullet(float delay) {
+    if (destroyDelay > 0) return;
+    destroyDelay = delay;
+    startSequence(DestroyBulletCorutine());
+}
+
+engine::Sequence Bullet::DestroyBulletCorutine() {
+    float counter = 0;
+    while (counter < destroyDelay) {
+        // The freeze is read as the wait begins: a frame that starts frozen does not count.
+        const bool frozen = IsStopTime();
+        co_await engine::NextFrame();
+        if (!frozen) counter += world().clock().frameDeltaTime;
+    }
+    destroyDelay = 0;
+    if (shooter) ShotShooter(transform().position().xy());
+    if (SplashRange > 0) Explosion();
+    DestroyBullet();
+}
+
+}  // namespace game

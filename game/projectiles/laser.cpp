@@ -1,0 +1,52 @@
+#include "game/projectiles/laser.h"
+
+#include <vector>
+
+#include "game/core/tag_names.h"
+#include "game/projectiles/physics_link.h"
+
+namespace game {
+
+namespace {
+
+// World units.
+constexpr float kRayLength = 50;
+constexpr float kMissLength = 1000;
+constexpr float kPiercingLength = 100;
+
+}  // namespace
+
+void Laser::describe(engine::Fields<Laser>& f) {
+    f.field("piercing", &Laser::piercing);
+}
+
+void Laser::onEnabled() {
+    if (!lineRenderer) {
+        lineRenderer = entity().getComponent<engine::LineRenderer>();
+        if (lineRenderer) lineRenderer->useWorldSpace = true;
+    }
+    // A re-enabled laser shows no stale beam until its next update.
+    if (lineRenderer) lineRenderer->points.clear();
+}
+
+void Laser::onPhysicsStep() {
+    if (updateCounter == 2) {
+        updateCounter = 0;
+        return;
+    }
+    const engine::Vec3 from = transform().position();
+    const engine::Vec2 up = transform().up();
+    engine::Vec2 end;
+    if (piercing) {
+        end = from.xy() + up * kPiercingLength;
+    } else {
+        std::vector<engine::RaycastHit> hits =
+            PhysicsLink::RaycastAll(world(), from.xy(), up, kRayLength, engine::layerMask(Layers::Enemy));
+        end = hits.empty() ? from.xy() + up * kMissLength : hits.front().point;
+    }
+    // The line is 2D: point 0 keeps the entity's z in the game's terms only.
+    if (lineRenderer) lineRenderer->points = {from.xy(), end};
+    ++updateCounter;
+}
+
+}  // namespace game

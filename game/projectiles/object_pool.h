@@ -1,0 +1,148 @@
+#pragma once
+// The pool of bullets, effects and coins: parked entities made when the main scene starts,
+// handed out and taken back, so that a screen full of bullets never creates or destroys
+// entities in the middle of play.
+//
+//   Bullet* b = pool->InstantiateBullet(ObjectPool::BulletType::Type2);  // enabled, set up
+//   ... place and configure it (Shooter does this), then it returns itself:
+//   b->DestroyBullet();  // never call the pool's DestroyBullet directly
+//
+//   Effect* e = pool->InstantiateEffect(ObjectPool::EffectType::Type3);
+//   e->transform().setPosition(where);  // it returns itself when it has played
+//
+// Parked bullets stay active at (20000, 20000) with their Bullet disabled and their body
+// off; parked effects and coins are inactive. Kinds Type8, Type10 and Type11 are fresh
+// clones every time (homing lasers set their path up when their entity starts).
+// The pool also answers as the world's ObjectPool service while it exists.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/scene/scene.h"
+
+namespace game {
+
+class Bullet;
+class Effect;
+class GameManager;
+class PooledCoin;
+
+class ObjectPool : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "ObjectPool";
+
+    enum class BulletType {
+        Type1,
+        Type2,
+        Type3,
+        Type4,
+        Type5,
+        Type6,
+        Type7,
+        Type8,
+        Type9,
+        Type10,
+        Type11,
+        Type12
+    };
+    enum class EffectType {
+        None,
+        Type1,
+        Type2,
+        Type3,
+        Type4,
+        Type5,
+        Type6,
+        Type7,
+        Type8,
+        Type9,
+        Type10,
+        Type11,
+        Type12
+    };
+    enum class CoinType { S, M };
+
+    struct BulletTemplates {
+        engine::Ref<Bullet> type1Bullet, type2Bullet, type3Bullet, type4Bullet, type5Bullet, type6Bullet,
+            type7Bullet, type8Bullet, type9Bullet, type10Bullet, type11Bullet, type12Bullet;
+        // Type2..Type12 their own slot; Type1 and anything else type1Bullet.
+        Bullet* ForType(BulletType type) const;
+        static void describe(engine::Fields<BulletTemplates>& f);
+    };
+    struct EffectTemplates {
+        engine::Ref<Effect> type1Effect, type2Effect, type3Effect, type4Effect, type5Effect, type6Effect,
+            type7Effect, type8Effect, type9Effect, type10Effect, type11Effect, type12Effect;
+        // Type2..Type12 their own slot; None, Type1 and anything else type1Effect.
+        Effect* ForType(EffectType type) const;
+        static void describe(engine::Fields<EffectTemplates>& f);
+    };
+    struct CoinTemplates {
+        engine::Ref<PooledCoin> coin_S, coin_M;
+        PooledCoin* ForType(CoinType type) const;  // M coin_M, anything else coin_S
+        static void describe(engine::Fields<CoinTemplates>& f);
+    };
+
+    // Parked objects made of each kind when the pool starts.
+    static constexpr int kWarmUpCount = 600;
+
+    BulletTemplates bulletTemplates;
+    EffectTemplates effectTemplates;
+    CoinTemplates coinTemplates;
+    // First in, first out: parking appends, reuse takes the front. Index = kind value.
+    std::vector<std::deque<engine::Ref<Bullet>>> objectList_bullet;    // 25 lists
+    std::vector<std::deque<engine::Ref<Effect>>> objectList_effect;    // 15 lists
+    std::vector<std::deque<engine::Ref<PooledCoin>>> objectList_coin;  // 3 lists
+    // Bullets handed out and not yet returned, in the order handed out. A returned bullet
+    // leaves an empty entry until the list is compacted; walkers skip empty entries.
+    std::vector<engine::Ref<Bullet>> activeBulletsList;
+    std::vector<engine::Ref<PooledCoin>> activeCoinList;
+    engine::EntityRef objectPool_bullet, objectPool_effect, objectPool_coin;
+    GameManager* gameManager = nullptr;
+
+    static void describe(engine::Fields<ObjectPool>& f);
+
+    // An enabled bullet of that kind, not yet placed; null when its template is missing.
+    Bullet* InstantiateBullet(BulletType bulletType);
+    // Parks a bullet; only Bullet::DestroyBullet and the warm-up call this.
+    void DestroyBullet(Bullet* bullet, BulletType bulletType);
+    // Ends every active bullet aimed at `targetTag`, leaving an S coin (dropCoins) or a
+    // Type5 effect where each one was.
+    void DestroyAllBullets(const std::string& targetTag, bool dropCoins);
+    // An active effect of that kind, to be positioned; null when its template is missing.
+    Effect* InstantiateEffect(EffectType effectType);
+    void DestroyEffect(Effect* effect, EffectType effectType);
+    // An active coin of that kind, to be positioned; null when its template is missing.
+    PooledCoin* InstantiateCoin(CoinType coinType);
+    void DestroyCoin(PooledCoin* coin);
+    // Sends every active coin to the player's ship.
+    void CollectAllItems();
+
+    // Active bullets without the empty entries, in the order handed out.
+    std::vector<Bullet*> ActiveBullets() const;
+
+    void onCreated() override;
+    void onStarted() override;
+    void onDestroyed() override;
+
+private:
+    void RemoveActiveBullet(Bullet* bullet);
+    size_t activeHoles_ = 0;
+};
+
+}  // namespace game
+
+template <>
+struct engine::EnumNames<game::ObjectPool::BulletType> {
+    static constexpr std::string_view names[] = {"Type1", "Type2", "Type3", "Type4",  "Type5",  "Type6",
+                                                 "Type7", "Type8", "Type9", "Type10", "Type11", "Type12"};
+};
+template <>
+struct engine::EnumNames<game::ObjectPool::EffectType> {
+    static constexpr std::string_view names[] = {"None",   "Type1",  "Type2", "Type3", "Type4",
+                                                 "Type5",  "Type6",  "Type7", "Type8", "Type9",
+                                                 "Type10", "Type11", "Type12"};
+};
+template <>
+struct engine::EnumNames<game::ObjectPool::CoinType> {
+    static constexpr std::string_view names[] = {"S", "M"};
+};

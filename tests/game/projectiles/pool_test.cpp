@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "tests/game/projectiles/projectile_world.h"
+
+namespace qv_test {
+namespace {
+
+using PoolTest = ProjectileWorld;
+
+TEST_F(PoolTest, WarmUpParksSixHundredOfEachWarmKindOutOfSight) {
+    bulletTemplate(pool->bulletTemplates.type1Bullet);
+    bulletTemplate(pool->bulletTemplates.type4Bullet);
+    effectTemplate(pool->effectTemplates.type1Effect);
+    coinTemplate(pool->coinTemplates.coin_S);
+    start();
+    ASSERT_EQ(pool->objectList_bullet.size(), 25u);
+    ASSERT_EQ(pool->objectList_effect.size(), 15u);
+    ASSERT_EQ(pool->objectList_coin.size(), 3u);
+    EXPECT_EQ(parked(BT::Type1), 600u);
+    EXPECT_EQ(parked(BT::Type4), 600u);
+    EXPECT_EQ(pool->objectList_effect[1].size(), 600u);
+    EXPECT_EQ(pool->objectList_coin[0].size(), 600u);
+    EXPECT_TRUE(pool->activeBulletsList.empty());
+    EXPECT_TRUE(pool->activeCoinList.empty());
+
+    Bullet* b = pool->objectList_bullet[3].front().get();
+    EXPECT_EQ(b->bulletType, BT::Type4);
+    EXPECT_FALSE(b->enabled());
+    EXPECT_TRUE(b->entity().activeSelf());  // parked bullets are out of sight, not switched off
+    EXPECT_EQ(b->transform().position(), engine::Vec3(20000, 20000, 0));
+    EXPECT_EQ(b->transform().parent(), &pool->objectPool_bullet->transform());
+    EXPECT_FALSE(pool->objectList_effect[1].front()->entity().activeSelf());
+    EXPECT_EQ(world.clock().targetFrameRate, 60);
+}
+
+TEST_F(PoolTest, ReturnedBulletsComeBackFirstInFirstOut) {
+    bulletTemplate(pool->bulletTemplates.type2Bullet);
+    start();
+    Bullet* a = pool->InstantiateBullet(BT::Type2);  // nothing parked: a fresh clone
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->bulletType, BT::Type2);
+    Bullet* b = pool->InstantiateBullet(BT::Type2);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(pool->ActiveBullets(), (std::vector<Bullet*>{a, b}));
+    a->DestroyBullet();
+    b->DestroyBullet();
+    a->DestroyBullet();  // a second return in one use is ignored
+    EXPECT_EQ(parked(BT::Type2), 2u);
+    EXPECT_TRUE(pool->ActiveBullets().empty());
+
+    EXPECT_EQ(pool->InstantiateBullet(BT::Type2), a);
+    EXPECT_TRUE(a->enabled());
+    EXPECT_FALSE(a->isDestroyed);  // set up afresh
+    EXPECT_EQ(pool->InstantiateBullet(BT::Type2), b);
+}
+
+TEST_F(PoolTest, HomingKindsAreAlwaysFreshAndType8VanishesAfterItsLinger) {
+    bulletTemplate(pool->bulletTemplates.type8Bullet);
+    bulletTemplate(pool->bulletTemplates.type10Bullet);
+    bulletTemplate(pool->bulletTemplates.type11Bullet);
+    start();
+    for (BT kind : {BT::Type8, BT::Type10, BT::Type11}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Bullet* first = pool->InstantiateBullet(kind);
+        engine::Ref<Bullet> firstRef(first);
+        first->DestroyBullet();
+        Bullet* second = pool->InstantiateBullet(kind);
+        EXPECT_NE(second, first);
+        second->DestroyBullet();
+        frames(18);  // 0.3 s
+        EXPECT_TRUE(firstRef);
+        frames(8);  // past 0.4 s
+        EXPECT_EQ(static_cast<bool>(firstRef), kind != BT::Type8);
+    }
+}
+
+TEST_F(PoolTest, FallbackTemplatesAndEffectsParkedByTheirOwnKind) {
+    bulletTemplate(pool->bulletTemplates.type1Bullet);
+    effectTemplate(pool->effectTemplates.type1Effect);
+    start();
+    // Kinds without a template of their own clone the first one.
+    Bullet* odd = pool->InstantiateBullet(static_cast<BT>(40));
+    ASSERT_NE(odd, nullptr);
+    game::Effect* none = pool->InstantiateEffect(ET::None);
+    game::Effect* one = pool->InstantiateEffect(ET::Type1);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->effectType, ET::None);
+    pool->DestroyEffect(none, ET::None);
+    pool->DestroyEffect(one, ET::Type1);
+    EXPECT_EQ(pool->InstantiateEffect(ET::None), none);
+    EXPECT_TRUE(none->entity().activeSelf());
+    EXPECT_EQ(pool->objectList_effect[1].back().get(), one);  // behind the 600 warm ones
+    EXPECT_EQ(pool->InstantiateEffect(ET::Type7), nullptr) << "no template, no effect";
+}
+
+TEST_F(PoolTest, DestroyAllBulletsClearsOnlyThoseAimedAtTheTarget) {
+    bulletTemplate(pool->bulletTemplates.type2Bullet);
+    effectTemplate(pool->effectTemplates.type5Effect);
+    coinTemplate(pool->coinTemplates.coin_S);
+    start();
+    auto fire = [&](const char* tag, engine::Vec2 where) {
+        Bullet* b = pool->InstantiateBullet(BT::Type2);
+        b->TargetTag = tag;
+        b->transform().setPosition(where);
+        return b;
+    };
+    fire("Player", {1, 2});
+    Bullet* own = fire("Enemy", {3, 4});
+    fire("Player", {5, 6});
+    pool->DestroyAllBullets("Player", true);
+    EXPECT_EQ(pool->ActiveBullets(), std::vector<Bullet*>{own});
+    ASSERT_EQ(pool->activeCoinList.size(), 2u);
+    EXPECT_EQ(pool->activeCoinList[0]->transform().position(), engine::Vec3(1, 2, 0));
+    EXPECT_EQ(pool->activeCoinList[1]->transform().position(), engine::Vec3(5, 6, 0));
+
+    fire("Player", {7, 8});
+    pool->DestroyAllBullets("Player", false);
+    EXPECT_EQ(pool->activeCoinList.size(), 2u);
+    EXPECT_EQ(pool->ActiveBullets(), std::vector<Bullet*>{own});
+    pool->CollectAllItems();
+    for (auto& c : pool->activeCoinList) EXPECT_EQ(static_cast<TestCoin*>(c.get())->collectedCalls, 1);
+}
+
+TEST_F(PoolTest, CoinsParkInTheirOwnKindsList) {
+    coinTemplate(pool->coinTemplates.coin_S);
+    coinTemplate(pool->coinTemplates.coin_M);
+    start();
+    game::PooledCoin* m = pool->InstantiateCoin(game::ObjectPool::CoinType::M);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->coinType, game::ObjectPool::CoinType::M);
+    pool->DestroyCoin(m);
+    EXPECT_FALSE(m->entity().activeSelf());
+    EXPECT_TRUE(pool->activeCoinList.empty());
+    EXPECT_EQ(pool->objectList_coin[1].size(), 1u);
+    EXPECT_EQ(pool->InstantiateCoin(game::ObjectPool::CoinType::M), m);
+}
+
+TEST_F(PoolTest, ABulletDestroyedWithItsParentLeavesNoDanglingEntry) {
+    bulletTemplate(pool->bulletTemplates.type2Bullet);
+    start();
+    engine::Entity& ship = world.createEntity("ship");
+    Bullet* b = pool->InstantiateBullet(BT::Type2);
+    b->TargetTag = "Player";
+    b->transform().setParent(&ship.transform());  // a gun's moveWithShooter bullet
+    world.destroy(ship);
+    frames(1);
+    EXPECT_TRUE(pool->ActiveBullets().empty());
+    pool->DestroyAllBullets("Player", false);  // must not touch the freed bullet
+    Bullet* next = pool->InstantiateBullet(BT::Type2);
+    EXPECT_NE(next, nullptr);
+}
+
+TEST_F(PoolTest, EffectReturnsItselfAfterTwoSecondsOfGameTime) {
+    effectTemplate(pool->effectTemplates.type3Effect);
+    start();
+    game::Effect* e = pool->InstantiateEffect(ET::Type3);
+    frames(118);
+    EXPECT_TRUE(e->entity().activeSelf());
+    frames(3);
+    EXPECT_FALSE(e->entity().activeSelf());
+    EXPECT_EQ(pool->objectList_effect[3].size(), 1u);
+    // Reused, it runs its full life again.
+    EXPECT_EQ(pool->InstantiateEffect(ET::Type3), e);
+    frames(60);
+    EXPECT_TRUE(e->entity().activeSelf());
+}
+
+}  // namespace
+}  // namespace qv_test

@@ -1,0 +1,77 @@
+#pragma once
+// A small world for projectile tests: a started pool whose templates the test fills, and
+// helpers to make targets and guns.
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene.h"
+#include "game/enemies/aircraft.h"
+#include "game/projectiles/bullet.h"
+#include "game/projectiles/effect.h"
+#include "game/projectiles/object_pool.h"
+#include "game/projectiles/pooled_coin.h"
+#include "game/projectiles/shooter.h"
+
+namespace qv_test {
+
+using game::Bullet;
+using game::ObjectPool;
+using BT = game::ObjectPool::BulletType;
+using ET = game::ObjectPool::EffectType;
+
+struct TestCoin : game::PooledCoin {
+    int collectedCalls = 0;
+    void CollectedItem() override { ++collectedCalls; }
+};
+
+class ProjectileWorld : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60;
+
+    engine::World world;
+    ObjectPool* pool = nullptr;
+
+    void SetUp() override { pool = &world.createEntity("Object Pool").addComponent<ObjectPool>(); }
+
+    // A bullet template for `slot`; the pool starts at the first step unless started here.
+    Bullet& bulletTemplate(engine::Ref<Bullet>& slot, const char* name = "bullet") {
+        engine::Entity& proto = world.createPrototype(name);
+        Bullet& b = proto.addComponent<Bullet>();
+        slot = &b;
+        return b;
+    }
+    game::Effect& effectTemplate(engine::Ref<game::Effect>& slot) {
+        engine::Entity& proto = world.createPrototype("effect");
+        game::Effect& e = proto.addComponent<game::Effect>();
+        slot = &e;
+        return e;
+    }
+    TestCoin& coinTemplate(engine::Ref<game::PooledCoin>& slot) {
+        engine::Entity& proto = world.createPrototype("coin");
+        TestCoin& c = proto.addComponent<TestCoin>();
+        slot = &c;
+        return c;
+    }
+    void start() { world.runPendingStarts(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world.step(kFrame);
+    }
+    // A ship with hit points and the given tag, at `where`.
+    game::Aircraft& target(const char* tag, engine::Vec2 where, float hp = 100) {
+        engine::Entity& e = world.createEntity("target");
+        e.setTag(tag);
+        e.transform().setPosition(where);
+        auto& a = e.addComponent<game::Aircraft>();
+        a.maxHP = hp;
+        a.HP = hp;
+        return a;
+    }
+    game::Shooter& gun(engine::Vec2 where, float rotation) {
+        engine::Entity& e = world.createEntity("gun");
+        e.transform().setPosition(where);
+        e.transform().setRotation(rotation);
+        return e.addComponent<game::Shooter>();
+    }
+    size_t parked(BT type) const { return pool->objectList_bullet[static_cast<size_t>(type)].size(); }
+};
+
+}  // namespace qv_test
