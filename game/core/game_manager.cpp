@@ -7,6 +7,8 @@
 #include "game/core/score_manager.h"
 #include "game/core/tag_names.h"
 #include "game/persistence/save_data.h"
+#include "game/player/player_controller.h"
+#include "game/projectiles/object_pool.h"
 #include "game/persistence/save_data_manager.h"
 #include "game/powerups/power_up.h"
 #include "game/services/leader_board_manager.h"
@@ -87,6 +89,8 @@ void GameManager::describe(engine::Fields<GameManager>& f) {
     f.field("scoreManager", &GameManager::scoreManager);
     f.field("saveDataManager", &GameManager::saveDataManager);
     f.field("leaderboardManager", &GameManager::leaderboardManager);
+    f.field("objectPool", &GameManager::objectPool);
+    f.field("player", &GameManager::player);
 }
 
 GameManager* GameManager::FindGameManager(engine::World& world) {

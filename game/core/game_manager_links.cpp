@@ -2,6 +2,8 @@
 // of the game. Each call reads its reference and does nothing while it is empty; the calls
 // whose manager is not part of the game yet are marked with what they will do.
 #include "game/core/game_manager.h"
+#include "game/player/player_controller.h"
+#include "game/powerups/player_status_manager.h"
 
 namespace game {
 
@@ -20,16 +22,25 @@ engine::Sequence GameManager::CoverScreenSequence(Fade, float seconds, bool unsc
     then();
 }
 
-// The ship: deactivate its entity and DisableObjects() until the start input.
-void GameManager::HidePlayer() {}
+// No ship shows before the start input.
+void GameManager::HidePlayer() {
+    if (!player) return;
+    player->entity().setActive(false);
+    player->DisableObjects();
+}
 // Every entry of powerUpManager's allPowerUps into the run's powerUpPool.
 void GameManager::FillPowerUpPool() {}
-// playerSelectManager's SetPlayerPowerUps(), then the ship's SetDefaultStatus().
-void GameManager::GiveStartingEquipment() {}
+// playerSelectManager's SetPlayerPowerUps() (with the power-up issue), then the ship's
+// SetDefaultStatus().
+void GameManager::GiveStartingEquipment() {
+    if (player && player->playerStatusManager) player->playerStatusManager->SetDefaultStatus();
+}
 // The current stageGenerator's StartStage(), if its entity is active.
 void GameManager::StartStageGenerator() {}
-// player's Revive(): at its start position, protected for a moment.
-void GameManager::RevivePlayer() {}
+// At its start position, protected for a moment.
+void GameManager::RevivePlayer() {
+    if (player) player->Revive();
+}
 // PowerUp(p) of the ship's PlayerStatusManager for each collected power-up, in order.
 void GameManager::ReapplyPowerUps() {}
 // audioManager: PlayBGM, StopBGM (a fade-out over `seconds`), PauseBGM, ResumeBGM.

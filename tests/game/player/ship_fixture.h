@@ -47,6 +47,8 @@ protected:
         ship = &shipEntity->addComponent<game::PlayerController>();
         ship->movementRange = {{-4, -8}, {4, 8}};
         Frame();
+        // Already flying: a first touch would otherwise start the stage and revive the ship.
+        controller->state = game::GameManager::State::Playing;
     }
     void TearDown() override {
         game::SaveData::activeData = game::SaveData();
