@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "engine/scene/scene.h"
+#include "game/core/game_manager.h"
+#include "game/core/run_data.h"
+#include "game/core/score_manager.h"
 #include "game/enemies/aircraft.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/object_pool.h"
@@ -84,14 +87,44 @@ TEST_F(AircraftTest, ResistanceOutsideZeroToOneIsClamped) {
     EXPECT_TRUE(immune.isFlashing);  // the hit still shows
 }
 
-TEST_F(AircraftTest, TenHitsWithinAFlashGiveOneFlash) {
-    Aircraft& a = ship("a", 100);
+TEST_F(AircraftTest, TenHitsWithinAFlashGiveOneFlashAndRestoreTheFirstColour) {
+    const engine::Color tint{0.2f, 0.4f, 0.6f, 1};
+    Aircraft& a = ship("a", 100, [&](Aircraft& a) {
+        auto& sprite = a.entity().addComponent<engine::SpriteRenderer>();
+        sprite.color = tint;
+        a.spriteRenderer = &sprite;
+    });
     for (int i = 0; i < 10; ++i) a.Damage(1, false);
     EXPECT_TRUE(a.isFlashing);
+    EXPECT_EQ(a.spriteRenderer->color, Aircraft::kFlashColor);
     world.step(0.01f);
     EXPECT_TRUE(a.isFlashing);
     world.step(0.015f);  // 0.02 s of scaled time have passed
     EXPECT_FALSE(a.isFlashing);
+    EXPECT_EQ(a.spriteRenderer->color, tint);
+}
+
+TEST_F(AircraftTest, KillingAParentCreditsItOnceWithItsOwnMultiplierGain) {
+    game::RunData::activeRunData = std::make_unique<game::RunData>();
+    engine::Entity& controller = world.createEntity("GameController");
+    controller.setTag("GameController");
+    auto& scores = controller.addComponent<game::ScoreManager>();
+    auto& gm = controller.addComponent<game::GameManager>();
+    gm.setEnabled(false);
+    gm.scoreManager = &scores;
+    Aircraft& part = ship("part", 5, [](Aircraft& a) {
+        a.score = 1000;
+        a.multipliar = 5;
+    });
+    Aircraft& boss = ship("boss", 10, [&](Aircraft& a) {
+        a.score = 100;
+        a.multipliar = 1;
+        a.childAircrafts = {&part};
+    });
+    boss.Damage(50, false);
+    EXPECT_FLOAT_EQ(scores.Multipliar, 2);
+    EXPECT_EQ(game::RunData::activeRunData->totalScore, 200);  // 100 at the new ×2
+    game::RunData::activeRunData.reset();
 }
 
 TEST_F(AircraftTest, KeptShipIsDeactivatedRevivedByEnablingAndDiesAgainWithItsParent) {

@@ -150,6 +150,40 @@ TEST_F(PoolTest, ABulletDestroyedWithItsParentLeavesNoDanglingEntry) {
     EXPECT_NE(next, nullptr);
 }
 
+TEST_F(PoolTest, FrozenEffectNeitherAgesNorAnimates) {
+    game::GameManager& gm = controller();
+    game::Effect& proto = effectTemplate(pool->effectTemplates.type4Effect);
+    proto.entity().addComponent<engine::Animator>();
+    start();
+    game::Effect* e = pool->InstantiateEffect(ET::Type4);
+    ASSERT_NE(e->animator, nullptr);
+    // Clips are not cloned with the animator: give the copy one that would end in 2 s.
+    e->animator->animation.clips.push_back({.name = "boom", .frames = {nullptr, nullptr}, .frameRate = 1, .loop = false});
+    e->animator->play();
+    gm.stopTime = true;
+    frames(200);
+    EXPECT_TRUE(e->entity().activeSelf());
+    EXPECT_EQ(e->animator->speed(), 0);
+    gm.stopTime = false;
+    frames(1);
+    EXPECT_EQ(e->animator->speed(), 1);
+}
+
+TEST_F(PoolTest, EffectEndsWhenItsParticlesStop) {
+    game::Effect& proto = effectTemplate(pool->effectTemplates.type6Effect);
+    auto& particles = proto.entity().addComponent<engine::ParticleSystem>();
+    particles.duration = 0.1f;
+    particles.startLifetimeMin = particles.startLifetimeMax = 0.1f;
+    particles.burstCount = 3;
+    engine::RenderSystem::install(world);  // particles live as they are drawn
+    start();
+    game::Effect* e = pool->InstantiateEffect(ET::Type6);
+    ASSERT_NE(e->_particleSystem, nullptr);
+    EXPECT_TRUE(e->_particleSystem->isPlaying());
+    frames(30);  // well under the 2-second limit
+    EXPECT_FALSE(e->entity().activeSelf());
+}
+
 TEST_F(PoolTest, EffectReturnsItselfAfterTwoSecondsOfGameTime) {
     effectTemplate(pool->effectTemplates.type3Effect);
     start();

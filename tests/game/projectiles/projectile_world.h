@@ -3,7 +3,9 @@
 // helpers to make targets and guns.
 #include <gtest/gtest.h>
 
+#include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
+#include "game/core/game_manager.h"
 #include "game/enemies/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
@@ -28,9 +30,41 @@ protected:
     static constexpr float kFrame = 1.0f / 60;
 
     engine::World world;
+    engine::PhysicsWorld& physics = engine::addPhysics(world);
     ObjectPool* pool = nullptr;
 
     void SetUp() override { pool = &world.createEntity("Object Pool").addComponent<ObjectPool>(); }
+
+    // A run controller that only holds its fields (its set-up does not run).
+    game::GameManager& controller() {
+        engine::Entity& e = world.createEntity("GameController");
+        e.setTag("GameController");
+        auto& gm = e.addComponent<game::GameManager>();
+        gm.setEnabled(false);
+        return gm;
+    }
+    // A flying bullet template: a dynamic body with a circle of `radius`.
+    Bullet& flyingTemplate(engine::Ref<Bullet>& slot, float radius = 0.1f) {
+        Bullet& b = bulletTemplate(slot);
+        b.entity().addComponent<engine::Body>();
+        b.entity().addComponent<engine::CircleCollider>().setRadius(radius);
+        return b;
+    }
+    // A tagged collider (with hit points unless hp < 0) at `where`.
+    engine::Entity& thing(const char* tag, int layer, engine::Vec2 where, float radius = 0.5f, float hp = 100) {
+        engine::Entity& e = world.createEntity(tag);
+        e.setTag(tag);
+        e.setLayer(layer);
+        e.transform().setPosition(where);
+        e.addComponent<engine::CircleCollider>().setRadius(radius);
+        if (hp >= 0) {
+            auto& a = e.addComponent<game::Aircraft>();
+            a.maxHP = hp;
+            a.HP = hp;
+        }
+        return e;
+    }
+    float hp(engine::Entity& e) { return e.getComponent<game::Aircraft>()->HP; }
 
     // A bullet template for `slot`; the pool starts at the first step unless started here.
     Bullet& bulletTemplate(engine::Ref<Bullet>& slot, const char* name = "bullet") {

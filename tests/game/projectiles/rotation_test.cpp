@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/scene.h"
+#include "game/core/game_manager.h"
 #include "game/projectiles/look_at_player.h"
 #include "game/projectiles/rotate_manager.h"
 
@@ -75,6 +76,19 @@ TEST_F(RotationTest, FixedHoldsTheCreationRotationUnderATurningParent) {
     parent.transform().setRotation(70);
     steps(1);
     EXPECT_NEAR(r.transform().rotation(), 25, 1e-4f);
+}
+
+TEST_F(RotationTest, FrozenRotatorNeitherTurnsNorCounts) {
+    engine::Entity& controller = world.createEntity("GameController");
+    controller.setTag("GameController");
+    auto& gm = controller.addComponent<game::GameManager>();
+    gm.setEnabled(false);
+    gm.stopTime = true;
+    auto& r = rotator(0, [](RotateManager& r) { r.goAround = true; });
+    steps(10);
+    EXPECT_EQ(r.transform().rotation(), 0);
+    EXPECT_EQ(r.t, 0);
+    EXPECT_EQ(r.t2, 0);
 }
 
 TEST_F(RotationTest, LookAtPlayerAimsAndKeepsItsLastRotationWhenThePlayerIsGone) {

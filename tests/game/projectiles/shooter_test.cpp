@@ -168,6 +168,26 @@ TEST_F(ShooterTest, VolleyBurstsOnPhysicsStepsAndRefusesShotsUntilItsCooldownEnd
     EXPECT_NEAR(fired[3], 1.3, 1e-4);
 }
 
+TEST_F(ShooterTest, FrozenVolleyNeitherBurstsNorCoolsDown) {
+    game::GameManager& gm = controller();
+    Shooter& s = downGun();
+    s.burstTimes = 2;
+    s.burstCycle = 0.1f;
+    s.cycle = 0.2f;
+    s.Shot();
+    gm.stopTime = true;
+    frames(60);
+    EXPECT_EQ(pool->ActiveBullets().size(), 1u);
+    EXPECT_TRUE(s.IsShooting);
+    gm.stopTime = false;
+    frames(7);  // 0.117 s
+    EXPECT_EQ(pool->ActiveBullets().size(), 2u);
+    frames(12);  // cooldown: 0.1 + 0.2 s after the second burst
+    EXPECT_TRUE(s.IsShooting);
+    frames(7);
+    EXPECT_FALSE(s.IsShooting);
+}
+
 TEST_F(ShooterTest, StopShooterLocksFromTheFirstCallOnly) {
     Shooter& s = downGun();
     s.cycle = 5;
