@@ -158,7 +158,8 @@ TEST_F(PoolTest, FrozenEffectNeitherAgesNorAnimates) {
     game::Effect* e = pool->InstantiateEffect(ET::Type4);
     ASSERT_NE(e->animator, nullptr);
     // Clips are not cloned with the animator: give the copy one that would end in 2 s.
-    e->animator->animation.clips.push_back({.name = "boom", .frames = {nullptr, nullptr}, .frameRate = 1, .loop = false});
+    e->animator->animation.clips.push_back(
+        {.name = "boom", .frames = {nullptr, nullptr}, .frameRate = 1, .loop = false});
     e->animator->play();
     gm.stopTime = true;
     frames(200);

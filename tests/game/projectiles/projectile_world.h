@@ -51,7 +51,8 @@ protected:
         return b;
     }
     // A tagged collider (with hit points unless hp < 0) at `where`.
-    engine::Entity& thing(const char* tag, int layer, engine::Vec2 where, float radius = 0.5f, float hp = 100) {
+    engine::Entity& thing(const char* tag, int layer, engine::Vec2 where, float radius = 0.5f,
+                          float hp = 100) {
         engine::Entity& e = world.createEntity(tag);
         e.setTag(tag);
         e.setLayer(layer);

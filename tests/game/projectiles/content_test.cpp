@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/content/content.h"
+#include "engine/physics/physics.h"
+#include "engine/render/content_section.h"
+#include "game/projectiles/bullet.h"
+#include "game/projectiles/effect.h"
+#include "game/projectiles/object_pool.h"
+#include "game/projectiles/shooter.h"
+#include "game/registry.h"
+
+namespace {
+
+// The game's own content folder, loaded as the program loads it.
+class ProjectileContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game::registerContentTypes(registry);
+        engine::registerAudioContent(registry, clips, assets);
+        engine::registerRenderContent(registry, atlas, assets);
+        content = std::make_unique<engine::Content>(world, registry, assets);
+        content->loadFolder(QV_SOURCE_CONTENT_DIR);
+    }
+    engine::World world;
+    engine::AudioLibrary clips;
+    engine::Atlas atlas;
+    engine::Assets assets;
+    engine::ContentRegistry registry;
+    std::unique_ptr<engine::Content> content;
+};
+
+TEST_F(ProjectileContent, EveryBulletKindHasASpriteABodyAndAFittedCollider) {
+    for (int kind = 1; kind <= 12; ++kind) {
+        SCOPED_TRACE(kind);
+        engine::Entity* t = content->findTemplate("bullet_type" + std::to_string(kind));
+        ASSERT_NE(t, nullptr);
+        auto* bullet = t->getComponent<game::Bullet>();
+        ASSERT_NE(bullet, nullptr);
+        EXPECT_EQ(static_cast<int>(bullet->bulletType), kind - 1);
+        ASSERT_TRUE(bullet->spriteRenderer);
+        EXPECT_NE(bullet->spriteRenderer->sprite, nullptr);
+        EXPECT_NE(t->getComponent<engine::Body>(), nullptr);
+        EXPECT_NE(t->getComponent<engine::Collider>(), nullptr);
+        EXPECT_NE(bullet->destroyedEffect, game::ObjectPool::EffectType::None);
+    }
+    auto* orb = content->findTemplate("bullet_type12")->getComponent<game::Bullet>();
+    ASSERT_TRUE(orb->shooter) << "the large orb bursts";
+    EXPECT_EQ(orb->shooter->targetTag, "Player");
+}
+
+TEST_F(ProjectileContent, ThePoolTemplateNamesEveryKindAndWarmsUp) {
+    engine::Entity* t = content->findTemplate("object_pool");
+    ASSERT_NE(t, nullptr);
+    engine::addPhysics(world);
+    engine::Entity& e = world.clone(*t);
+    auto* pool = e.getComponent<game::ObjectPool>();
+    for (int kind = 0; kind < 12; ++kind) {
+        EXPECT_NE(pool->bulletTemplates.ForType(static_cast<game::ObjectPool::BulletType>(kind)), nullptr)
+            << kind;
+        EXPECT_NE(pool->effectTemplates.ForType(static_cast<game::ObjectPool::EffectType>(kind + 1)), nullptr)
+            << kind;
+    }
+    world.runPendingStarts();
+    EXPECT_EQ(pool->objectList_bullet[0].size(), 600u);
+    EXPECT_EQ(pool->objectList_bullet[3].size(), 600u);
+    EXPECT_EQ(pool->objectList_effect[1].size(), 600u);
+    // Every effect ends by itself within its 2 s.
+    for (int kind = 1; kind <= 12; ++kind)
+        pool->InstantiateEffect(static_cast<game::ObjectPool::EffectType>(kind));
+    for (int i = 0; i < 125; ++i) world.step(1.0f / 60);
+    for (engine::Entity* root : world.roots())
+        if (root->getComponent<game::Effect>()) {
+            EXPECT_FALSE(root->activeSelf()) << root->name();
+        }
+}
+
+}  // namespace
