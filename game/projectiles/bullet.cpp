@@ -252,7 +252,7 @@ void Bullet::DestroyBullet() {
     if (isDestroyed) return;
     isDestroyed = true;
     if (!gameManager) gameManager = RunLink::FindGameManager(world());
-    stopAllSequences();
+    stopSequence(lifetime_);  // by handle: stopping all would walk every sequence of the world
     if (ObjectPool* pool = RunLink::Pool(world(), gameManager)) pool->DestroyBullet(this, bulletType);
 }
 
@@ -263,7 +263,7 @@ void Bullet::ShotShooter(engine::Vec2 position) {
 void Bullet::InvokeDestroyBullet(float delay) {
     if (destroyDelay > 0) return;
     destroyDelay = delay;
-    startSequence(DestroyBulletCorutine());
+    lifetime_ = startSequence(DestroyBulletCorutine());
 }
 
 engine::Sequence Bullet::DestroyBulletCorutine() {

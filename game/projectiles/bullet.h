@@ -100,7 +100,8 @@ private:
     void UpdateGuided();
     void ResolveHomingHit();
     bool IsStopTime() const;
-    size_t activeSlot_ = SIZE_MAX;  // place in the pool's active list
+    size_t activeSlot_ = SIZE_MAX;     // place in the pool's active list
+    engine::SequenceHandle lifetime_;  // the lifetime timer, the bullet's only sequence
 };
 
 }  // namespace game

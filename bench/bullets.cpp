@@ -1,0 +1,137 @@
+// A screen of enemy bullets: 5,000 pooled bullets (radius 0.1) flying out of a ring of guns
+// over the 11.25 x 20 view, each frame one World::step of 1/60 s with the game's layer
+// matrix, the camera's view as a trigger and the ship as a target. Bullets that leave the
+// view return to the pool and are fired again, so the count stays at 5,000. Reports the CPU
+// time of a frame (the bullets' frame updates, physics steps and contacts together):
+// median and 99th percentile of 600 frames, and the same without physics for comparison.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+#include "engine/physics/physics.h"
+#include "engine/scene/random.h"
+#include "game/enemies/aircraft.h"
+#include "game/projectiles/bullet.h"
+#include "game/projectiles/object_pool.h"
+
+namespace {
+
+constexpr int kFrames = 600;
+constexpr size_t kBullets = 5000;
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+engine::LayerMatrix gameLayers() {
+    std::ifstream file(std::string(QV_SOURCE_CONTENT_DIR) + "/physics.json");
+    return engine::readLayerMatrix(engine::Json::parse(file));
+}
+
+struct Screen {
+    engine::World world;
+    game::ObjectPool* pool = nullptr;
+    engine::Random random{7};
+
+    explicit Screen(bool withPhysics) {
+        if (withPhysics) {
+            engine::PhysicsSettings settings;
+            settings.layers = gameLayers();
+            engine::addPhysics(world, settings);
+        }
+        engine::Entity& proto = world.createPrototype("bullet");
+        proto.setTag("Bullet");
+        proto.addComponent<engine::Body>();
+        proto.addComponent<engine::CircleCollider>().setRadius(0.1f);
+        auto& bullet = proto.addComponent<game::Bullet>();
+        pool = &world.createEntity("Object Pool").addComponent<game::ObjectPool>();
+        pool->bulletTemplates.type2Bullet = &bullet;
+        world.runPendingStarts();
+
+        engine::Entity& camera = world.createEntity("camera");
+        camera.setTag("MainCamera");
+        camera.setLayer(15);
+        camera.addComponent<engine::BoxCollider>().setSize({11.25f, 20});
+        engine::Entity& ship = world.createEntity("ship");
+        ship.setTag("Player");
+        ship.setLayer(10);
+        ship.transform().setPosition(engine::Vec2{0, -7});
+        ship.addComponent<engine::CircleCollider>().setRadius(0.08f);
+        auto& hp = ship.addComponent<game::Aircraft>();
+        hp.maxHP = 1e9f;
+        refill();
+    }
+
+    // Fires until 5,000 are out: from a ring of radius 1 about the view's centre, outwards.
+    void refill() {
+        for (size_t n = pool->ActiveBullets().size(); n < kBullets; ++n) {
+            game::Bullet* b = pool->InstantiateBullet(game::ObjectPool::BulletType::Type2);
+            float angle = random.range(0.0f, 360.0f);
+            b->transform().setPosition(engine::upFromRotation(angle) * random.range(0.0f, 9.0f));
+            b->transform().setRotation(angle);
+            b->TargetTag = "Player";
+            b->Speed = random.range(1.0f, 4.0f);
+            b->Damage = 1;
+            b->entity().setLayer(13);
+            b->InvokeDestroyBullet(60);
+        }
+    }
+};
+
+void run(benchmark::State& state, bool withPhysics) {
+    Screen screen(withPhysics);
+    for (int i = 0; i < 60; ++i) {  // settle the contacts with the camera
+        screen.world.step(1.0f / 60);
+        screen.refill();
+    }
+    std::vector<double> frames;
+    for (auto _ : state) {
+        frames.clear();
+        for (int i = 0; i < kFrames; ++i) {
+            double t0 = threadSeconds();
+            screen.world.step(1.0f / 60);
+            frames.push_back(threadSeconds() - t0);
+            screen.refill();  // the guns' work, outside the measured frame
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_ms"] = frames[frames.size() / 2] * 1e3;
+    state.counters["p99_ms"] = frames[frames.size() * 99 / 100] * 1e3;
+    state.counters["bullets"] = double(screen.pool->ActiveBullets().size());
+}
+
+void BM_EnemyBullets_WithCollision(benchmark::State& state) {
+    run(state, true);
+}
+void BM_EnemyBullets_NoPhysics(benchmark::State& state) {
+    run(state, false);
+}
+
+// The pool's start in the main scene's first frame: 2,400 parked bullets, effects and coins.
+void BM_PoolWarmUp(benchmark::State& state) {
+    for (auto _ : state) {
+        engine::World world;
+        engine::addPhysics(world);
+        engine::Entity& b = world.createPrototype("bullet");
+        b.addComponent<engine::Body>();
+        b.addComponent<engine::CircleCollider>();
+        auto& bullet = b.addComponent<game::Bullet>();
+        auto& pool = world.createEntity("Object Pool").addComponent<game::ObjectPool>();
+        pool.bulletTemplates.type1Bullet = &bullet;
+        pool.bulletTemplates.type4Bullet = &bullet;
+        world.runPendingStarts();
+        benchmark::DoNotOptimize(pool.objectList_bullet[0].size());
+    }
+}
+
+BENCHMARK(BM_EnemyBullets_WithCollision)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EnemyBullets_NoPhysics)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PoolWarmUp)->Unit(benchmark::kMillisecond);
+
+}  // namespace
