@@ -3,6 +3,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/score_manager.h"
 #include "game/core/tag_names.h"
+#include "game/player/player_controller.h"
 #include "game/projectiles/object_pool.h"
 
 namespace game {
@@ -25,18 +26,32 @@ void RunLink::OfferPool(GameManager* gameManager, ObjectPool& pool) {
     if (gameManager && !gameManager->objectPool) gameManager->objectPool = &pool;
 }
 
-// The ship's controller is not part of the game yet: its entity is the one tagged "Player",
-// and there is no decoy. When it lands, these read `player` of the controller, its decoy
-// (EnabledDecoy, decoyObject) and GetPosition.
-engine::Entity* RunLink::Player(engine::World& world, const GameManager*) {
+// The ship: `player` of the controller, else the entity tagged "Player" (scenes and tests
+// without a controller).
+namespace {
+
+PlayerController* ShipOf(const GameManager* gameManager) {
+    return gameManager ? gameManager->player.get() : nullptr;
+}
+
+}  // namespace
+
+engine::Entity* RunLink::Player(engine::World& world, const GameManager* gameManager) {
+    if (PlayerController* ship = ShipOf(gameManager)) return &ship->entity();
     return world.findWithTag(TagNames::Player);
 }
 
 engine::Entity* RunLink::PlayerAim(engine::World& world, const GameManager* gameManager) {
-    return Player(world, gameManager);
+    if (PlayerController* ship = ShipOf(gameManager)) {
+        if (ship->EnabledDecoy())
+            if (engine::Entity* decoy = ship->decoyObject.get()) return decoy;
+        return &ship->entity();
+    }
+    return world.findWithTag(TagNames::Player);
 }
 
 std::optional<engine::Vec3> RunLink::PlayerPosition(engine::World& world, const GameManager* gameManager) {
+    if (PlayerController* ship = ShipOf(gameManager)) return ship->GetPosition();
     engine::Entity* player = PlayerAim(world, gameManager);
     if (!player) return std::nullopt;
     return player->transform().position();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "engine/audio/audio.h"
@@ -18,6 +19,8 @@ namespace {
 class ProjectileContent : public ::testing::Test {
 protected:
     void SetUp() override {
+        std::ifstream matrix(std::string(QV_SOURCE_CONTENT_DIR) + "/physics.json");
+        engine::registerPhysicsContent(registry, engine::readLayerMatrix(engine::Json::parse(matrix)));
         game::registerContentTypes(registry);
         engine::registerAudioContent(registry, clips, assets);
         engine::registerRenderContent(registry, atlas, assets);
