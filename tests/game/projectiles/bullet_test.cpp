@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/player/player_controller.h"
 #include "game/projectiles/rotate_manager.h"
 #include "tests/game/projectiles/projectile_world.h"
 
@@ -245,6 +246,21 @@ TEST_F(HomingTest, LaserAimedAtThePlayerIsNotRemovedOffScreen) {
     EXPECT_FALSE(laser->isDestroyed);
     EXPECT_TRUE(laser->dontDestroyOnInvisible);
     EXPECT_FLOAT_EQ(laser->period + 0.5f, 0.8f) << "0.8 s for lasers aimed at the player";
+}
+
+TEST_F(HomingTest, LasersAimedAtThePlayerFlyToTheControllersShip) {
+    game::GameManager& gm = controller();
+    world.createEntity("other").setTag("Player");  // not the run's ship
+    engine::Entity& shipEntity = world.createEntity("ship");
+    auto& ship = shipEntity.addComponent<game::PlayerController>();
+    ship.setEnabled(false);
+    gm.player = &ship;
+    game::Shooter& s = gun({0, 5}, 180);
+    s.bulletType = BT::Type8;
+    s.bulletMoveType = Bullet::MoveType::HomingLaser;
+    s.targetTag = "Player";
+    s.Fire();
+    EXPECT_EQ(pool->ActiveBullets().at(0)->homingTarget.get(), &shipEntity);
 }
 
 TEST_F(BulletTest, SpinningBulletTurnsItsFlightAndItsRotatorFollowsIsRotating) {
