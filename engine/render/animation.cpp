@@ -28,6 +28,34 @@ const Sprite* SpriteAnimation::currentFrame() const {
     return c->frames[size_t(frame)];
 }
 
+float PropertyTrack::sample(float time) const {
+    if (keys.empty()) return 0;
+    if (time <= keys.front().x) return keys.front().y;
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (time < keys[i].x) {
+            float span = keys[i].x - keys[i - 1].x;
+            float t = span > 0 ? (time - keys[i - 1].x) / span : 1;
+            return lerp(keys[i - 1].y, keys[i].y, t);
+        }
+    return keys.back().y;
+}
+
+float AnimationClip::length() const {
+    float frames_ = frameRate > 0 ? float(frames.size()) / frameRate : 0;
+    float keys = 0;
+    for (const PropertyTrack& t : tracks)
+        if (!t.keys.empty()) keys = std::max(keys, t.keys.back().x);
+    return duration > 0 ? duration : std::max(frames_, keys);
+}
+
+float SpriteAnimation::clipTime() const {
+    const AnimationClip* c = current();
+    float length = c ? c->length() : 0;
+    if (!c || length <= 0) return std::max(time_, 0.0f);
+    if (c->loop) return std::fmod(std::max(time_, 0.0f), length);
+    return std::clamp(time_, 0.0f, length);
+}
+
 float SpriteAnimation::normalizedTime() const {
     const AnimationClip* c = current();
     if (!c || c->length() <= 0) return 1;

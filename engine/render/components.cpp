@@ -213,14 +213,90 @@ void ParticleSystem::describe(Fields<ParticleSystem>& f) {
     sortingFields(f);
 }
 
+void TileMapRenderer::draw(DrawList& list, double) {
+    map.sorting = sorting();
+    Vec2 origin = transform().position().xy();
+    Vec2 viewMin{-1e9f, -1e9f}, viewMax{1e9f, 1e9f};
+    if (RenderSystem* system = world().service<RenderSystem>()) {
+        viewMin = system->camera().worldMin();
+        viewMax = system->camera().worldMax();
+    }
+    map.draw(list, origin, viewMin, viewMax);
+}
+
+void TileMapRenderer::bounds(Vec2& center, float& radius) const {
+    Vec2 half{map.width * map.cellSize * 0.5f, map.height * map.cellSize * 0.5f};
+    center = transform().position().xy() + map.origin + half;
+    radius = half.length();
+}
+
+void TileMap::describe(Fields<TileMap>& f) {
+    f.field("palette", &TileMap::palette)
+        .field("width", &TileMap::width)
+        .field("height", &TileMap::height)
+        .field("cells", &TileMap::cells)
+        .field("origin", &TileMap::origin)
+        .field("cellSize", &TileMap::cellSize)
+        .field("color", &TileMap::color);
+}
+
+void TileMapRenderer::describe(Fields<TileMapRenderer>& f) {
+    f.field("map", &TileMapRenderer::map);
+    sortingFields(f);
+}
+
+void PropertyTrack::describe(Fields<PropertyTrack>& f) {
+    f.field("property", &PropertyTrack::property).field("keys", &PropertyTrack::keys);
+}
+
+void AnimationClip::describe(Fields<AnimationClip>& f) {
+    f.field("name", &AnimationClip::name)
+        .field("frames", &AnimationClip::frames)
+        .field("frameRate", &AnimationClip::frameRate)
+        .field("loop", &AnimationClip::loop)
+        .field("tracks", &AnimationClip::tracks)
+        .field("duration", &AnimationClip::duration);
+}
+
+void SpriteAnimation::describe(Fields<SpriteAnimation>& f) {
+    f.field("clips", &SpriteAnimation::clips).field("speed", &SpriteAnimation::speed);
+}
+
+void Animator::describe(Fields<Animator>& f) { f.field("animation", &Animator::animation); }
+
 void Animator::onEnabled() {
     animation.play();
+    apply();
 }
 
 void Animator::onUpdate() {
     animation.update(world().clock().frameDeltaTime);
-    if (auto* sr = entity().getComponent<SpriteRenderer>())
+    apply();
+}
+
+void Animator::apply() {
+    auto* sr = entity().getComponent<SpriteRenderer>();
+    if (sr)
         if (const Sprite* frame = animation.currentFrame()) sr->sprite = frame;
+    const AnimationClip* clip = animation.current();
+    if (!clip || clip->tracks.empty()) return;
+    float t = animation.clipTime();
+    Transform& tr = transform();
+    for (const PropertyTrack& track : clip->tracks) {
+        float v = track.sample(t);
+        const std::string& p = track.property;
+        Vec3 s = tr.localScale(), pos = tr.localPosition();
+        if (p == "scale") tr.setLocalScale({v, v, s.z});
+        else if (p == "scaleX") tr.setLocalScale({v, s.y, s.z});
+        else if (p == "scaleY") tr.setLocalScale({s.x, v, s.z});
+        else if (p == "rotation") tr.setLocalRotation(v);
+        else if (p == "positionX") tr.setLocalPosition({v, pos.y, pos.z});
+        else if (p == "positionY") tr.setLocalPosition({pos.x, v, pos.z});
+        else if (sr && p == "alpha") sr->color.a = v;
+        else if (sr && p == "red") sr->color.r = v;
+        else if (sr && p == "green") sr->color.g = v;
+        else if (sr && p == "blue") sr->color.b = v;
+    }
 }
 
 }  // namespace engine

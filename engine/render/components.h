@@ -3,6 +3,7 @@
 // itself to the world's RenderSystem (a service of the world) while enabled and active;
 // once a frame, after late updates, the system sends visibility events and fills the
 // renderer's world list. The app then calls Renderer::render() and present().
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,51 @@ public:
 
     void onEnabled() override;
     void onUpdate() override;
+    static void describe(Fields<Animator>& f);
+
+private:
+    void apply();  // the current frame and property values onto the entity
+};
+
+// A grid of sprite cells placed at its entity's position (map.origin is an offset from it),
+// tinted; only the cells in the camera's view are drawn. Sorting comes from the component.
+class TileMapRenderer : public RendererComponent {
+public:
+    static constexpr const char* kTypeName = "TileMapRenderer";
+    TileMap map;
+
+    void draw(DrawList& list, double now) override;
+    void bounds(Vec2& center, float& radius) const override;
+    static void describe(Fields<TileMapRenderer>& f);
+};
+
+// A full-screen colour over the game's area: `cover` 0 (clear) to 1 (covered), drawn above
+// the interface each frame it is active. Transitions run in scaled or unscaled seconds and
+// call their action once, when they arrive.
+class ScreenFade : public Component {
+public:
+    static constexpr const char* kTypeName = "ScreenFade";
+    Color color{0, 0, 0, 1};
+    float cover = 0;
+
+    // From the present cover to `target` over `seconds`; replaces a running transition.
+    void FadeTo(float target, float seconds, bool unscaled = false, std::function<void()> done = {});
+    void Cover(float seconds, bool unscaled = false, std::function<void()> done = {}) {
+        FadeTo(1, seconds, unscaled, std::move(done));
+    }
+    void Uncover(float seconds, bool unscaled = false, std::function<void()> done = {}) {
+        FadeTo(0, seconds, unscaled, std::move(done));
+    }
+    bool fading() const { return fading_; }
+
+    void onUpdate() override;
+    void onLateUpdate() override;
+    static void describe(Fields<ScreenFade>& f);
+
+private:
+    bool fading_ = false, unscaled_ = false;
+    float from_ = 0, to_ = 0, seconds_ = 0, elapsed_ = 0;
+    std::function<void()> done_;
 };
 
 class RenderSystem : public System {

@@ -10,6 +10,8 @@ void registerRenderContent(ContentRegistry& registry, Atlas& atlas, Assets& asse
     registry.component<TrailRenderer>();
     registry.component<ParticleSystem>();
     registry.component<Animator>();
+    registry.component<ScreenFade>();
+    registry.component<TileMapRenderer>();
     registry.section("art", [&atlas, &assets](const Json& document, const std::string&) {
         atlas.addRecipes(document);
         if (!document.contains("sprites")) return;

@@ -10,6 +10,9 @@
 
 namespace engine {
 
+template <class T>
+class Fields;
+
 // Colour over 0..1 from colour keys and alpha keys, each blended linearly (or held, for
 // Fixed). No keys reads as opaque white.
 struct Gradient {
@@ -155,15 +158,29 @@ struct TileMap {
     Sorting sorting;
     // Draws the cells inside [viewMin, viewMax] (world units) with the map moved by `offset`.
     void draw(DrawList& list, Vec2 offset, Vec2 viewMin, Vec2 viewMax) const;
+    static void describe(Fields<TileMap>& f);
 };
 
-// Frames of a sprite animation.
+// One animated value over a clip's time: keys of (time in seconds, value), linear between.
+// Properties: "scale", "scaleX", "scaleY", "rotation" (degrees), "positionX", "positionY"
+// (local, world units), "alpha" and "red", "green", "blue" of the entity's sprite tint.
+struct PropertyTrack {
+    std::string property;
+    std::vector<Vec2> keys;  // x: time, y: value
+    float sample(float time) const;
+    static void describe(Fields<PropertyTrack>& f);
+};
+
+// Frames of a sprite animation, and property tracks over the same time.
 struct AnimationClip {
     std::string name;
     std::vector<const Sprite*> frames;
     float frameRate = 12;  // frames per second
     bool loop = true;
-    float length() const { return frameRate > 0 ? float(frames.size()) / frameRate : 0; }
+    std::vector<PropertyTrack> tracks;
+    float duration = 0;  // seconds; 0: the frames' length, or the last key's time if longer
+    float length() const;
+    static void describe(Fields<AnimationClip>& f);
 };
 
 // Plays clips: the current clip, its time and a speed (0 freezes it).
@@ -178,6 +195,9 @@ public:
     // Time in the current clip over its length: 1 or more once a clip without loop is done.
     float normalizedTime() const;
     const AnimationClip* current() const { return current_ < clips.size() ? &clips[current_] : nullptr; }
+    // Seconds into the current clip, wrapped for a looping clip and held at its end otherwise.
+    float clipTime() const;
+    static void describe(Fields<SpriteAnimation>& f);
 
 private:
     size_t current_ = 0;

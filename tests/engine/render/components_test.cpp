@@ -61,4 +61,37 @@ TEST_F(RenderTest, EntitiesDrawThroughTheRenderSystem) {
     EXPECT_EQ(pixelAtWorld(img, {0, 0})[0], pixelAtWorld(img, {0, 0})[1]);  // no red parked sprite
 }
 
+TEST_F(RenderTest, TileMapsDrawTintedCellsFromTheirEntityAndFadesCoverThem) {
+    World world;
+    RenderSystem::install(world, &renderer);
+    world.setService(&renderer);
+    Entity& background = world.createEntity("background");
+    background.transform().setPosition(Vec3{-3, 2, 0});
+    auto& tiles = background.addComponent<TileMapRenderer>();
+    tiles.map.palette = {atlas.find("white"), atlas.find("red")};
+    tiles.map.width = 2;
+    tiles.map.height = 1;
+    tiles.map.cells = {1, 0};
+    tiles.map.cellSize = 2;
+    tiles.map.color = {1, 1, 0, 1};  // yellow tint: red stays red, white turns yellow
+    world.step(1 / 60.0f);
+    renderer.render();
+    Image img = renderer.readPixels();
+    const uint8_t* left = pixelAtWorld(img, {-2, 3});
+    const uint8_t* right = pixelAtWorld(img, {0, 3});
+    EXPECT_EQ(left[0], 255);
+    EXPECT_EQ(left[1], 0);
+    EXPECT_EQ(right[0], 255);
+    EXPECT_EQ(right[1], 255);
+    EXPECT_EQ(right[2], 0);
+    EXPECT_EQ(pixelAtWorld(img, {2, 3})[0], 0);  // past the map
+
+    auto& fade = world.createEntity("fade").addComponent<ScreenFade>();
+    fade.cover = 1;
+    world.step(1 / 60.0f);
+    renderer.render();
+    img = renderer.readPixels();
+    EXPECT_EQ(pixelAtWorld(img, {-2, 3})[0], 0);
+}
+
 }  // namespace engine::test
