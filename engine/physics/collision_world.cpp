@@ -118,6 +118,19 @@ void CollisionWorld::visitLayer(int layer, const Aabb& box, bool useGrid, Visit&
     }
 }
 
+template <class Visit>
+void CollisionWorld::visitCandidates(const Aabb& box, uint32_t mask, Visit&& visit) const {
+    for (int l = 0; l < 32; ++l) {
+        const auto& list = layers_[l];
+        if (!((mask >> l) & 1u) || list.empty()) continue;
+        // The grid pays off only for a crowded layer and a box that covers few of its cells.
+        const bool useGrid = list.size() > 4 * kPlainPassLimit && grids_[l].cellsCovered(box) <= list.size();
+        visitLayer(l, box, useGrid, visit);
+    }
+    for (uint32_t g : large_)
+        if ((mask >> proxies_[g].layer) & 1u) visit(g);
+}
+
 const CollisionWorld::Pair* CollisionWorld::findPair(uint64_t key) const {
     auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
                                [](const Pair& p, uint64_t k) { return p.key < k; });
@@ -271,14 +284,7 @@ void CollisionWorld::overlap(const Shape& query, uint32_t mask, std::vector<uint
         const Proxy& p = proxies_[slot];
         if (p.found && bounds_[slot].overlaps(box) && overlaps(p.shape, query)) out.push_back(slot);
     };
-    for (int l = 0; l < 32; ++l) {
-        const auto& list = layers_[l];
-        if (!((mask >> l) & 1u) || list.empty()) continue;
-        const bool useGrid = list.size() > 4 * kPlainPassLimit && grids_[l].cellsCovered(box) <= list.size();
-        visitLayer(l, box, useGrid, consider);
-    }
-    for (uint32_t g : large_)
-        if ((mask >> proxies_[g].layer) & 1u) consider(g);
+    visitCandidates(box, mask, consider);
     std::sort(out.begin(), out.end(),
               [&](uint32_t x, uint32_t y) { return proxies_[x].serial < proxies_[y].serial; });
 }
@@ -299,14 +305,7 @@ void CollisionWorld::cast(Vec2 origin, Vec2 direction, float distance, float rad
         CastHit hit{slot, {}};
         if (castRay(p.shape, origin, direction, distance, radius, hit.ray)) out.push_back(hit);
     };
-    for (int l = 0; l < 32; ++l) {
-        const auto& list = layers_[l];
-        if (!((mask >> l) & 1u) || list.empty()) continue;
-        const bool useGrid = list.size() > 4 * kPlainPassLimit && grids_[l].cellsCovered(box) <= list.size();
-        visitLayer(l, box, useGrid, consider);
-    }
-    for (uint32_t g : large_)
-        if ((mask >> proxies_[g].layer) & 1u) consider(g);
+    visitCandidates(box, mask, consider);
     std::sort(out.begin(), out.end(), [&](const CastHit& x, const CastHit& y) {
         if (x.ray.distance != y.ray.distance) return x.ray.distance < y.ray.distance;
         return proxies_[x.slot].serial < proxies_[y.slot].serial;

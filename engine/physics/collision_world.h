@@ -103,6 +103,10 @@ private:
     const Grid& gridOf(int layer) const;
     template <class Visit>
     void visitLayer(int layer, const Aabb& box, bool useGrid, Visit&& visit) const;
+    // Every collider on a layer of `mask` that may touch `box`, large ones included; a query
+    // or cast then tests each exactly.
+    template <class Visit>
+    void visitCandidates(const Aabb& box, uint32_t mask, Visit&& visit) const;
 
     uint32_t largeCells_;
     LayerMasks masks_;
