@@ -4,6 +4,7 @@
 #include "game/core/graze_counter.h"
 #include "game/core/score_manager.h"
 #include "game/enemies/aircraft.h"
+#include "game/enemies/coin.h"
 #include "game/persistence/save_data_manager.h"
 #include "game/player/player_controller.h"
 #include "game/powerups/player_status_manager.h"
@@ -34,6 +35,7 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<RotateManager>();
     registry.component<LookAtPlayer>();
     registry.component<Aircraft>();
+    registry.component<Coin>();
 }
 
 }  // namespace game

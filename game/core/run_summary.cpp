@@ -3,6 +3,8 @@
 #include "game/core/game_manager.h"
 #include "game/core/run_data.h"
 #include "game/core/score_manager.h"
+#include "game/player/player_controller.h"
+#include "game/projectiles/object_pool.h"
 
 namespace game {
 
@@ -39,6 +41,15 @@ void SummarizeRun(engine::World& world, engine::Json& summary) {
     summary["multiplier"] = score ? score->Multipliar : 1.0f;
     summary["seed"] = GameManager::seed;
     summary["stock"] = run ? run->stock : 0;
+    PlayerController* ship = controller ? controller->player.get() : nullptr;
+    if (ship) {
+        engine::Vec3 p = ship->transform().position();
+        summary["ship"] = {{"active", ship->entity().activeSelf()}, {"x", p.x}, {"y", p.y}};
+    } else {
+        summary["ship"] = nullptr;
+    }
+    ObjectPool* pool = controller ? controller->objectPool.get() : nullptr;
+    summary["bullets"] = pool ? pool->ActiveBullets().size() : 0;
 }
 
 }  // namespace game

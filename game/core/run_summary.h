@@ -6,7 +6,8 @@
 namespace game {
 
 // Adds "state" and "mode" (names; null without a controller or a run), "stageIndex", "loop",
-// "score", "multiplier", "seed" and "stock".
+// "score", "multiplier", "seed", "stock", "ship" (its "active", "x" and "y"; null without one)
+// and "bullets" (those of the controller's pool in flight).
 void SummarizeRun(engine::World& world, engine::Json& summary);
 
 }  // namespace game

@@ -40,6 +40,10 @@ TEST(MainScene, SpaceStartsTheStageAndEscapePausesAndResumes) {
         EXPECT_EQ(s["multiplier"], 1.0);
         EXPECT_EQ(s["seed"], 0);  // the title has not asked for a fresh seed
         EXPECT_EQ(s["stock"], 2);
+        // The ship shows from the start input on, at its revival place.
+        EXPECT_EQ(s["ship"]["active"], c.frames > 30) << c.frames;
+        EXPECT_EQ(s["ship"]["x"], 0.0);
+        EXPECT_EQ(s["ship"]["y"], -7.0);
     }
     // Paused between frames 61 and 91: scaled time stood still for those 30 frames.
     GameRun run =
@@ -70,4 +74,23 @@ TEST(MainScene, SaveFileIsReadNotRewrittenAndAnUnreadableOneIsKeptAside) {
     }
     EXPECT_EQ(kept, 1);
     EXPECT_NE(run.output.find("kept as \"Save Data.corrupt-"), std::string::npos) << run.output;
+}
+
+TEST(MainScene, TheShipFliesAndFiresAndItsShotsLeaveAtTheTop) {
+    std::string dir = freshDataDir();
+    // Start, then hold fire and fly left for one second, then fire on for two more.
+    std::string script = writeScript(
+        dir, "30 key_down Space\n31 key_up Space\n40 key_down Space\n60 key_down Left\n120 key_up Left\n");
+    GameRun run =
+        runGame({"--headless", "--scene", "Main", "--frames", "240", "--input", script, "--data-dir", dir});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const nlohmann::json& s = run.summary;
+    EXPECT_EQ(s["state"], "Playing");
+    EXPECT_EQ(s["ship"]["active"], true);
+    EXPECT_NEAR(s["ship"]["x"].get<double>(), -5.2, 1e-4);  // held against the left edge
+    EXPECT_EQ(s["ship"]["y"], -7.0);
+    // Shots cross the 17 units above the ship in about a third of a second and are removed
+    // as they leave the view: a few dozen fly, not the three seconds' worth they would be.
+    EXPECT_GT(s["bullets"].get<int>(), 10);
+    EXPECT_LT(s["bullets"].get<int>(), 60);
 }

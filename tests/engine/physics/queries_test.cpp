@@ -179,10 +179,11 @@ TEST(LayerMatrixContent, TheGamesLayersMeetAsDesigned) {
     EXPECT_TRUE(m.meets(playerBullet, enemy) && m.meets(enemy, playerBullet));
     EXPECT_TRUE(m.meets(playerBullet, walls));
     EXPECT_TRUE(m.meets(enemyBullet, player) && m.meets(enemyBullet, camera));
+    // A bullet that leaves the view is removed, whichever side fired it.
+    EXPECT_TRUE(m.meets(playerBullet, camera));
     EXPECT_TRUE(m.meets(pickup, player));
     EXPECT_FALSE(m.meets(playerBullet, enemyBullet));
     EXPECT_FALSE(m.meets(enemyBullet, enemyBullet));
-    EXPECT_FALSE(m.meets(playerBullet, camera));
     EXPECT_FALSE(m.meets(pickup, enemy));
 }
 
