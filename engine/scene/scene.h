@@ -383,6 +383,8 @@ private:
     Entity& cloneTree(const Entity& source, Transform* parent, bool prototype, CloneMap& map,
                       std::vector<std::pair<const Component*, Component*>>& pairs);
     void destroyNow(Entity& root);
+    // Several trees at once (none inside another): every callback runs before any is freed.
+    void destroyNow(const std::vector<Entity*>& roots);
     void purgeFreed();
     void resumeSequences(bool physicsStep);
     void runScheduledCalls();

@@ -180,7 +180,7 @@ World::~World() {
     std::vector<Entity*> all;
     for (auto& slot : internals_->slots)
         if (slot.entity && !slot.entity->transform().parent()) all.push_back(slot.entity.get());
-    for (Entity* e : all) destroyNow(*e);
+    destroyNow(all);
     purgeFreed();
     systems_.clear();
     ownedSystems_.clear();
@@ -329,9 +329,15 @@ void World::keepAcrossScenes(Entity& root) {
 }
 
 void World::destroyNow(Entity& root) {
-    // Callbacks for the whole tree first, so that none of them meets freed memory.
+    destroyNow(std::vector<Entity*>{&root});
+}
+
+void World::destroyNow(const std::vector<Entity*>& roots) {
+    // Callbacks for every tree first, so that none of them meets freed memory: a scene's
+    // entities hold plain pointers to one another, and switching a collider off calls the
+    // components it touched, in any of the trees.
     std::vector<Entity*> tree;
-    std::vector<Entity*> stack{&root};
+    std::vector<Entity*> stack(roots.rbegin(), roots.rend());
     while (!stack.empty()) {
         Entity* e = stack.back();
         stack.pop_back();
@@ -355,7 +361,8 @@ void World::destroyNow(Entity& root) {
             c.stopAllSequences();
             c.cancelAllInvokes();
         }
-    if (Transform* p = root.transform_.parent_) std::erase(p->children_, &root.transform_);
+    for (Entity* root : roots)
+        if (Transform* p = root->transform_.parent_) std::erase(p->children_, &root->transform_);
     Internals& in = *internals_;
     for (Entity* e : tree) {
         for (auto& c : e->components_) in.freed.insert(c.get());
@@ -413,8 +420,10 @@ std::vector<Entity*> World::roots() const {
 }
 
 void World::loadSceneNow(const std::string& name) {
+    std::vector<Entity*> leaving;
     for (Entity* e : roots())
-        if (!e->keptAcrossScenes_) destroyNow(*e);
+        if (!e->keptAcrossScenes_) leaving.push_back(e);
+    destroyNow(leaving);
     purgeFreed();
     sceneName_ = name;
     if (sceneBuilder_) sceneBuilder_(*this, name);

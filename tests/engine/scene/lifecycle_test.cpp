@@ -176,6 +176,30 @@ TEST_F(SceneTest, EntityKeptAcrossSceneLoadSurvives) {
     EXPECT_EQ(world.sceneName(), "Main");
 }
 
+// Reads another root entity while it is being switched off, as a bullet asks the run
+// controller for its pool when the camera's area lets it go.
+struct Neighbour : Component {
+    EntityRef other;
+    bool* sawOther = nullptr;
+    void onDisabled() override { *sawOther = other && other->name() == "controller"; }
+};
+
+TEST_F(SceneTest, UnloadingASceneSwitchesEveryEntityOffBeforeAnyIsFreed) {
+    for (bool worldEnds : {false, true}) {
+        SCOPED_TRACE(worldEnds ? "world end" : "scene load");
+        bool saw = false;
+        {
+            World w;
+            Entity& controller = w.createEntity("controller");
+            auto& bullet = w.createEntity("bullet").addComponent<Neighbour>();
+            bullet.other = &controller;
+            bullet.sawOther = &saw;
+            if (!worldEnds) w.loadSceneNow("Next");
+        }
+        EXPECT_TRUE(saw);
+    }
+}
+
 TEST_F(SceneTest, TransformHierarchyWorldAndLocalForms) {
     Entity& parent = world.createEntity("p");
     parent.transform().setLocalPosition({1, 1, 0});
