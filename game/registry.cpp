@@ -15,6 +15,8 @@
 #include "game/projectiles/object_pool.h"
 #include "game/projectiles/rotate_manager.h"
 #include "game/projectiles/shooter.h"
+#include "game/sandbox/turret.h"
+#include "game/sandbox/turret_respawner.h"
 #include "game/services/leader_board_manager.h"
 
 namespace game {
@@ -36,6 +38,8 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<LookAtPlayer>();
     registry.component<Aircraft>();
     registry.component<Coin>();
+    registry.component<Turret>();
+    registry.component<TurretRespawner>();
 }
 
 }  // namespace game
