@@ -7,6 +7,7 @@
 #include "engine/content/content.h"
 #include "engine/physics/physics.h"
 #include "engine/render/content_section.h"
+#include "game/enemies/coin.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/object_pool.h"
@@ -78,6 +79,54 @@ TEST_F(ProjectileContent, ThePoolTemplateNamesEveryKindAndWarmsUp) {
         if (root->getComponent<game::Effect>()) {
             EXPECT_FALSE(root->activeSelf()) << root->name();
         }
+}
+
+TEST_F(ProjectileContent, PoolWarmsCoinsThatGoBackWhenCollected) {
+    engine::addPhysics(world);
+    auto* pool = world.clone(*content->findTemplate("object_pool")).getComponent<game::ObjectPool>();
+    world.runPendingStarts();
+    EXPECT_EQ(pool->objectList_coin[0].size(), 600u);
+    const int pickup = 14;
+    for (auto kind : {game::ObjectPool::CoinType::S, game::ObjectPool::CoinType::M}) {
+        game::PooledCoin* coin = pool->coinTemplates.ForType(kind);
+        ASSERT_NE(dynamic_cast<game::Coin*>(coin), nullptr);
+        EXPECT_EQ(coin->entity().layer(), pickup);
+        EXPECT_NE(coin->entity().getComponent<engine::Collider>(), nullptr);
+    }
+    std::vector<game::PooledCoin*> out;
+    for (int i = 0; i < 3; ++i) out.push_back(pool->InstantiateCoin(game::ObjectPool::CoinType::M));
+    pool->CollectAllItems();
+    world.step(1.0f / 60);
+    for (game::PooledCoin* coin : out) EXPECT_FALSE(coin->entity().activeSelf());
+    EXPECT_TRUE(pool->activeCoinList.empty());
+    EXPECT_EQ(pool->objectList_coin[1].size(), 3u);
+}
+
+TEST_F(ProjectileContent, CameraAreaCoversTheViewAndWallsStandOutsideIt) {
+    engine::Entity* camera = content->findTemplate("main_camera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->tag(), "MainCamera");
+    EXPECT_EQ(camera->layer(), 15);
+    auto* area = camera->getComponent<engine::BoxCollider>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_GT(area->size().x, 11.25f);  // the view, 11.25 x 20 world units, and a margin
+    EXPECT_GT(area->size().y, 20.0f);
+    engine::Entity* walls = content->findTemplate("walls");
+    ASSERT_NE(walls, nullptr);
+    ASSERT_EQ(walls->transform().childCount(), 4u);
+    for (engine::Transform* wall : walls->transform().children()) {
+        SCOPED_TRACE(wall->entity().name());
+        EXPECT_EQ(wall->entity().tag(), "Wall");
+        EXPECT_EQ(wall->entity().layer(), 0);
+        auto* box = wall->entity().getComponent<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        // Its inner edge lies beyond the camera's area.
+        engine::Vec2 p = wall->localPosition().xy();
+        float inner =
+            std::abs(p.x) > 0 ? std::abs(p.x) - box->size().x / 2 : std::abs(p.y) - box->size().y / 2;
+        float reach = std::abs(p.x) > 0 ? area->size().x / 2 : area->size().y / 2;
+        EXPECT_GT(inner, reach);
+    }
 }
 
 }  // namespace
