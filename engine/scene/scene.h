@@ -72,12 +72,15 @@ public:
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) { localScale_ = s; }
 
-    Vec3 position() const;
+    // Roots (every bullet) answer from their local values without a call.
+    Vec3 position() const { return parent_ ? positionThroughParents() : localPosition_; }
     void setPosition(Vec3 world);
     void setPosition(Vec2 world) { setPosition(Vec3(world, position().z)); }
-    float rotation() const;
+    float rotation() const { return parent_ ? localRotation_ + parent_->rotation() : localRotation_; }
     void setRotation(float worldDegrees);
-    Vec3 lossyScale() const;  // product of the scales up the chain (no skew)
+    Vec3 lossyScale() const {  // product of the scales up the chain (no skew)
+        return parent_ ? scaleThroughParents() : localScale_;
+    }
     Vec2 up() const { return upFromRotation(rotation()); }
     void setUp(Vec2 direction) { setRotation(rotationFromUp(direction)); }
     void translate(Vec2 worldDelta) { setPosition(position() + Vec3(worldDelta, 0)); }
@@ -101,6 +104,8 @@ public:
 private:
     friend class Entity;
     friend class World;
+    Vec3 positionThroughParents() const;
+    Vec3 scaleThroughParents() const;
     Entity* entity_ = nullptr;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

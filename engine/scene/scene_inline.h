@@ -6,6 +6,8 @@ namespace engine {
 template <class T>
 const ComponentType& componentType();
 
+inline Transform& Component::transform() const { return entity_->transform(); }
+
 template <class T>
 Ref<T>::Ref(T* target) : target_(target) {
     if (!target) return;

@@ -21,8 +21,7 @@ Vec2 Transform::inverseTransformPoint(Vec2 world) const {
     return {safeDivide(p.x, localScale_.x), safeDivide(p.y, localScale_.y)};
 }
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
+Vec3 Transform::positionThroughParents() const {
     return Vec3(parent_->transformPoint(localPosition_.xy()), parent_->position().z + localPosition_.z);
 }
 
@@ -34,14 +33,11 @@ void Transform::setPosition(Vec3 world) {
     localPosition_ = Vec3(parent_->inverseTransformPoint(world.xy()), world.z - parent_->position().z);
 }
 
-float Transform::rotation() const { return localRotation_ + (parent_ ? parent_->rotation() : 0.0f); }
-
 void Transform::setRotation(float worldDegrees) {
     localRotation_ = worldDegrees - (parent_ ? parent_->rotation() : 0.0f);
 }
 
-Vec3 Transform::lossyScale() const {
-    if (!parent_) return localScale_;
+Vec3 Transform::scaleThroughParents() const {
     Vec3 p = parent_->lossyScale();
     return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }

@@ -31,8 +31,6 @@ void dispatch(std::vector<Component*>& list, Fn fn) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return entity_->transform(); }
-
 bool Component::isActiveAndEnabled() const { return live_; }
 
 void Component::setEnabled(bool on) {
