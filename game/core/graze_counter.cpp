@@ -4,6 +4,8 @@
 #include "game/core/game_manager.h"
 #include "game/core/score_manager.h"
 #include "game/core/tag_names.h"
+#include "game/projectiles/bullet.h"
+#include "game/projectiles/effect.h"
 
 namespace game {
 
@@ -20,20 +22,28 @@ void GrazeCounter::onUpdate() {
     timer += world().clock().frameDeltaTime;
     if (!(timer > kInterval)) return;
     if (const engine::PhysicsWorld* physics = world().service<engine::PhysicsWorld>())
-        for (engine::Collider* c : physics->overlapCircle(transform().position().xy(), range))
-            // Only enemy bullets carry the "Bullet" tag; the Bullet's own TargetTag ("Player")
-            // is checked here as well once bullets exist.
-            if (c->entity().compareTag(TagNames::Bullet)) Graze(c->entity());
+        for (engine::Collider* c : physics->overlapCircle(transform().position().xy(), range)) {
+            if (!c->entity().compareTag(TagNames::Bullet)) continue;
+            // Pooled bullets serve both sides; only those flying at the ship count.
+            const Bullet* bullet = c->entity().getComponent<Bullet>();
+            if (bullet && bullet->TargetTag == TagNames::Player) Graze(c->entity());
+        }
     timer -= kInterval;
 }
 
-void GrazeCounter::Graze(engine::Entity&) {
+void GrazeCounter::Graze(engine::Entity& bullet) {
     if (ScoreManager* score = gameManager ? gameManager->scoreManager.get() : nullptr) {
         score->AddScore(10, false);
         score->AddMultipliar(0.1f);
     }
-    // With the pool and the ship: a grazeEffect effect at the counter, its up towards the
-    // bullet, and RecoveryGauge(0.05) of an Overdrive special weapon.
+    ObjectPool* pool = gameManager ? gameManager->objectPool.get() : nullptr;
+    if (Effect* spark = pool && grazeEffect != ObjectPool::EffectType::None ? pool->InstantiateEffect(grazeEffect)
+                                                                            : nullptr) {
+        engine::Vec2 at = transform().position().xy();
+        spark->transform().setPosition(at);
+        spark->transform().setUp(bullet.transform().position().xy() - at);
+    }
+    // An Overdrive special weapon also recovers 0.05 of its gauge here, with special weapons.
 }
 
 }  // namespace game

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "engine/scene/scene.h"
+#include "game/projectiles/object_pool.h"
 
 namespace game {
 
 class GameManager;
-enum class EffectType : int32_t;  // the pool's effect kinds
 
 class GrazeCounter : public engine::Component {
 public:
@@ -17,7 +17,7 @@ public:
     static void describe(engine::Fields<GrazeCounter>& f);
 
     float range = 0;  // world units around the counter
-    EffectType grazeEffect{};
+    ObjectPool::EffectType grazeEffect = ObjectPool::EffectType::None;
 
     void onStarted() override;
     void onUpdate() override;

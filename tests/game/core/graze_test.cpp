@@ -2,6 +2,7 @@
 
 #include "engine/physics/physics.h"
 #include "game/core/graze_counter.h"
+#include "game/projectiles/bullet.h"
 #include "tests/game/core/run_world.h"
 
 using namespace game;
@@ -17,11 +18,14 @@ protected:
         counter = &ship.addComponent<GrazeCounter>();
         counter->range = 1;
     }
-    engine::Entity& bullet(engine::Vec2 at, const char* tag = "Bullet") {
+    engine::Entity& bullet(engine::Vec2 at, const char* tag = "Bullet", const char* target = "Player") {
         engine::Entity& b = world.createEntity("bullet");
         b.setTag(tag);
         b.transform().setPosition(at);
         b.addComponent<engine::CircleCollider>().setRadius(0.1f);
+        auto& shot = b.addComponent<Bullet>();
+        shot.TargetTag = target;
+        shot.Speed = 0;
         return b;
     }
     int64_t grazes() const { return RunData::activeRunData->totalScore / 10; }
@@ -33,6 +37,7 @@ TEST_F(Graze, EachEnemyBulletInsideCountsAtEveryCheckAboutTwentyTimesASecond) {
     bullet({0.5f, 0});
     bullet({0, 0.3f}, "Untagged");  // not an enemy bullet
     bullet({3, 0});                 // outside the circle
+    bullet({0, -0.5f}, "Bullet", "Enemy");  // the ship's own kind of shot
     wait(0.5f);
     EXPECT_GE(grazes(), 9);
     EXPECT_LE(grazes(), 10);
