@@ -105,6 +105,7 @@ private:
     friend class Entity;
     friend class World;
     Vec3 positionThroughParents() const;
+    bool isPlainOffset() const;
     Vec3 scaleThroughParents() const;
     Entity* entity_ = nullptr;
     Transform* parent_ = nullptr;

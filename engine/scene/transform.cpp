@@ -10,13 +10,20 @@ Vec2 scaleBy(Vec2 p, Vec3 s) { return {p.x * s.x, p.y * s.y}; }
 float safeDivide(float v, float by) { return std::abs(by) > 1e-8f ? v / by : 0.0f; }
 }  // namespace
 
+// Holders such as the bullet pool neither turn nor scale; their children skip the sums.
+bool Transform::isPlainOffset() const {
+    return localRotation_ == 0 && localScale_.x == 1 && localScale_.y == 1;
+}
+
 Vec2 Transform::transformPoint(Vec2 local) const {
-    Vec2 p = engine::rotate(scaleBy(local, localScale_), localRotation_) + localPosition_.xy();
+    Vec2 p = isPlainOffset() ? local + localPosition_.xy()
+                             : engine::rotate(scaleBy(local, localScale_), localRotation_) + localPosition_.xy();
     return parent_ ? parent_->transformPoint(p) : p;
 }
 
 Vec2 Transform::inverseTransformPoint(Vec2 world) const {
     Vec2 p = parent_ ? parent_->inverseTransformPoint(world) : world;
+    if (isPlainOffset()) return p - localPosition_.xy();
     p = engine::rotate(p - localPosition_.xy(), -localRotation_);
     return {safeDivide(p.x, localScale_.x), safeDivide(p.y, localScale_.y)};
 }
