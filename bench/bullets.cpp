@@ -6,8 +6,6 @@
 // median and 99th percentile of 600 frames, and the same without physics for comparison.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <fstream>
 #include <vector>
@@ -17,17 +15,12 @@
 #include "game/enemies/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/object_pool.h"
+#include "bench/frame_times.h"
 
 namespace {
 
 constexpr int kFrames = 600;
 constexpr size_t kBullets = 5000;
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 engine::LayerMatrix gameLayers() {
     std::ifstream file(std::string(QV_SOURCE_CONTENT_DIR) + "/physics.json");
@@ -100,9 +93,8 @@ void run(benchmark::State& state, bool withPhysics) {
             screen.refill();  // the guns' work, outside the measured frame
         }
     }
-    std::sort(frames.begin(), frames.end());
-    state.counters["median_ms"] = frames[frames.size() / 2] * 1e3;
-    state.counters["p99_ms"] = frames[frames.size() * 99 / 100] * 1e3;
+    state.counters["median_ms"] = percentileMs(frames, 0.5);
+    state.counters["p99_ms"] = percentileMs(frames, 0.99);
     state.counters["bullets"] = double(screen.pool->ActiveBullets().size());
 }
 

@@ -4,8 +4,6 @@
 // threads are not counted), median and 99th percentile over 600 frames.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -20,17 +18,12 @@
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/object_pool.h"
 #include "game/registry.h"
+#include "bench/frame_times.h"
 
 namespace {
 
 constexpr size_t kBullets = 5000;
 constexpr int kFrames = 600;
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 // Enemy bullets spread over the view; they aim at no one, so the ship lives on while the
 // collision world still pairs them with it, the camera's area and each other's neighbours.
@@ -91,16 +84,11 @@ void BM_SandboxFrameWith5000Bullets(benchmark::State& state) {
             wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
         }
     }
-    auto median = [](std::vector<double>& v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2] * 1e3;
-    };
-    std::sort(cpu.begin(), cpu.end());
-    state.counters["cpu_median_ms"] = median(cpu);
-    state.counters["cpu_p99_ms"] = cpu[cpu.size() * 99 / 100] * 1e3;
-    state.counters["wall_median_ms"] = median(wall);
-    state.counters["world_step_median_ms"] = median(world);
-    state.counters["gl_submit_median_ms"] = median(draw);
+    state.counters["cpu_median_ms"] = percentileMs(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = percentileMs(cpu, 0.99);
+    state.counters["wall_median_ms"] = percentileMs(wall, 0.5);
+    state.counters["world_step_median_ms"] = percentileMs(world, 0.5);
+    state.counters["gl_submit_median_ms"] = percentileMs(draw, 0.5);
     state.counters["bullets"] = double(pool->ActiveBullets().size());
     state.counters["playing"] = game::GameManager::FindGameManager(app.world()) ? 1 : 0;
 }
