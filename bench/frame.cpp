@@ -90,7 +90,9 @@ void BM_SandboxFrameWith5000Bullets(benchmark::State& state) {
     state.counters["world_step_median_ms"] = percentileMs(world, 0.5);
     state.counters["gl_submit_median_ms"] = percentileMs(draw, 0.5);
     state.counters["bullets"] = double(pool->ActiveBullets().size());
-    state.counters["playing"] = game::GameManager::FindGameManager(app.world()) ? 1 : 0;
+    // 1 when the run was still under way at the end, so the frames measured were play.
+    const game::GameManager* run = game::GameManager::FindGameManager(app.world());
+    state.counters["playing"] = run && run->state == game::GameManager::State::Playing ? 1 : 0;
 }
 BENCHMARK(BM_SandboxFrameWith5000Bullets)->Iterations(1)->Unit(benchmark::kMillisecond);
 
