@@ -40,6 +40,7 @@ protected:
 private:
     friend class RenderSystem;
     RenderSystem* system_ = nullptr;
+    size_t systemIndex_ = 0;  // place in the system's list, for a constant-time removal
     bool visible_ = false;
 };
 

@@ -20,12 +20,19 @@ Camera& RenderSystem::camera() {
 void RenderSystem::add(RendererComponent* r) {
     if (r->system_ == this) return;
     r->system_ = this;
+    r->systemIndex_ = renderers_.size();
     renderers_.push_back(r);
 }
 
+// Pooled bullets come and go by the hundred a second, so the last renderer takes the
+// leaving one's place; draw order among equal sorting keys follows the list, which stays
+// the same from run to run.
 void RenderSystem::remove(RendererComponent* r) {
-    auto it = std::find(renderers_.begin(), renderers_.end(), r);
-    if (it != renderers_.end()) renderers_.erase(it);
+    if (r->system_ != this) return;
+    size_t at = r->systemIndex_;
+    renderers_[at] = renderers_.back();
+    renderers_[at]->systemIndex_ = at;
+    renderers_.pop_back();
     r->system_ = nullptr;
 }
 
