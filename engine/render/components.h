@@ -166,6 +166,7 @@ public:
     static constexpr const char* kTypeName = "ScreenFade";
     Color color{0, 0, 0, 1};
     float cover = 0;
+    float cutOutRange = 0;  // 0: whole; else a round hole at the centre (see Renderer::fade)
 
     // From the present cover to `target` over `seconds`; replaces a running transition.
     void FadeTo(float target, float seconds, bool unscaled = false, std::function<void()> done = {});

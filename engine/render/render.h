@@ -89,8 +89,10 @@ public:
     // out vec4 fragColor;`). Throws std::runtime_error with the compiler's log.
     void setMaterial(const std::string& fragmentSource);
     // A full-screen colour over the game's area this frame, above the interface; `cover`
-    // 0 (clear) .. 1 (the colour at its own alpha). Drawn in call order.
-    void fade(Color color, float cover);
+    // 0 (clear) .. 1 (the colour at its own alpha). Drawn in call order. A `cutOut` above 0
+    // leaves a soft-edged round hole at the centre, its radius that fraction of the distance
+    // from the centre to a corner (a flash that closes in from the edges).
+    void fade(Color color, float cover, float cutOut = 0);
 
     // Draws the lists through the post-processing stack into the window's back buffer.
     void render(float timeSeconds = 0);

@@ -214,10 +214,32 @@ void Renderer::setMaterial(const std::string& fragmentSource) {
     gpu_->materialProgram = program;
 }
 
-void Renderer::fade(Color color, float cover) {
+void Renderer::fade(Color color, float cover, float cutOut) {
     cover = std::clamp(cover, 0.0f, 1.0f);
     if (cover <= 0) return;
-    gpu_->fades.rect({0, 0}, interfaceSize(), color.withAlpha(color.a * cover), {});
+    const Vec2 size = interfaceSize();
+    const Color solid = color.withAlpha(color.a * cover);
+    if (cutOut <= 0) {
+        gpu_->fades.rect({0, 0}, size, solid, {});
+        return;
+    }
+    // A ring of sectors from the hole's soft edge out past the corners; the view clips it.
+    const Vec2 centre = size * 0.5f;
+    const float reach = centre.length();
+    const float hole = std::min(cutOut, 1.0f) * reach;
+    const float edge = std::min(hole + reach * 0.08f, reach * 1.5f);
+    const Color clear = solid.withAlpha(0);
+    const float uv[4] = {0, 0, 1, 1};
+    constexpr int kSectors = 64;
+    for (int i = 0; i < kSectors; ++i) {
+        Vec2 d0 = upFromRotation(360.0f * i / kSectors), d1 = upFromRotation(360.0f * (i + 1) / kSectors);
+        const Vec2 soft[4] = {centre + d0 * hole, centre + d0 * edge, centre + d1 * edge, centre + d1 * hole};
+        const Color softColors[4] = {clear, solid, solid, clear};
+        gpu_->fades.quad(soft, uv, softColors, kWhiteTexture, {});
+        const Vec2 outer[4] = {centre + d0 * edge, centre + d0 * reach * 2, centre + d1 * reach * 2, centre + d1 * edge};
+        const Color outerColors[4] = {solid, solid, solid, solid};
+        gpu_->fades.quad(outer, uv, outerColors, kWhiteTexture, {});
+    }
 }
 
 void Renderer::render(float timeSeconds) {

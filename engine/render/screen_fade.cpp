@@ -6,7 +6,7 @@
 namespace engine {
 
 void ScreenFade::describe(Fields<ScreenFade>& f) {
-    f.field("color", &ScreenFade::color).field("cover", &ScreenFade::cover);
+    f.field("color", &ScreenFade::color).field("cover", &ScreenFade::cover).field("cutOutRange", &ScreenFade::cutOutRange);
 }
 
 void ScreenFade::FadeTo(float target, float seconds, bool unscaled, std::function<void()> done) {
@@ -38,7 +38,7 @@ void ScreenFade::onUpdate() {
 
 void ScreenFade::onLateUpdate() {
     if (cover <= 0) return;
-    if (Renderer* renderer = world().service<Renderer>()) renderer->fade(color, cover);
+    if (Renderer* renderer = world().service<Renderer>()) renderer->fade(color, cover, cutOutRange);
 }
 
 }  // namespace engine

@@ -92,6 +92,19 @@ TEST_F(RenderTest, TileMapsDrawTintedCellsFromTheirEntityAndFadesCoverThem) {
     renderer.render();
     img = renderer.readPixels();
     EXPECT_EQ(pixelAtWorld(img, {-2, 3})[0], 0);
+
+    // A flash's cut-out: the centre shows through, the edges stay covered.
+    fade.color = {1, 1, 1, 1};
+    fade.cutOutRange = 0.5f;
+    background.transform().setPosition(Vec3{-1, -1, 0});
+    world.step(1 / 60.0f);
+    renderer.render();
+    img = renderer.readPixels();
+    const uint8_t* centre = pixelAtWorld(img, {0.5f, 0.5f});  // the white tile, tinted yellow
+    EXPECT_EQ(centre[2], 0);
+    const uint8_t* corner = pixelAtWorld(img, {5.4f, 9.8f});
+    EXPECT_EQ(corner[0], 255);
+    EXPECT_EQ(corner[2], 255);
 }
 
 }  // namespace engine::test
