@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/render/components.h"
+#include "engine/render/render.h"
 #include "game/core/game_manager.h"
 #include "game/core/tag_names.h"
 #include "game/enemies/aircraft.h"
@@ -116,6 +117,9 @@ engine::Vec2 ShipLinks::WindowToWorld(const engine::World& world, engine::Vec2 p
     auto* render = world.service<engine::RenderSystem>();
     if (!render) return pixels;
     const engine::Camera& camera = render->camera();
+    // Window pixels and the drawable's differ on high-DPI screens; the renderer knows both.
+    if (const auto* renderer = world.service<engine::Renderer>())
+        return camera.screenToWorld(renderer->windowToScreen(pixels));
     // Input pixels count down from the top; the camera's screen counts up from the bottom.
     return camera.screenToWorld({pixels.x, static_cast<float>(camera.screenHeight()) - pixels.y});
 }
