@@ -6,11 +6,6 @@
 namespace engine {
 
 namespace {
-float maxScale(const Transform& t) {
-    Vec3 s = t.lossyScale();
-    return std::max(std::abs(s.x), std::abs(s.y));
-}
-
 // The base's fields, named on each renderer's table.
 template <class T>
 void sortingFields(Fields<T>& f) {
@@ -30,13 +25,11 @@ void RendererComponent::onDisabled() {
     visible_ = false;
 }
 
-SpriteDraw SpriteRenderer::command() const {
-    const Transform& t = transform();
-    Vec3 s = t.lossyScale();
+SpriteDraw SpriteRenderer::commandAt(const Placement& at) const {
     return {.sprite = sprite,
-            .position = t.position().xy(),
-            .rotation = t.rotation(),
-            .scale = {s.x, s.y},
+            .position = at.position.xy(),
+            .rotation = at.rotation,
+            .scale = {at.scale.x, at.scale.y},
             .tint = color,
             .sorting = sorting(),
             .flipX = flipX,
@@ -45,16 +38,27 @@ SpriteDraw SpriteRenderer::command() const {
 }
 
 void SpriteRenderer::draw(DrawList& list, double now) {
-    SpriteDraw d = command();
-    afterImage.update(d, now);
-    afterImage.draw(list, now);
+    drawAt(list, now, Placement::of(transform()));
+}
+
+void SpriteRenderer::drawAt(DrawList& list, double now, const Placement& at) {
+    SpriteDraw d = commandAt(at);
+    // Switched off with no copies left, the after-image has nothing to keep or draw.
+    if (afterImage.enabled || afterImage.count() > 0) {
+        afterImage.update(d, now);
+        afterImage.draw(list, now);
+    }
     if (sprite) list.sprite(d);
 }
 
 void SpriteRenderer::bounds(Vec2& center, float& radius) const {
-    center = transform().position().xy();
+    boundsAt(Placement::of(transform()), center, radius);
+}
+
+void SpriteRenderer::boundsAt(const Placement& at, Vec2& center, float& radius) const {
+    center = at.position.xy();
     Vec2 size = sprite ? sprite->size() : Vec2{1, 1};
-    radius = size.length() * maxScale(transform());  // generous for any pivot
+    radius = size.length() * std::max(std::abs(at.scale.x), std::abs(at.scale.y));  // generous for any pivot
 }
 
 void SpriteRenderer::describe(Fields<SpriteRenderer>& f) {
@@ -262,7 +266,9 @@ void SpriteAnimation::describe(Fields<SpriteAnimation>& f) {
     f.field("clips", &SpriteAnimation::clips).field("speed", &SpriteAnimation::speed);
 }
 
-void Animator::describe(Fields<Animator>& f) { f.field("animation", &Animator::animation); }
+void Animator::describe(Fields<Animator>& f) {
+    f.field("animation", &Animator::animation);
+}
 
 void Animator::onEnabled() {
     animation.play();
@@ -286,16 +292,26 @@ void Animator::apply() {
         float v = track.sample(t);
         const std::string& p = track.property;
         Vec3 s = tr.localScale(), pos = tr.localPosition();
-        if (p == "scale") tr.setLocalScale({v, v, s.z});
-        else if (p == "scaleX") tr.setLocalScale({v, s.y, s.z});
-        else if (p == "scaleY") tr.setLocalScale({s.x, v, s.z});
-        else if (p == "rotation") tr.setLocalRotation(v);
-        else if (p == "positionX") tr.setLocalPosition({v, pos.y, pos.z});
-        else if (p == "positionY") tr.setLocalPosition({pos.x, v, pos.z});
-        else if (sr && p == "alpha") sr->color.a = v;
-        else if (sr && p == "red") sr->color.r = v;
-        else if (sr && p == "green") sr->color.g = v;
-        else if (sr && p == "blue") sr->color.b = v;
+        if (p == "scale")
+            tr.setLocalScale({v, v, s.z});
+        else if (p == "scaleX")
+            tr.setLocalScale({v, s.y, s.z});
+        else if (p == "scaleY")
+            tr.setLocalScale({s.x, v, s.z});
+        else if (p == "rotation")
+            tr.setLocalRotation(v);
+        else if (p == "positionX")
+            tr.setLocalPosition({v, pos.y, pos.z});
+        else if (p == "positionY")
+            tr.setLocalPosition({pos.x, v, pos.z});
+        else if (sr && p == "alpha")
+            sr->color.a = v;
+        else if (sr && p == "red")
+            sr->color.r = v;
+        else if (sr && p == "green")
+            sr->color.g = v;
+        else if (sr && p == "blue")
+            sr->color.b = v;
     }
 }
 

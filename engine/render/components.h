@@ -17,6 +17,14 @@ namespace engine {
 class Renderer;
 class RenderSystem;
 
+// An entity's world placement as its transform gives it (position, degrees, scale).
+struct Placement {
+    Vec3 position;
+    float rotation = 0;
+    Vec3 scale{1, 1, 1};
+    static Placement of(const Transform& t) { return {t.position(), t.rotation(), t.lossyScale()}; }
+};
+
 // Base of components that draw: sorting, and visibility against the main camera.
 class RendererComponent : public Component {
 public:
@@ -36,6 +44,10 @@ public:
 protected:
     Sorting sorting() const { return {sortingLayer, sortingOrder}; }
     Blend blend() const { return additive ? Blend::Additive : Blend::Alpha; }
+    // The system reads each entity's placement once a frame and hands it to both calls;
+    // renderers placed by their transform alone override these to skip reading it again.
+    virtual void boundsAt(const Placement&, Vec2& center, float& radius) const { bounds(center, radius); }
+    virtual void drawAt(DrawList& list, double now, const Placement&) { draw(list, now); }
 
 private:
     friend class RenderSystem;
@@ -54,8 +66,15 @@ public:
 
     void draw(DrawList& list, double now) override;
     void bounds(Vec2& center, float& radius) const override;
-    SpriteDraw command() const;
+    SpriteDraw command() const { return commandAt(Placement::of(transform())); }
     static void describe(Fields<SpriteRenderer>& f);
+
+protected:
+    void boundsAt(const Placement& at, Vec2& center, float& radius) const override;
+    void drawAt(DrawList& list, double now, const Placement& at) override;
+
+private:
+    SpriteDraw commandAt(const Placement& at) const;
 };
 
 // A line through points (two for a beam), in world space or the entity's local space.
@@ -209,6 +228,7 @@ private:
     Camera ownCamera_;
     DrawList scratch_;
     std::vector<RendererComponent*> renderers_;
+    std::vector<Placement> placements_;  // this frame's, in the order of renderers_
 };
 
 }  // namespace engine

@@ -40,10 +40,14 @@ void RenderSystem::afterLateUpdate(World& world) {
     // Visibility first, gathered and then delivered: a handler may destroy or disable.
     const Camera& cam = camera();
     std::vector<std::pair<EntityRef, bool>> changes;
-    for (RendererComponent* r : renderers_) {
+    bool handled = false;  // some handler ran: placements may have moved, the list changed
+    placements_.resize(renderers_.size());
+    for (size_t i = 0; i < renderers_.size(); ++i) {
+        RendererComponent* r = renderers_[i];
+        placements_[i] = Placement::of(r->transform());
         Vec2 c;
         float radius = 0;
-        r->bounds(c, radius);
+        r->boundsAt(placements_[i], c, radius);
         bool seen = cam.overlaps(c, radius);
         if (seen != r->visible_) {
             r->visible_ = seen;
@@ -51,13 +55,21 @@ void RenderSystem::afterLateUpdate(World& world) {
         }
     }
     for (auto& [entity, seen] : changes)
-        if (entity) entity->sendVisibility(seen);
+        if (entity && entity->handlesVisibility()) {
+            handled = true;
+            entity->sendVisibility(seen);
+        }
 
     DrawList& list = renderer_ ? renderer_->world() : scratch_;
     double now = world.clock().time;
     // Copied: drawing runs no game code, but keep the walk safe from changes all the same.
     std::vector<RendererComponent*> walk = renderers_;
-    for (RendererComponent* r : walk) r->draw(list, now);
+    if (!handled) {
+        // No game code ran since the placements were read: they hold, and so does the list.
+        for (size_t i = 0; i < walk.size(); ++i) walk[i]->drawAt(list, now, placements_[i]);
+    } else {
+        for (RendererComponent* r : walk) r->draw(list, now);
+    }
     if (!renderer_) scratch_.clear();
 }
 

@@ -65,13 +65,17 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::names;
+};
 
 template <class T>
 class Fields;
 
 template <class T>
-concept Describable = requires(Fields<T>& f) { T::describe(f); };
+concept Describable = requires(Fields<T>& f) {
+    T::describe(f);
+};
 
 struct FieldInfo {
     std::string name;
@@ -253,6 +257,9 @@ uint32_t overriddenCallbacks() {
     if (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) bits |= kCallsUpdate;
     if (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>) bits |= kCallsLateUpdate;
     if (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>) bits |= kCallsPhysicsStep;
+    if (!std::is_same_v<decltype(&T::onBecameVisible), void (Component::*)()> ||
+        !std::is_same_v<decltype(&T::onBecameInvisible), void (Component::*)()>)
+        bits |= kCallsVisibility;
     return bits;
 }
 

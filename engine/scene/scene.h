@@ -127,6 +127,7 @@ enum CallbackBits : uint32_t {
     kCallsUpdate = 1,
     kCallsLateUpdate = 2,
     kCallsPhysicsStep = 4,
+    kCallsVisibility = 8,  // onBecameVisible or onBecameInvisible
 };
 
 class Component {
@@ -239,6 +240,8 @@ public:
     void notify(std::string_view message);
     // Visibility events, sent by the drawing module.
     void sendVisibility(bool visible);
+    // True when a component here has a visibility handler (an event can run code).
+    bool handlesVisibility() const;
     void sendContact(const Contact& contact, bool begin);
 
 private:
@@ -260,7 +263,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;
     bool keptAcrossScenes_ = false;
-    bool prototype_ = false;  // a template or stored scene: never updated, never found
+    bool prototype_ = false;     // a template or stored scene: never updated, never found
     size_t tagSlot_ = SIZE_MAX;  // place in the world's tag index, SIZE_MAX when not indexed
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -272,10 +275,10 @@ struct Clock {
     float fixedDeltaTime = 0.02f;  // one physics step, scaled seconds
     float maxDeltaTime = 0.1f;     // a slower frame slows the game instead of spiralling
     int targetFrameRate = 60;
-    double time = 0;               // scaled seconds since the world began
+    double time = 0;  // scaled seconds since the world began
     double unscaledTime = 0;
-    double fixedTime = 0;          // scaled seconds of completed physics steps
-    float frameDeltaTime = 0;      // scaled seconds of this frame
+    double fixedTime = 0;      // scaled seconds of completed physics steps
+    float frameDeltaTime = 0;  // scaled seconds of this frame
     float unscaledDeltaTime = 0;
     uint64_t frameCount = 0;
     uint64_t physicsStepCount = 0;
@@ -289,8 +292,8 @@ struct Clock {
 class System {
 public:
     virtual ~System() = default;
-    virtual void physicsStep(World&) {}     // after components' physics steps
-    virtual void afterLateUpdate(World&) {} // visibility, drawing
+    virtual void physicsStep(World&) {}      // after components' physics steps
+    virtual void afterLateUpdate(World&) {}  // visibility, drawing
     virtual void endOfFrame(World&) {}
 };
 
@@ -300,7 +303,7 @@ struct CloneDef {
     bool hasPosition = false;
     Vec3 position;  // world position, when hasPosition
     bool hasRotation = false;
-    float rotation = 0;  // world degrees, when hasRotation
+    float rotation = 0;              // world degrees, when hasRotation
     bool keepWorldOfSource = false;  // else local values of the source apply under the parent
     bool asPrototype = false;        // store the clone as a template: inactive, never updated
 };
@@ -372,9 +375,13 @@ public:
 
     // Where data assets and other shared services are reached by type.
     template <class T>
-    void setService(T* service) { setServiceRaw(typeid(T), const_cast<void*>(static_cast<const void*>(service))); }
+    void setService(T* service) {
+        setServiceRaw(typeid(T), const_cast<void*>(static_cast<const void*>(service)));
+    }
     template <class T>
-    T* service() const { return static_cast<T*>(serviceRaw(typeid(T))); }
+    T* service() const {
+        return static_cast<T*>(serviceRaw(typeid(T)));
+    }
 
     struct Internals;  // private bookkeeping, defined in the implementation
     Internals& internals() { return *internals_; }

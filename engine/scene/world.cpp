@@ -31,7 +31,9 @@ void dispatch(std::vector<Component*>& list, Fn fn) {
 
 Component::~Component() = default;
 
-bool Component::isActiveAndEnabled() const { return live_; }
+bool Component::isActiveAndEnabled() const {
+    return live_;
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -130,7 +132,9 @@ Component& Entity::attach(std::unique_ptr<Component> component, const ComponentT
     return c;
 }
 
-Component& Entity::addComponent(const ComponentType& type) { return attach(type.create(), type); }
+Component& Entity::addComponent(const ComponentType& type) {
+    return attach(type.create(), type);
+}
 
 void Entity::notify(std::string_view message) {
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->onMessage(message);
@@ -143,6 +147,12 @@ void Entity::sendVisibility(bool visible) {
         else
             components_[i]->onBecameInvisible();
     }
+}
+
+bool Entity::handlesVisibility() const {
+    for (const auto& c : components_)
+        if (c->callbacks_ & kCallsVisibility) return true;
+    return false;
 }
 
 void Entity::sendContact(const Contact& contact, bool begin) {
@@ -189,7 +199,9 @@ bool World::alive(EntityId id) const {
            internals_->slots[id.index].entity != nullptr;
 }
 
-Entity* World::find(EntityId id) const { return alive(id) ? internals_->slots[id.index].entity.get() : nullptr; }
+Entity* World::find(EntityId id) const {
+    return alive(id) ? internals_->slots[id.index].entity.get() : nullptr;
+}
 
 Entity& World::newEntity(std::string name) {
     Internals& in = *internals_;
@@ -248,7 +260,8 @@ Entity& World::cloneTree(const Entity& source, Transform* parent, bool prototype
     for (const auto& c : source.components_) {
         const ComponentType& type = *c->type_;
         if (!type.create) {
-            debugLog().error("cannot clone component " + type.name + " of " + source.name_ + ": no default constructor");
+            debugLog().error("cannot clone component " + type.name + " of " + source.name_ +
+                             ": no default constructor");
             continue;
         }
         auto copy = type.create();
@@ -427,9 +440,13 @@ void World::loadSceneNow(const std::string& name) {
     if (sceneBuilder_) sceneBuilder_(*this, name);
 }
 
-void World::removeSystem(System* system) { std::erase(systems_, system); }
+void World::removeSystem(System* system) {
+    std::erase(systems_, system);
+}
 
-void World::setServiceRaw(std::type_index type, void* service) { internals_->services[type] = service; }
+void World::setServiceRaw(std::type_index type, void* service) {
+    internals_->services[type] = service;
+}
 
 void* World::serviceRaw(std::type_index type) const {
     auto it = internals_->services.find(type);

@@ -9,7 +9,48 @@ struct VisibilityLog : Component {
     void onBecameVisible() override { events.push_back(true); }
     void onBecameInvisible() override { events.push_back(false); }
 };
+
+// Jumps elsewhere the moment it comes into view.
+struct JumpWhenSeen : Component {
+    void onBecameVisible() override { transform().setPosition(Vec3{3, -4, 0}); }
+};
+
+Vec2 lastQuadCentre(const DrawList& list) {
+    const auto& v = list.vertices();
+    Vec2 sum;
+    for (size_t i = v.size() - 4; i < v.size(); ++i) sum += Vec2{v[i].x, v[i].y};
+    return sum * 0.25f;
+}
 }  // namespace
+
+TEST_F(RenderTest, SpritesDrawWhereTheirTransformIsAfterVisibilityHandlersRan) {
+    World world;
+    RenderSystem::install(world, &renderer);
+    // A sprite on a child of a turned, scaled parent, as bullets carry theirs.
+    Entity& holder = world.createEntity("holder");
+    holder.transform().setPosition(Vec3{1, 2, 0});
+    holder.transform().setLocalRotation(90);
+    holder.transform().setLocalScale(Vec3{2, 2, 1});
+    Entity& child = world.createEntity("Sprite", &holder.transform());
+    child.transform().setLocalPosition(Vec3{1, 0, 0});
+    child.addComponent<SpriteRenderer>().sprite = atlas.find("white");
+    world.step(1 / 60.0f);
+    const Vec2 at = lastQuadCentre(renderer.world());
+    EXPECT_NEAR(at.x, 1, 1e-4f);
+    EXPECT_NEAR(at.y, 4, 1e-4f);
+    renderer.render();
+
+    Entity& jumper = world.createEntity("jumper");
+    jumper.transform().setPosition(Vec3{0, 14, 0});  // out of view
+    jumper.addComponent<SpriteRenderer>().sprite = atlas.find("white");
+    jumper.addComponent<JumpWhenSeen>();
+    world.step(1 / 60.0f);
+    renderer.render();
+    jumper.transform().setPosition(Vec3{0, 9, 0});
+    world.step(1 / 60.0f);  // seen, moved by its handler, then drawn where it went
+    EXPECT_NEAR(lastQuadCentre(renderer.world()).x, 3, 1e-4f);
+    EXPECT_NEAR(lastQuadCentre(renderer.world()).y, -4, 1e-4f);
+}
 
 TEST(RenderSystem, SendsVisibilityOnceOnEnteringAndLeavingTheView) {
     World world;
