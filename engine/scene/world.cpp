@@ -529,12 +529,22 @@ void World::endFrame() {
     for (auto& [ref, due] : in.delayedDestroys)
         if (ref && clock_.time + kTimeTolerance >= due) destroy(*ref);
     std::erase_if(in.delayedDestroys, [&](const auto& d) { return !d.first || d.first->destroyed(); });
-    // Destroying may queue more (onDestroyed destroying others); drain until empty.
+    // Destroying may queue more (onDestroyed destroying others); drain until empty. Each
+    // round goes as one batch, like a scene load, so no callback meets an entity of the same
+    // round already freed; a queued entity inside another queued tree goes with that tree.
     while (!in.destroyQueue.empty()) {
         auto queue = std::move(in.destroyQueue);
         in.destroyQueue.clear();
-        for (EntityRef& ref : queue)
-            if (Entity* e = ref.get()) destroyNow(*e);
+        std::vector<Entity*> roots;
+        for (EntityRef& ref : queue) {
+            Entity* e = ref.get();
+            if (!e) continue;
+            bool insideAnother = false;
+            for (Transform* t = e->transform_.parent_; t && !insideAnother; t = t->parent_)
+                insideAnother = t->entity_->destroyQueued_;
+            if (!insideAnother) roots.push_back(e);
+        }
+        destroyNow(roots);
     }
     purgeFreed();
     if (!pendingScene_.empty()) {

@@ -185,16 +185,24 @@ struct Neighbour : Component {
 };
 
 TEST_F(SceneTest, UnloadingASceneSwitchesEveryEntityOffBeforeAnyIsFreed) {
-    for (bool worldEnds : {false, true}) {
-        SCOPED_TRACE(worldEnds ? "world end" : "scene load");
+    enum class Ending { SceneLoad, WorldEnd, DestroyedTogether };
+    for (Ending ending : {Ending::SceneLoad, Ending::WorldEnd, Ending::DestroyedTogether}) {
+        SCOPED_TRACE(static_cast<int>(ending));
         bool saw = false;
         {
             World w;
             Entity& controller = w.createEntity("controller");
-            auto& bullet = w.createEntity("bullet").addComponent<Neighbour>();
+            Entity& bulletEntity = w.createEntity("bullet");
+            auto& bullet = bulletEntity.addComponent<Neighbour>();
             bullet.other = &controller;
             bullet.sawOther = &saw;
-            if (!worldEnds) w.loadSceneNow("Next");
+            if (ending == Ending::SceneLoad) w.loadSceneNow("Next");
+            if (ending == Ending::DestroyedTogether) {
+                w.destroy(controller);  // queued first, freed in the same batch as the bullet
+                w.destroy(bulletEntity);
+                w.endFrame();
+                EXPECT_EQ(w.entityCount(), 0u);
+            }
         }
         EXPECT_TRUE(saw);
     }
