@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "engine/io/log.h"
 
@@ -43,9 +44,12 @@ bool AppServices::openAddress(std::string_view address) {
         debugLog().warning("could not start xdg-open");
         return false;
     }
-    // xdg-open returns quickly once the browser is asked; do not leave a zombie behind.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // xdg-open returns once the browser is asked; reap it off the main thread so no zombie
+    // is left behind and the frame never waits for it.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
     return true;
 }
 
