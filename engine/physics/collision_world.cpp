@@ -209,8 +209,29 @@ void CollisionWorld::findPairs() {
     }
 }
 
+// Thousands of pairs a step (every bullet with the camera's area): a byte-wise radix sort
+// beats a comparison sort, and bytes that no key differs in cost nothing. Stable.
+void CollisionWorld::sortFound() {
+    uint64_t all = 0, any = 0;
+    all = ~all;
+    for (const Found& f : found_) {
+        all &= f.key;
+        any |= f.key;
+    }
+    const uint64_t differing = all ^ any;
+    scratch_.resize(found_.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differing >> shift) & 0xffu) == 0) continue;
+        size_t counts[257] = {};
+        for (const Found& f : found_) ++counts[((f.key >> shift) & 0xffu) + 1];
+        for (int d = 0; d < 256; ++d) counts[d + 1] += counts[d];
+        for (const Found& f : found_) scratch_[counts[(f.key >> shift) & 0xffu]++] = f;
+        found_.swap(scratch_);
+    }
+}
+
 void CollisionWorld::mergePairs() {
-    std::sort(found_.begin(), found_.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
+    sortFound();
     nextPairs_.clear();
     begins_.clear();
     ends_.clear();

@@ -124,7 +124,8 @@ private:
         uint64_t key;
         uint32_t a, b;
     };
-    std::vector<Found> found_;
+    std::vector<Found> found_, scratch_;
+    void sortFound();
     std::vector<Pair> pairs_, nextPairs_;  // sorted by key
     std::vector<size_t> begins_;           // indices into pairs_
     std::vector<ContactEvent> ends_;

@@ -40,6 +40,10 @@ bool Collider::touching(const Collider& other) const {
     return physics_->core_->touching(slot_, other.slot_);
 }
 
+void Collider::shapeChanged() {
+    if (physics_) physics_->updateSource(*this);
+}
+
 void Collider::onEnabled() {
     if (PhysicsWorld* physics = world().service<PhysicsWorld>()) physics->enableCollider(*this);
 }

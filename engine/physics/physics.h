@@ -114,8 +114,6 @@ private:
     Vec2 velocity_;
     bool moveQueued_ = false;
     Vec2 moveTarget_;
-    Vec2 stepDisplacement_;  // world units moved by the last step
-    Vec2 stepEnd_;           // world position after the last step, when it moved
     PhysicsWorld* physics_ = nullptr;
     int32_t index_ = -1;  // in the world's list of bodies while enabled
     uint32_t group_ = 0;  // tells its colliders apart from other bodies' (0: not yet numbered)
@@ -135,7 +133,10 @@ class Collider : public Component {
 public:
     ColliderShape shape() const { return shape_; }
     Vec2 offset() const { return offset_; }  // local units, scaled and rotated with the entity
-    void setOffset(Vec2 offset) { offset_ = offset; }
+    void setOffset(Vec2 offset) {
+        offset_ = offset;
+        shapeChanged();
+    }
     Body* attachedBody() const { return body_; }
     // In contact with `other` as of the last delivery.
     bool touching(const Collider& other) const;
@@ -146,6 +147,8 @@ public:
 
 protected:
     explicit Collider(ColliderShape shape) : shape_(shape) {}
+    // Setters of the shape's local form call this so the world poses it anew.
+    void shapeChanged();
     template <class T>
     static void describeCollider(Fields<T>& f) {
         f.field("offset", static_cast<Vec2 T::*>(&Collider::offset_));
@@ -168,7 +171,10 @@ public:
     static void describe(Fields<CircleCollider>& f);
     CircleCollider() : Collider(ColliderShape::Circle) {}
     float radius() const { return radius_; }
-    void setRadius(float radius) { radius_ = radius; }
+    void setRadius(float radius) {
+        radius_ = radius;
+        shapeChanged();
+    }
 
 private:
     float radius_ = 0.5f;
@@ -181,7 +187,10 @@ public:
     static void describe(Fields<BoxCollider>& f);
     BoxCollider() : Collider(ColliderShape::Box) {}
     Vec2 size() const { return size_; }
-    void setSize(Vec2 size) { size_ = size; }
+    void setSize(Vec2 size) {
+        size_ = size;
+        shapeChanged();
+    }
 
 private:
     Vec2 size_{1, 1};
@@ -195,9 +204,15 @@ public:
     static void describe(Fields<CapsuleCollider>& f);
     CapsuleCollider() : Collider(ColliderShape::Capsule) {}
     Vec2 size() const { return size_; }
-    void setSize(Vec2 size) { size_ = size; }
+    void setSize(Vec2 size) {
+        size_ = size;
+        shapeChanged();
+    }
     CapsuleDirection direction() const { return direction_; }
-    void setDirection(CapsuleDirection d) { direction_ = d; }
+    void setDirection(CapsuleDirection d) {
+        direction_ = d;
+        shapeChanged();
+    }
 
 private:
     Vec2 size_{0.5f, 1};
@@ -263,6 +278,8 @@ private:
     void refresh(Collider& collider);
     void destroyCollider(Collider& collider);
     void attach(Collider& collider, Body* body);
+    void updateSource(const Collider& collider);
+    void updateSources(const Body& body);
     void moveBodies(float dt);
     void poseColliders(bool withDisplacement);
     void deliver(const collision::ContactEvent& event, bool begin);
@@ -274,6 +291,21 @@ private:
     std::unique_ptr<collision::CollisionWorld> core_;
     std::vector<Body*> bodies_;
     uint32_t nextGroup_ = 1;
+
+    // What posing a collider reads, by slot: its local shape and where its transform and
+    // body are. Kept here, and set when a collider joins, changes shape or changes body, so
+    // that the step's pass over thousands of colliders touches no component.
+    struct PoseSource {
+        const Transform* transform = nullptr;
+        ColliderShape shape = ColliderShape::Circle;
+        CapsuleDirection direction = CapsuleDirection::Vertical;
+        Vec2 offset;
+        Vec2 size;           // a circle's radius in x
+        int32_t body = -1;   // index in bodies_ while the collider's body is enabled
+        uint32_t group = 0;  // the body's, 0 without one
+    };
+    std::vector<PoseSource> sources_;
+    std::vector<Vec2> displacements_;  // by body index: world units moved by the last step
 };
 
 // Adds an owned PhysicsWorld to the world and publishes it as its service.

@@ -13,29 +13,22 @@ using collision::Shape;
 
 namespace {
 
-// `position` is the entity's world position when the caller knows it already.
-Shape worldShape(const Collider& c, const Vec2* position = nullptr) {
-    const Transform& t = c.transform();
+template <class Source>
+Shape worldShape(const Source& c) {
+    const Transform& t = *c.transform;
     const Vec3 scale = t.lossyScale();
     const float sx = std::abs(scale.x), sy = std::abs(scale.y);
-    const Vec2 offset = c.offset();
-    const Vec2 center = offset != Vec2{} ? t.transformPoint(offset)
-                        : position       ? *position
-                                         : t.position().xy();
-    switch (c.shape()) {
+    const Vec2 center = c.offset != Vec2{} ? t.transformPoint(c.offset) : t.position().xy();
+    switch (c.shape) {
         case ColliderShape::Circle:
-            return collision::circleShape(center,
-                                          static_cast<const CircleCollider&>(c).radius() * std::max(sx, sy));
-        case ColliderShape::Box: {
-            Vec2 size = static_cast<const BoxCollider&>(c).size();
-            return collision::boxShape(center, {std::abs(size.x) * sx * 0.5f, std::abs(size.y) * sy * 0.5f},
+            return collision::circleShape(center, c.size.x * std::max(sx, sy));
+        case ColliderShape::Box:
+            return collision::boxShape(center, {std::abs(c.size.x) * sx * 0.5f, std::abs(c.size.y) * sy * 0.5f},
                                        t.rotation());
-        }
         case ColliderShape::Capsule: {
-            const auto& capsule = static_cast<const CapsuleCollider&>(c);
-            const float w = std::abs(capsule.size().x) * sx, h = std::abs(capsule.size().y) * sy;
+            const float w = std::abs(c.size.x) * sx, h = std::abs(c.size.y) * sy;
             Shape s = collision::boxShape(center, {}, t.rotation());
-            if (capsule.direction() == CapsuleDirection::Vertical) {
+            if (c.direction == CapsuleDirection::Vertical) {
                 s.radius = w * 0.5f;
                 s.half.y = std::max(0.0f, h * 0.5f - s.radius);
             } else {
@@ -79,12 +72,12 @@ void PhysicsWorld::addBody(Body& body) {
         bodies_.push_back(&body);
     }
     body.physics_ = this;
-    body.stepDisplacement_ = {};
     if (body.group_ == 0) body.group_ = nextGroup_++;
     // Colliders below that belong to no body or to one farther up now belong to this one.
     for (Collider* c : body.entity().getComponentsInChildren<Collider>())
         if (c->physics_ == this && c->body_ != &body && c->entity().getComponentInParent<Body>() == &body)
             attach(*c, &body);
+    updateSources(body);
     for (size_t i = 0; i < body.colliders_.size(); ++i) refresh(*body.colliders_[i]);
 }
 
@@ -95,6 +88,8 @@ void PhysicsWorld::removeBody(Body& body) {
         moved->index_ = body.index_;
         bodies_.pop_back();
         body.index_ = -1;
+        updateSources(*moved);
+        updateSources(body);
     }
     body.moveQueued_ = false;
     for (size_t i = 0; i < body.colliders_.size(); ++i) refresh(*body.colliders_[i]);
@@ -106,6 +101,7 @@ void PhysicsWorld::forgetBody(Body& body) {
     orphans.swap(body.colliders_);
     for (Collider* c : orphans) {
         c->body_ = nullptr;
+        updateSource(*c);
         refresh(*c);
     }
     body.physics_ = nullptr;
@@ -116,12 +112,42 @@ void PhysicsWorld::attach(Collider& c, Body* body) {
     if (c.body_) std::erase(c.body_->colliders_, &c);
     c.body_ = body;
     if (body) body->colliders_.push_back(&c);
+    updateSource(c);
+}
+
+void PhysicsWorld::updateSource(const Collider& c) {
+    if (c.slot_ == UINT32_MAX) return;
+    if (sources_.size() <= c.slot_) sources_.resize(core_->slotCount());
+    PoseSource& s = sources_[c.slot_];
+    s.transform = &c.transform();
+    s.shape = c.shape();
+    s.offset = c.offset();
+    s.direction = CapsuleDirection::Vertical;
+    switch (c.shape()) {
+        case ColliderShape::Circle:
+            s.size = {static_cast<const CircleCollider&>(c).radius(), 0};
+            break;
+        case ColliderShape::Box:
+            s.size = static_cast<const BoxCollider&>(c).size();
+            break;
+        case ColliderShape::Capsule:
+            s.size = static_cast<const CapsuleCollider&>(c).size();
+            s.direction = static_cast<const CapsuleCollider&>(c).direction();
+            break;
+    }
+    s.body = c.body_ ? c.body_->index_ : -1;
+    s.group = c.body_ ? c.body_->group_ : 0;
+}
+
+void PhysicsWorld::updateSources(const Body& body) {
+    for (const Collider* c : body.colliders_) updateSource(*c);
 }
 
 void PhysicsWorld::enableCollider(Collider& c) {
     if (c.slot_ == UINT32_MAX) c.slot_ = core_->create(&c);
     c.physics_ = this;
     attach(c, c.entity().getComponentInParent<Body>());
+    updateSource(c);
     refresh(c);
 }
 
@@ -156,8 +182,9 @@ void PhysicsWorld::destroyCollider(Collider& c) {
 // ---- The step -----------------------------------------------------------------------------
 
 void PhysicsWorld::moveBodies(float dt) {
-    for (Body* b : bodies_) {
-        b->stepDisplacement_ = {};
+    displacements_.assign(bodies_.size(), Vec2{});
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        Body* b = bodies_[i];
         if (!b->simulated_) {
             b->moveQueued_ = false;
             continue;
@@ -170,20 +197,17 @@ void PhysicsWorld::moveBodies(float dt) {
         const Vec2 target = b->moveQueued_ ? b->moveTarget_ : start + b->velocity_ * dt;
         b->moveQueued_ = false;
         t.setPosition(Vec3(target, at.z));
-        b->stepDisplacement_ = target - start;
-        b->stepEnd_ = target;
+        displacements_[i] = target - start;
     }
 }
 
 void PhysicsWorld::poseColliders(bool withDisplacement) {
     for (uint32_t slot : core_->active()) {
-        const Collider& c = *static_cast<const Collider*>(core_->user(slot));
-        const Body* body = withDisplacement ? c.body_ : nullptr;
-        const Vec2 moved = body ? body->stepDisplacement_ : Vec2{};
-        // A body on the collider's own entity that moved this step knows where it is.
-        const bool known = body && moved != Vec2{} && &body->entity() == &c.entity();
-        core_->setPose(slot, worldShape(c, known ? &body->stepEnd_ : nullptr), c.entity().layer(), moved,
-                       c.body_ ? c.body_->group_ : 0);
+        const PoseSource& s = sources_[slot];
+        const Vec2 moved = withDisplacement && s.body >= 0 && size_t(s.body) < displacements_.size()
+                               ? displacements_[size_t(s.body)]
+                               : Vec2{};
+        core_->setPose(slot, worldShape(s), s.transform->entity().layer(), moved, s.group);
     }
 }
 
@@ -276,9 +300,8 @@ std::vector<DebugLine> PhysicsWorld::debugOutlines() const {
     constexpr int kArcSteps = 6;  // per quarter turn
     std::vector<DebugLine> lines;
     for (uint32_t slot : core_->active()) {
-        const Collider& c = *static_cast<const Collider*>(core_->user(slot));
-        const Shape s = worldShape(c);
-        const int layer = c.entity().layer();
+        const Shape s = worldShape(sources_[slot]);
+        const int layer = sources_[slot].transform->entity().layer();
         // Around the rounded rectangle: a quarter arc at each corner, joined by the sides.
         std::vector<Vec2> ring;
         const Vec2 corners[4] = {

@@ -228,7 +228,6 @@ private:
     Camera ownCamera_;
     DrawList scratch_;
     std::vector<RendererComponent*> renderers_;
-    std::vector<Placement> placements_;  // this frame's, in the order of renderers_
 };
 
 }  // namespace engine

@@ -80,6 +80,18 @@ void DrawList::rect(Vec2 min, Vec2 max, Color color, Sorting sorting, Blend blen
     quad(corners, uv, colors, kWhiteTexture, sorting, blend);
 }
 
+DrawList::Mark DrawList::mark() const {
+    return {items_.size(), vertices_.size(), items_.empty() ? 0u : items_.back().quadCount};
+}
+
+void DrawList::rewind(const Mark& m) {
+    if (m.items > items_.size() || m.vertices > vertices_.size()) return;  // cleared meanwhile
+    items_.resize(m.items);
+    if (!items_.empty()) items_.back().quadCount = m.lastItemQuads;
+    vertices_.resize(m.vertices);
+    batches_.clear();
+}
+
 void DrawList::clear() {
     vertices_.clear();
     items_.clear();

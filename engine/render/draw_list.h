@@ -68,6 +68,13 @@ public:
     // A colour over a rectangle (untextured).
     void rect(Vec2 min, Vec2 max, Color color, Sorting sorting, Blend blend = Blend::Alpha);
     void clear();
+    // A point in the list to come back to: rewind() drops every command added since.
+    struct Mark {
+        size_t items = 0, vertices = 0;
+        uint32_t lastItemQuads = 0;  // a later command may have joined the last item
+    };
+    Mark mark() const;
+    void rewind(const Mark& m);
 
     size_t quadCount() const { return vertices_.size() / 4; }
     size_t commandCount() const { return items_.size(); }

@@ -37,37 +37,37 @@ void RenderSystem::remove(RendererComponent* r) {
 }
 
 void RenderSystem::afterLateUpdate(World& world) {
-    // Visibility first, gathered and then delivered: a handler may destroy or disable.
+    // One pass reads each placement once, tests it against the view and draws it; the
+    // visibility handlers run after it. A handler may move, destroy or disable things, so
+    // when one ran the list is drawn again from the transforms as they are now.
     const Camera& cam = camera();
+    DrawList& list = renderer_ ? renderer_->world() : scratch_;
+    const double now = world.clock().time;
+    const DrawList::Mark start = list.mark();
     std::vector<std::pair<EntityRef, bool>> changes;
-    bool handled = false;  // some handler ran: placements may have moved, the list changed
-    placements_.resize(renderers_.size());
     for (size_t i = 0; i < renderers_.size(); ++i) {
         RendererComponent* r = renderers_[i];
-        placements_[i] = Placement::of(r->transform());
+        const Placement at = Placement::of(r->transform());
         Vec2 c;
         float radius = 0;
-        r->boundsAt(placements_[i], c, radius);
+        r->boundsAt(at, c, radius);
         bool seen = cam.overlaps(c, radius);
         if (seen != r->visible_) {
             r->visible_ = seen;
             changes.emplace_back(EntityRef(&r->entity()), seen);
         }
+        r->drawAt(list, now, at);
     }
+    bool handled = false;
     for (auto& [entity, seen] : changes)
         if (entity && entity->handlesVisibility()) {
             handled = true;
             entity->sendVisibility(seen);
         }
-
-    DrawList& list = renderer_ ? renderer_->world() : scratch_;
-    double now = world.clock().time;
-    // Copied: drawing runs no game code, but keep the walk safe from changes all the same.
-    std::vector<RendererComponent*> walk = renderers_;
-    if (!handled) {
-        // No game code ran since the placements were read: they hold, and so does the list.
-        for (size_t i = 0; i < walk.size(); ++i) walk[i]->drawAt(list, now, placements_[i]);
-    } else {
+    if (handled) {
+        list.rewind(start);
+        // Copied: a renderer leaving or joining now must not upset the walk.
+        std::vector<RendererComponent*> walk = renderers_;
         for (RendererComponent* r : walk) r->draw(list, now);
     }
     if (!renderer_) scratch_.clear();

@@ -242,4 +242,34 @@ TEST_F(Contacts, CollidersFollowRotationScaleAndOffsetOfTheirEntity) {
     EXPECT_EQ(take(), (Strings{"tip-probe", "probe-tip"}));
 }
 
+// The world keeps each collider's local shape and body beside its slot; changes made while
+// it takes part must reach the next step.
+TEST_F(Contacts, ShapeChangesAndBodiesLeavingReachTheNextStep) {
+    Entity& probe = make("probe", {0, 0}, std::nullopt, 0.1f);
+    make("ring", {1, 0}, std::nullopt, 0.1f);
+    world.runPhysicsStep();
+    EXPECT_TRUE(take().empty());
+    probe.getComponent<CircleCollider>()->setRadius(0.95f);
+    world.runPhysicsStep();
+    EXPECT_EQ(take(), (Strings{"probe+ring", "ring+probe"}));
+    probe.getComponent<CircleCollider>()->setOffset({-1, 0});
+    world.runPhysicsStep();
+    EXPECT_EQ(take(), (Strings{"probe-ring", "ring-probe"}));
+
+    // Bodies leaving reorder the rest; a fast one must still be swept along its own path.
+    Entity& wall = world.createEntity("wall");
+    wall.transform().setPosition(Vec2{5, 0});
+    wall.addComponent<BoxCollider>().setSize({0.2f, 0.2f});
+    wall.addComponent<Recorder>();
+    Entity& first = make("first", {-5, 5}, BodyKind::Dynamic, 0.05f);
+    make("second", {-5, -5}, BodyKind::Dynamic, 0.05f);
+    Entity& laser = make("laser", {5, -2}, BodyKind::Dynamic, 0.05f);
+    world.runPhysicsStep();
+    EXPECT_TRUE(take().empty());
+    first.getComponent<Body>()->setEnabled(false);
+    laser.getComponent<Body>()->setVelocity({0, 200});  // 4 units a step, through the wall
+    world.runPhysicsStep();
+    EXPECT_EQ(take(), (Strings{"wall+laser", "laser+wall"}));
+}
+
 }  // namespace

@@ -50,6 +50,7 @@ TEST_F(RenderTest, SpritesDrawWhereTheirTransformIsAfterVisibilityHandlersRan) {
     world.step(1 / 60.0f);  // seen, moved by its handler, then drawn where it went
     EXPECT_NEAR(lastQuadCentre(renderer.world()).x, 3, 1e-4f);
     EXPECT_NEAR(lastQuadCentre(renderer.world()).y, -4, 1e-4f);
+    EXPECT_EQ(renderer.world().quadCount(), 2u);  // drawn again, not drawn twice
 }
 
 TEST(RenderSystem, SendsVisibilityOnceOnEnteringAndLeavingTheView) {
