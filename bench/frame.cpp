@@ -1,12 +1,25 @@
 // The whole frame of the real program, headless: the sandbox with 5,000 enemy bullets in
 // the view and the ship holding fire. Measures the main thread's CPU time of a frame
-// (devices, logic, collision, building and submitting the drawing; Mesa's own drawing
-// threads are not counted), median and 99th percentile over 600 frames.
+// (devices, logic, collision, building and submitting the drawing), median and 99th
+// percentile over 600 frames, under two GL drivers:
+//  - DriverDrawsNothing: Mesa's no-op driver (GALLIUM_NOOP) takes every GL call, with its
+//    state checks and buffer copies, and draws nothing, as a GPU would draw off the CPU.
+//    This is the frame's cost on a machine with a graphics card.
+//  - SoftwareGL: Mesa's llvmpipe, which also runs the GPU's vertex work and binning on the
+//    calling thread (its raster threads are not counted). For reference.
+// Each runs in a child process of its own, since Mesa reads its settings once a process;
+// QV_BENCH_IN_PROCESS=1 measures in this process instead, with the driver the environment
+// picks (for a profiler).
 #include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -40,7 +53,15 @@ void refill(game::ObjectPool& pool, engine::Random& random) {
     }
 }
 
-void BM_SandboxFrameWith5000Bullets(benchmark::State& state) {
+struct Figures {
+    bool ok = false;
+    char error[96] = {};
+    double cpuMedian = 0, cpuP99 = 0, wallMedian = 0, worldMedian = 0, glMedian = 0, bullets = 0;
+    bool playing = false;
+};
+
+Figures measureFrames() {
+    Figures out;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     auto dir = std::filesystem::temp_directory_path() / "quorvane-bench-frame";
@@ -58,42 +79,103 @@ void BM_SandboxFrameWith5000Bullets(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) app.frame();  // the stage starts and the ship fires
     auto* pool = app.world().service<game::ObjectPool>();
     if (!pool) {
-        state.SkipWithError("no object pool in the sandbox");
-        return;
+        snprintf(out.error, sizeof out.error, "no object pool in the sandbox");
+        return out;
     }
     engine::Random random(11);
     std::vector<double> cpu, wall, world, draw;
-    for (auto _ : state) {
-        for (int i = 0; i < kFrames; ++i) {
-            refill(*pool, random);  // the guns' work, outside the measured frame
-            auto w0 = std::chrono::steady_clock::now();
-            double t0 = threadSeconds();
-            // Every other frame through frame() itself; the rest in its two halves, to tell the
-            // game's work (logic, collision, the draw lists) from the GL driver's.
-            if (i % 2 == 0) {
-                app.frame();
-            } else {
-                app.world().step(1.0f / 60.0f);
-                double t1 = threadSeconds();
-                app.renderer().render(0);
-                app.renderer().present();
-                world.push_back(t1 - t0);
-                draw.push_back(threadSeconds() - t1);
-            }
-            cpu.push_back(threadSeconds() - t0);
-            wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
+    for (int i = 0; i < kFrames; ++i) {
+        refill(*pool, random);  // the guns' work, outside the measured frame
+        auto w0 = std::chrono::steady_clock::now();
+        double t0 = threadSeconds();
+        // Every other frame through frame() itself; the rest in its two halves, to tell the
+        // game's work (logic, collision, the draw lists) from the GL driver's.
+        if (i % 2 == 0) {
+            app.frame();
+        } else {
+            app.world().step(1.0f / 60.0f);
+            double t1 = threadSeconds();
+            app.renderer().render(0);
+            app.renderer().present();
+            world.push_back(t1 - t0);
+            draw.push_back(threadSeconds() - t1);
         }
+        cpu.push_back(threadSeconds() - t0);
+        wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
     }
-    state.counters["cpu_median_ms"] = percentileMs(cpu, 0.5);
-    state.counters["cpu_p99_ms"] = percentileMs(cpu, 0.99);
-    state.counters["wall_median_ms"] = percentileMs(wall, 0.5);
-    state.counters["world_step_median_ms"] = percentileMs(world, 0.5);
-    state.counters["gl_submit_median_ms"] = percentileMs(draw, 0.5);
-    state.counters["bullets"] = double(pool->ActiveBullets().size());
-    // 1 when the run was still under way at the end, so the frames measured were play.
+    out.cpuMedian = percentileMs(cpu, 0.5);
+    out.cpuP99 = percentileMs(cpu, 0.99);
+    out.wallMedian = percentileMs(wall, 0.5);
+    out.worldMedian = percentileMs(world, 0.5);
+    out.glMedian = percentileMs(draw, 0.5);
+    out.bullets = double(pool->ActiveBullets().size());
+    // True when the run was still under way at the end, so the frames measured were play.
     const game::GameManager* run = game::GameManager::FindGameManager(app.world());
-    state.counters["playing"] = run && run->state == game::GameManager::State::Playing ? 1 : 0;
+    out.playing = run && run->state == game::GameManager::State::Playing;
+    out.ok = true;
+    return out;
 }
-BENCHMARK(BM_SandboxFrameWith5000Bullets)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Runs the measurement in a child process with or without Mesa's no-op driver.
+Figures measureInChild(bool driverDrawsNothing) {
+    Figures figures;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        snprintf(figures.error, sizeof figures.error, "no pipe to the measuring process");
+        return figures;
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        if (driverDrawsNothing)
+            setenv("GALLIUM_NOOP", "true", 1);
+        else
+            unsetenv("GALLIUM_NOOP");
+        Figures f;
+        try {
+            f = measureFrames();
+        } catch (const std::exception& e) {
+            snprintf(f.error, sizeof f.error, "%s", e.what());
+        }
+        ssize_t written = write(fds[1], &f, sizeof f);
+        _exit(written == ssize_t(sizeof f) ? 0 : 1);
+    }
+    close(fds[1]);
+    ssize_t got = child > 0 ? read(fds[0], &figures, sizeof figures) : -1;
+    close(fds[0]);
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    if (got != ssize_t(sizeof figures)) {
+        figures = {};
+        snprintf(figures.error, sizeof figures.error, "the measuring process ended early (status %d)", status);
+    }
+    return figures;
+}
+
+void report(benchmark::State& state, bool driverDrawsNothing) {
+    Figures f;
+    for (auto _ : state) f = getenv("QV_BENCH_IN_PROCESS") ? measureFrames() : measureInChild(driverDrawsNothing);
+    if (!f.ok) {
+        state.SkipWithError(f.error);
+        return;
+    }
+    state.counters["cpu_median_ms"] = f.cpuMedian;
+    state.counters["cpu_p99_ms"] = f.cpuP99;
+    state.counters["wall_median_ms"] = f.wallMedian;
+    state.counters["world_step_median_ms"] = f.worldMedian;
+    state.counters["gl_submit_median_ms"] = f.glMedian;
+    state.counters["bullets"] = f.bullets;
+    state.counters["playing"] = f.playing ? 1 : 0;
+}
+
+void BM_SandboxFrame5000Bullets_DriverDrawsNothing(benchmark::State& state) {
+    report(state, true);
+}
+BENCHMARK(BM_SandboxFrame5000Bullets_DriverDrawsNothing)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SandboxFrame5000Bullets_SoftwareGL(benchmark::State& state) {
+    report(state, false);
+}
+BENCHMARK(BM_SandboxFrame5000Bullets_SoftwareGL)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

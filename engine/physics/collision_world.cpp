@@ -57,15 +57,17 @@ void CollisionWorld::insert(uint32_t slot) {
 void CollisionWorld::remove(uint32_t slot, std::vector<ContactEvent>& ends) {
     Proxy& p = proxies_[slot];
     if (p.active < 0) return;
-    for (uint32_t index : p.pairs) {
-        Pair& pair = pairs_[index];
+    // Its contacts as of the last detection; those it already ended are marked so.
+    const size_t first = slot + 1 < pairStart_.size() ? pairStart_[slot] : 0;
+    const size_t last = slot + 1 < pairStart_.size() ? pairStart_[slot + 1] : 0;
+    for (size_t i = first; i < last; ++i) {
+        Pair& pair = pairs_[pairList_[i]];
         if (pair.ended) continue;
         pair.ended = true;
         if (pair.toldA || pair.toldB)
             ends.push_back(
                 {pair.a, pair.b, proxies_[pair.a].user, proxies_[pair.b].user, pair.toldA, pair.toldB});
     }
-    p.pairs.clear();
     uint32_t moved = active_.back();
     active_[p.active] = moved;
     proxies_[moved].active = p.active;
@@ -261,10 +263,18 @@ void CollisionWorld::mergePairs() {
         }
     }
     pairs_.swap(nextPairs_);
-    for (uint32_t slot : active_) proxies_[slot].pairs.clear();
+    // Each slot's pairs, as ranges of one list (counted, summed, then filled).
+    pairStart_.assign(proxies_.size() + 1, 0);
+    for (const Pair& p : pairs_) {
+        ++pairStart_[p.a + 1];
+        ++pairStart_[p.b + 1];
+    }
+    for (size_t k = 1; k < pairStart_.size(); ++k) pairStart_[k] += pairStart_[k - 1];
+    pairFill_.assign(pairStart_.begin(), pairStart_.end() - 1);
+    pairList_.resize(pairs_.size() * 2);
     for (size_t k = 0; k < pairs_.size(); ++k) {
-        proxies_[pairs_[k].a].pairs.push_back(static_cast<uint32_t>(k));
-        proxies_[pairs_[k].b].pairs.push_back(static_cast<uint32_t>(k));
+        pairList_[pairFill_[pairs_[k].a]++] = static_cast<uint32_t>(k);
+        pairList_[pairFill_[pairs_[k].b]++] = static_cast<uint32_t>(k);
     }
 }
 

@@ -85,7 +85,6 @@ private:
         bool posed = false, fast = false, large = false, found = false;
         Shape shape;
         Vec2 displacement;
-        std::vector<uint32_t> pairs;  // indices into pairs_ of its current contacts
     };
     struct Pair {
         uint64_t key = 0;  // serial of a in the high half, of b in the low
@@ -128,6 +127,9 @@ private:
     void sortFound();
     std::vector<Pair> pairs_, nextPairs_;  // sorted by key
     std::vector<size_t> begins_;           // indices into pairs_
+    // By slot, the indices into pairs_ of its contacts at the last detection:
+    // pairList_[pairStart_[slot] .. pairStart_[slot + 1]).
+    std::vector<uint32_t> pairStart_, pairFill_, pairList_;
     std::vector<ContactEvent> ends_;
 };
 

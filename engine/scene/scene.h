@@ -107,12 +107,14 @@ private:
     Vec3 positionThroughParents() const;
     bool isPlainOffset() const;
     Vec3 scaleThroughParents() const;
-    Entity* entity_ = nullptr;
+    // What every placement read needs comes first: with the entity's layer and flags ahead
+    // of it, one cache line holds them all (thousands of bullets are read several times a frame).
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     Vec3 localPosition_;
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
+    Entity* entity_ = nullptr;
+    std::vector<Transform*> children_;
 };
 
 // What a contact callback is told. Transient: do not store the pointers, store Refs.
@@ -196,7 +198,7 @@ private:
     bool live_ = false;  // onEnabled ran and onDisabled has not
 };
 
-class Entity {
+class alignas(64) Entity {
 public:
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
@@ -254,18 +256,19 @@ private:
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
-    World* world_;
-    EntityId id_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    // The layer, the flags and the transform's placement share the first cache line.
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;
     bool keptAcrossScenes_ = false;
-    bool prototype_ = false;     // a template or stored scene: never updated, never found
-    size_t tagSlot_ = SIZE_MAX;  // place in the world's tag index, SIZE_MAX when not indexed
     Transform transform_;
+    bool prototype_ = false;  // a template or stored scene: never updated, never found
+    World* world_;
+    EntityId id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    size_t tagSlot_ = SIZE_MAX;  // place in the world's tag index, SIZE_MAX when not indexed
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -31,23 +31,28 @@ public:
     // Steering limit of lasers aimed at the player, world units/s².
     static constexpr float kMaxHomingAcceleration = 80;
 
-    ObjectPool::EffectType destroyedEffect = ObjectPool::EffectType::None;
+    // Read by every bullet on every frame and step, so kept together at the front.
     engine::Ref<engine::SpriteRenderer> spriteRenderer;  // on a child, turned apart from the bullet
-    engine::Ref<engine::TrailRenderer> trailRenderer;    // or none
     engine::Ref<RotateManager> rotateManager;            // spins the sprite while isRotating
+    GameManager* gameManager = nullptr;
+    engine::Body* rb2d = nullptr;
+    engine::Color bulletColor;
+    float Speed = 0;        // world units/s
+    float RotateSpeed = 0;  // degrees/s
+    float guidedCounter = 0;  // seconds of unfrozen scaled frame time since enabled
+    MoveType moveType = MoveType::Normal;
+    bool isRotating = false;
+    bool guided = false;
+
+    ObjectPool::EffectType destroyedEffect = ObjectPool::EffectType::None;
+    engine::Ref<engine::TrailRenderer> trailRenderer;    // or none
     engine::Ref<Shooter> shooter;                        // bursts at the bullet's end
     // Set by the shooter at every firing.
     std::string TargetTag;
     float Damage = 0;
     float SplashRange = 0;  // world units; 0 hits one target
-    float Speed = 0;        // world units/s
-    float RotateSpeed = 0;  // degrees/s
     int Penetration = 0;    // further targets it may pass through
-    MoveType moveType = MoveType::Normal;
-    bool isRotating = false;
     bool dontDestroyOnInvisible = false;
-    engine::Color bulletColor;
-    bool guided = false;
     float guidedSpeed = 20;  // degrees per frame update
     float guidedRange = 0;   // world units
     bool penetrateWall = false;
@@ -55,9 +60,7 @@ public:
     ObjectPool::EffectType overrideEffect = ObjectPool::EffectType::None;
     engine::EntityRef homingTarget;
     bool isDestroyed = false;
-    engine::Body* rb2d = nullptr;
     engine::Transform* thisTransform = nullptr;
-    GameManager* gameManager = nullptr;
     engine::EntityRef guidedTarget;
     engine::Vec3 homingVelocity;      // world units/s
     engine::Vec3 homingAcceleration;  // world units/s², this frame's
@@ -65,7 +68,6 @@ public:
     float period = 0.4f;  // seconds until the laser reaches its target
     bool wasHitten = false;
     float destroyDelay = 0;   // seconds given to the running lifetime timer; 0 when none runs
-    float guidedCounter = 0;  // seconds of unfrozen scaled frame time since enabled
     bool bulletEnabled = true;
 
     static void describe(engine::Fields<Bullet>& f);
