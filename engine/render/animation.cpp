@@ -66,8 +66,10 @@ void AfterImage::update(const SpriteDraw& current, double now) {
     size_t expired = 0;
     while (expired < images_.size() && now - images_[expired].born >= def.lifetime) ++expired;
     images_.erase(images_.begin(), images_.begin() + long(expired));
+    holding_ = !images_.empty();
     if (!enabled || now - last_ < def.interval) return;
     last_ = now;
+    holding_ = true;
     SpriteDraw copy = current;
     copy.tint = {copy.tint.r * def.color.r, copy.tint.g * def.color.g, copy.tint.b * def.color.b,
                  copy.tint.a * def.color.a};

@@ -44,7 +44,7 @@ void SpriteRenderer::draw(DrawList& list, double now) {
 void SpriteRenderer::drawAt(DrawList& list, double now, const Placement& at) {
     SpriteDraw d = commandAt(at);
     // Switched off with no copies left, the after-image has nothing to keep or draw.
-    if (afterImage.enabled || afterImage.count() > 0) {
+    if (afterImage.busy()) {
         afterImage.update(d, now);
         afterImage.draw(list, now);
     }

@@ -213,12 +213,22 @@ struct AfterImageDef {
 class AfterImage {
 public:
     explicit AfterImage(const AfterImageDef& def = {}) : def(def) {}
-    AfterImageDef def;
     bool enabled = false;
+
+private:
+    bool holding_ = false;  // some copy is left; beside `enabled`, as every sprite's draw reads both
+
+public:
     // Feeds the sprite as drawn now; leaves a copy when the interval has passed.
     void update(const SpriteDraw& current, double now);
-    void clear() { images_.clear(); }
+    void clear() {
+        images_.clear();
+        holding_ = false;
+    }
     size_t count() const { return images_.size(); }
+    // Switched on or still fading out: update() and draw() have work to do.
+    bool busy() const { return enabled || holding_; }
+    AfterImageDef def;
     // Copies sort just under the sprite (order − 1).
     void draw(DrawList& list, double now) const;
 
