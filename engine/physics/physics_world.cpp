@@ -5,6 +5,7 @@
 
 #include "engine/physics/collision_world.h"
 #include "engine/physics/physics.h"
+#include "engine/scene/prefetch.h"
 
 namespace engine {
 
@@ -184,6 +185,8 @@ void PhysicsWorld::destroyCollider(Collider& c) {
 void PhysicsWorld::moveBodies(float dt) {
     displacements_.assign(bodies_.size(), Vec2{});
     for (size_t i = 0; i < bodies_.size(); ++i) {
+        if (i + 2 * kPrefetchAhead < bodies_.size()) prefetch(bodies_[i + 2 * kPrefetchAhead]);
+        if (i + kPrefetchAhead < bodies_.size()) prefetch(&bodies_[i + kPrefetchAhead]->entity());
         Body* b = bodies_[i];
         if (!b->simulated_) {
             b->moveQueued_ = false;
@@ -202,7 +205,11 @@ void PhysicsWorld::moveBodies(float dt) {
 }
 
 void PhysicsWorld::poseColliders(bool withDisplacement) {
-    for (uint32_t slot : core_->active()) {
+    const std::vector<uint32_t>& active = core_->active();
+    for (size_t i = 0; i < active.size(); ++i) {
+        if (i + 2 * kPrefetchAhead < active.size()) prefetch(&sources_[active[i + 2 * kPrefetchAhead]]);
+        if (i + kPrefetchAhead < active.size()) prefetch(sources_[active[i + kPrefetchAhead]].transform);
+        const uint32_t slot = active[i];
         const PoseSource& s = sources_[slot];
         const Vec2 moved = withDisplacement && s.body >= 0 && size_t(s.body) < displacements_.size()
                                ? displacements_[size_t(s.body)]

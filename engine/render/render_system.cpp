@@ -2,6 +2,7 @@
 
 #include "engine/render/components.h"
 #include "engine/render/render.h"
+#include "engine/scene/prefetch.h"
 
 namespace engine {
 
@@ -45,7 +46,15 @@ void RenderSystem::afterLateUpdate(World& world) {
     const double now = world.clock().time;
     const DrawList::Mark start = list.mark();
     std::vector<std::pair<EntityRef, bool>> changes;
-    for (size_t i = 0; i < renderers_.size(); ++i) {
+    const size_t count = renderers_.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Three strides ahead the renderer, two its entity, one its parent's (a bullet's).
+        if (i + 3 * kPrefetchAhead < count) {
+            prefetch(renderers_[i + 3 * kPrefetchAhead]);
+            prefetch(reinterpret_cast<const char*>(renderers_[i + 3 * kPrefetchAhead]) + 64);
+        }
+        if (i + 2 * kPrefetchAhead < count) prefetch(&renderers_[i + 2 * kPrefetchAhead]->entity());
+        if (i + kPrefetchAhead < count) prefetch(renderers_[i + kPrefetchAhead]->transform().parent());
         RendererComponent* r = renderers_[i];
         const Placement at = Placement::of(r->transform());
         Vec2 c;

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/io/log.h"
+#include "engine/scene/prefetch.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world_internals.h"
 
@@ -20,6 +21,9 @@ template <class Fn>
 void dispatch(std::vector<Component*>& list, Fn fn) {
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
+        // The component two strides ahead, then the entity of the one a stride ahead.
+        if (i + 2 * kPrefetchAhead < count) prefetch(list[i + 2 * kPrefetchAhead]);
+        if (i + kPrefetchAhead < count) prefetch(&list[i + kPrefetchAhead]->entity());
         Component* c = list[i];
         if (c->started() && c->isActiveAndEnabled()) fn(*c);
     }

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstddef>
+// Passes over thousands of scattered objects (every bullet's components and entity) spend
+// most of their time waiting for memory. Asking for an object a few steps ahead of its use
+// lets those waits overlap. A hint only: a wrong or null address is harmless.
+
+namespace engine {
+
+inline void prefetch(const void* address) {
+    __builtin_prefetch(address);
+}
+
+// How many items ahead of the one in hand a pass asks for the next level of pointers.
+inline constexpr size_t kPrefetchAhead = 8;
+
+}  // namespace engine
