@@ -46,6 +46,7 @@ class ContentRegistry;
 namespace collision {
 class CollisionWorld;
 struct ContactEvent;
+struct Shape;
 }  // namespace collision
 
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
@@ -304,6 +305,7 @@ private:
         int32_t body = -1;   // index in bodies_ while the collider's body is enabled
         uint32_t group = 0;  // the body's, 0 without one
     };
+    static collision::Shape worldShape(const PoseSource& source);  // where it is now
     std::vector<PoseSource> sources_;
     std::vector<Vec2> displacements_;  // by body index: world units moved by the last step
 };

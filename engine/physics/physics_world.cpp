@@ -12,10 +12,7 @@ namespace engine {
 using collision::ContactEvent;
 using collision::Shape;
 
-namespace {
-
-template <class Source>
-Shape worldShape(const Source& c) {
+Shape PhysicsWorld::worldShape(const PoseSource& c) {
     const Transform& t = *c.transform;
     const Vec3 scale = t.lossyScale();
     const float sx = std::abs(scale.x), sy = std::abs(scale.y);
@@ -41,8 +38,6 @@ Shape worldShape(const Source& c) {
     }
     return collision::circleShape(center, 0);
 }
-
-}  // namespace
 
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
     : layers_(settings.layers),

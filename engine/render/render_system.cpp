@@ -48,7 +48,8 @@ void RenderSystem::afterLateUpdate(World& world) {
     std::vector<std::pair<EntityRef, bool>> changes;
     const size_t count = renderers_.size();
     for (size_t i = 0; i < count; ++i) {
-        // Three strides ahead the renderer, two its entity, one its parent's (a bullet's).
+        // Three strides ahead the renderer (two cache lines: a sprite's fields reach into the
+        // second), two strides ahead its entity, one stride ahead its parent (a bullet's).
         if (i + 3 * kPrefetchAhead < count) {
             prefetch(renderers_[i + 3 * kPrefetchAhead]);
             prefetch(reinterpret_cast<const char*>(renderers_[i + 3 * kPrefetchAhead]) + 64);
