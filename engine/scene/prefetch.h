@@ -1,8 +1,8 @@
 #pragma once
-#include <cstddef>
 // Passes over thousands of scattered objects (every bullet's components and entity) spend
 // most of their time waiting for memory. Asking for an object a few steps ahead of its use
 // lets those waits overlap. A hint only: a wrong or null address is harmless.
+#include <cstddef>
 
 namespace engine {
 
