@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -93,8 +94,18 @@ inline SequenceAwaiter Seconds(double seconds) { return {SequenceWait::Seconds, 
 inline SequenceAwaiter UnscaledSeconds(double seconds) { return {SequenceWait::UnscaledSeconds, seconds, {}}; }
 inline SequenceAwaiter NextFrame() { return {SequenceWait::Frame, 0, {}}; }
 inline SequenceAwaiter NextPhysicsStep() { return {SequenceWait::PhysicsStep, 0, {}}; }
-inline SequenceAwaiter Until(std::function<bool()> condition) {
-    return {SequenceWait::Until, 0, std::move(condition)};
+// g++ 12 destroys a lambda written inside a co_await expression twice, so a condition that
+// owns something (a shared_ptr or string capture) must be named before the co_await:
+//   auto answered = [request] { return request->done; };
+//   co_await Until(answered);
+// Lambdas that capture only `this`, references or plain values may stay inline.
+template <class F>
+SequenceAwaiter Until(F&& condition) {
+    using Fn = std::remove_cvref_t<F>;
+    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<Fn> ||
+                      std::is_same_v<Fn, std::function<bool()>>,
+                  "name a condition that owns its captures before the co_await (g++ 12 frees them twice)");
+    return {SequenceWait::Until, 0, std::function<bool()>(std::forward<F>(condition))};
 }
 
 }  // namespace engine

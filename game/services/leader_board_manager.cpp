@@ -80,10 +80,12 @@ engine::Sequence LeaderBoardManager::RequestReviewAndroid() {
     static DesktopReviewClient desktop;
     ReviewClient& client = reviewClient ? *reviewClient : desktop;
     std::shared_ptr<ReviewStep> request = client.RequestReviewFlow();
-    co_await engine::Until([request] { return request->done; });
+    auto requested = [request] { return request->done; };
+    co_await engine::Until(requested);
     if (request->error) co_return;
     std::shared_ptr<ReviewStep> launch = client.LaunchReviewFlow();
-    co_await engine::Until([launch] { return launch->done; });
+    auto launched = [launch] { return launch->done; };
+    co_await engine::Until(launched);
     if (!launch->error) SaveData::activeData.isRequestedReview = true;
 }
 

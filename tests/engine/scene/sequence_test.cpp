@@ -157,3 +157,34 @@ TEST(Sequences, SelfDeactivationInsideASequenceIsSafe) {
 }
 
 }  // namespace
+
+// What a wait's condition holds (a request it polls) is let go exactly once, whether the
+// sequence runs to its end or is stopped while waiting.
+namespace {
+struct Poller : Component {
+    Sequence poll(std::shared_ptr<bool> request) {
+        auto answered = [request] { return *request; };
+        co_await Until(answered);
+        co_await Until(answered);
+    }
+};
+}  // namespace
+
+TEST(Sequences, AWaitsConditionReleasesWhatItHoldsOnce) {
+    World world;
+    auto& p = world.createEntity().addComponent<Poller>();
+    auto finished = std::make_shared<bool>(false);
+    p.startSequence(p.poll(finished));
+    run(world, 2);
+    *finished = true;
+    run(world, 3);
+    EXPECT_FALSE(p.isSequenceRunning(""));
+    EXPECT_EQ(finished.use_count(), 1);
+
+    auto stopped = std::make_shared<bool>(false);
+    p.startSequence("Poll", p.poll(stopped));
+    run(world, 2);
+    p.stopSequence("Poll");
+    run(world, 1);
+    EXPECT_EQ(stopped.use_count(), 1);
+}

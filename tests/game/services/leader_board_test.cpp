@@ -59,7 +59,7 @@ TEST_F(Services, SignInSucceedsAndScoresAreKeptBestFirstPerBoard) {
     m.SendScore(10, static_cast<Type>(3));  // no board for that type
     EXPECT_EQ(log.back(), "Failed");
 
-    const auto& normal = LeaderBoardManager::gamesService().scores("leaderboard_normal");
+    const std::vector<PostedScore> normal = LeaderBoardManager::gamesService().scores("leaderboard_normal");
     ASSERT_EQ(normal.size(), 3u);
     EXPECT_EQ(normal[0].score, 900);
     EXPECT_EQ(normal[1].score, 500);
