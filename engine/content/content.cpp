@@ -142,9 +142,10 @@ struct Content::Impl {
         Vec3 v;
         if (!j.is_array() || j.size() < 2 || j.size() > 3)
             fail(file, where, std::string(key) + ": expected [x, y] or [x, y, z], found " + jsonTypeName(j));
+        float* parts[3] = {&v.x, &v.y, &v.z};
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) fail(file, where, std::string(key) + ": expected numbers");
-            (&v.x)[i] = j[i].get<float>();
+            *parts[i] = j[i].get<float>();
         }
         return v;
     }
