@@ -214,8 +214,7 @@ void CollisionWorld::findPairs() {
 // Thousands of pairs a step (every bullet with the camera's area): a byte-wise radix sort
 // beats a comparison sort, and bytes that no key differs in cost nothing. Stable.
 void CollisionWorld::sortFound() {
-    uint64_t all = 0, any = 0;
-    all = ~all;
+    uint64_t all = ~uint64_t{0}, any = 0;
     for (const Found& f : found_) {
         all &= f.key;
         any |= f.key;
