@@ -1,16 +1,8 @@
-#include "engine/app/app.h"
-#include "game/core/run_summary.h"
-#include "game/registry.h"
-#include "game/sandbox/sandbox_summary.h"
+#include "game/core/session.h"
+#include "game/definition.h"
 
 int main(int argc, char** argv) {
-    engine::AppDefinition game;
-    game.name = "quorvane";
-    game.firstScene = "Title";
-    game.registerContent = game::registerContentTypes;
-    game.summarize = [](engine::World& world, engine::Json& summary) {
-        game::SummarizeRun(world, summary);
-        game::SummarizeSandbox(world, summary);
-    };
-    return engine::runApplication(argc, argv, game);
+    // What outlives scene loads lives here, for the program's whole life.
+    game::Session session;
+    return engine::runApplication(argc, argv, game::GameDefinition(session));
 }

@@ -10,19 +10,21 @@ namespace engine {
 
 namespace {
 std::atomic<bool> stopSignalled{false};
-void onStopSignal(int) { stopSignalled = true; }
+void onStopSignal(int) {
+    stopSignalled = true;
+}
 }  // namespace
 
 int runApplication(int argc, char** argv, const AppDefinition& definition) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    OptionsResult parsed = parseOptions(args);
+    OptionsResult parsed = parseOptions(args, definition.options);
     if (!parsed.error.empty()) {
         std::cerr << definition.name << ": " << parsed.error << '\n';
         return 2;
     }
     const AppOptions& options = parsed.options;
     if (options.help) {
-        std::cout << optionsHelp(definition.name);
+        std::cout << optionsHelp(definition.name, definition.options);
         return 0;
     }
     if (options.version) {
@@ -40,6 +42,7 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
     while (!stopSignalled && app->running()) app->frame();
+    app->stop();
 
     if (!options.screenshot.empty()) {
         std::string error;
@@ -49,6 +52,10 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
         }
     }
     if (options.headless) std::cout << app->summary().dump() << std::endl;
+    if (const std::string& divergence = app->replayDivergence(); !divergence.empty()) {
+        std::cerr << definition.name << ": " << divergence << '\n';
+        return 3;
+    }
     return 0;
 }
 

@@ -4,15 +4,21 @@
 //
 //   Application app(definition, options, argv[0]);   // throws StartupError
 //   while (app.running()) app.frame();
+//   app.stop();                                       // writes a replay being recorded
 //   std::cout << app.summary().dump();
+//
+// Every run the game reports (ReplayRecorder, a world service) is recorded as a replay;
+// with --replay the program plays one back instead of the devices and checks its hashes.
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "engine/app/options.h"
+#include "engine/app/replay.h"
 #include "engine/content/content.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/state_hash.h"
 
 namespace engine {
 
@@ -27,12 +33,20 @@ struct AppDefinition {
     std::function<void(World&, const AppOptions&)> prepareWorld;
     // Adds the game's members to the summary line of a headless run.
     std::function<void(World&, Json& summary)> summarize;
+    // Options the game adds to the command line, listed in --help after the engine's.
+    std::vector<GameOption> options;
+    // Adds what the game keeps outside the world's entities (its session) to the state hash.
+    std::function<void(const World&, StateHash&)> hashState;
+    // Puts a replay's game header into effect, before its scene is built; throws
+    // std::exception for a header it cannot use.
+    std::function<void(World&, const Json& game)> startReplay;
 };
 
 // Why the program could not start: the message for the user and the exit code (2 for bad
 // input such as content or a script, 1 for the machine: no display, no font).
 struct StartupError : std::runtime_error {
-    StartupError(const std::string& message, int exitCode) : std::runtime_error(message), exitCode(exitCode) {}
+    StartupError(const std::string& message, int exitCode)
+        : std::runtime_error(message), exitCode(exitCode) {}
     int exitCode;
 };
 
@@ -45,15 +59,29 @@ public:
     Application& operator=(const Application&) = delete;
 
     // One frame: devices, the world's frame, drawing. Headless frames last 1/60 s; windowed
-    // ones last the real time since the previous frame, paced to the target rate.
+    // ones last the real time since the previous frame, paced to the target rate; a replay's
+    // last as long as they did when recorded.
     void frame();
-    // False once the frame count is reached or a quit was asked for.
+    // A frame that lasted `seconds` (a test standing in for a window's uneven frames).
+    void frame(float seconds);
+    // False once the frame count is reached, a quit was asked for, or a replay has ended or
+    // stopped matching.
     bool running() const;
     long frames() const;
+    // The program stops: a run still being recorded is written as it stands.
+    void stop();
+
+    // The hash of everything that decides how play goes on (StateHash).
+    uint64_t stateHash();
+    ReplayRecorder& replays();
+    // While a replay plays: "replay FILE diverges at frame F (expected HASH, got HASH)" once
+    // it stopped matching; empty while it matches.
+    const std::string& replayDivergence() const;
 
     World& world();
     Renderer& renderer();
-    // The end state: frames, scene, scaled time, and the game's members.
+    // The end state: frames, scene, scaled time, the state hash, the replay played, and the
+    // game's members.
     Json summary();
     // The last frame as PNG; false with the reason in `error`.
     bool screenshot(const std::string& path, std::string* error);
@@ -61,10 +89,12 @@ public:
     struct Parts;
 
 private:
+    void checkReplayHash();
     std::unique_ptr<Parts> parts_;
 };
 
-// Runs the program; returns the exit code (2 for a bad command line or bad content).
+// Runs the program; returns the exit code (2 for a bad command line, bad content or a damaged
+// replay; 3 for a replay that does not play as recorded).
 int runApplication(int argc, char** argv, const AppDefinition& definition);
 
 // Where content lives: the option, else content/ beside the program, else the source tree's.

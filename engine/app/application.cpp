@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "engine/app/app.h"
@@ -33,8 +34,13 @@ void drawColliderOutlines(const PhysicsWorld& physics, DrawList& list) {
         float hue = static_cast<float>((line.layer * 7) % 32) / 32.0f * 6.283f;
         Color c{0.5f + 0.5f * std::sin(hue), 0.5f + 0.5f * std::sin(hue + 2.094f),
                 0.5f + 0.5f * std::sin(hue + 4.189f), 1};
-        list.line({.from = line.a, .to = line.b, .startWidth = 0.03f, .endWidth = 0.03f, .startColor = c,
-                   .endColor = c, .sorting = {1000000, 0}});
+        list.line({.from = line.a,
+                   .to = line.b,
+                   .startWidth = 0.03f,
+                   .endWidth = 0.03f,
+                   .startColor = c,
+                   .endColor = c,
+                   .sorting = {1000000, 0}});
     }
 }
 
@@ -76,24 +82,68 @@ struct Application::Parts {
     ContentRegistry registry;
     World world;
     std::unique_ptr<Content> content;
+    ReplayRecorder recorder;
+
+    // A replay being played back (--replay).
+    struct Playback {
+        std::string path;
+        Replay replay;
+        std::string divergence;  // the first mismatch; empty while it matches
+    };
+    std::optional<Playback> playback;
 
     long frames = 0;
     bool showColliders = false;  // F3: every collider's outline, for content authors
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 
     Parts(const AppDefinition& d, const AppOptions& o)
-        : definition(d), options(o), data(o.dataDir.empty() ? defaultDataFolder(d.name) : o.dataDir) {}
+        : definition(d),
+          options(o),
+          data(o.dataDir.empty() ? defaultDataFolder(d.name) : o.dataDir),
+          recorder(&data, services.version()) {}
 };
 
-Application::Application(const AppDefinition& definition, const AppOptions& options, const std::string& programPath)
+namespace {
+
+Application::Parts::Playback readPlayback(const std::string& path) {
+    std::optional<std::string> text = readWholeFile(path);
+    if (!text) throw StartupError("cannot read the replay \"" + path + "\"", 2);
+    try {
+        return {path, parseReplay(*text, path), {}};
+    } catch (const ReplayError& e) {
+        throw StartupError(e.what(), 2);
+    }
+}
+
+// A replay plays its own input: its recorded events, and from a window only the close.
+std::unique_ptr<InputDevices> playbackDevices(const Replay& replay, bool window) {
+    auto devices = std::make_unique<InputDevices>();
+    if (window)
+        devices->addBackend(std::make_unique<SdlInput>(SdlInputDef{.devices = false, .resizes = false}));
+    std::vector<ScriptedEvent> events;
+    for (size_t i = 0; i < replay.frames.size(); ++i)
+        for (const InputEvent& e : replay.frames[i].events) events.push_back({static_cast<int>(i), e});
+    devices->addBackend(std::make_unique<ScriptedInput>(std::move(events)));
+    for (const InputEvent& e : replay.held) devices->state().apply(e);
+    return devices;
+}
+
+}  // namespace
+
+Application::Application(const AppDefinition& definition, const AppOptions& options,
+                         const std::string& programPath)
     : parts_(std::make_unique<Parts>(definition, options)) {
     Parts& p = *parts_;
     if (!p.data.ensureExists()) throw StartupError("cannot use the data folder \"" + p.data.path() + "\"", 2);
     debugLog().openFile(p.data.pathOf("last-run.log"));
 
+    if (!options.replay.empty()) p.playback = readPlayback(options.replay);
     try {
-        p.input = std::make_unique<InputDevices>(
-            InputDevicesDef{.window = !options.headless, .script = options.inputScript, .recording = options.recordFile});
+        if (p.playback)
+            p.input = playbackDevices(p.playback->replay, !options.headless);
+        else
+            p.input = std::make_unique<InputDevices>(InputDevicesDef{
+                .window = !options.headless, .script = options.inputScript, .recording = options.recordFile});
     } catch (const std::exception& e) {
         throw StartupError(e.what(), 2);
     }
@@ -123,9 +173,12 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     } catch (const ContentError& e) {
         throw StartupError(e.what(), 2);
     }
-    std::string scene = options.scene.empty() ? definition.firstScene : options.scene;
+    std::string scene = p.playback              ? p.playback->replay.scene
+                        : options.scene.empty() ? definition.firstScene
+                                                : options.scene;
     if (!p.content->hasScene(scene))
-        throw StartupError("no scene \"" + scene + "\" (there are: " + joined(p.content->sceneNames()) + ")", 2);
+        throw StartupError("no scene \"" + scene + "\" (there are: " + joined(p.content->sceneNames()) + ")",
+                           2);
 
     World& world = p.world;
     world.setService(&p.data);
@@ -137,14 +190,31 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     world.setService(&p.clips);
     world.setService(p.renderer.get());
     world.setService(p.text.get());
+    world.setService(&p.recorder);
     p.input->attach(world);
     p.renderer->setAtlas(&p.atlas);
     p.renderer->setText(p.text.get());
     // Collision before drawing, so bodies have moved when renderers read their places.
     addPhysics(world, physics);
     RenderSystem::install(world, p.renderer.get());
-    world.setSceneBuilder([content = p.content.get()](World&, const std::string& name) { content->buildScene(name); });
+    world.setSceneBuilder([&p](World& w, const std::string& name) {
+        p.recorder.sceneBuilding(w, name, p.input->state());
+        p.content->buildScene(name);
+    });
     if (definition.prepareWorld) definition.prepareWorld(world, p.options);
+    if (p.playback) {
+        const Replay& replay = p.playback->replay;
+        if (replay.program != p.services.version())
+            debugLog().warning("this replay was recorded by version " + replay.program + ", this is " +
+                               p.services.version() + ": it may not play as it did");
+        p.recorder.setEnabled(false);
+        try {
+            if (definition.startReplay) definition.startReplay(world, replay.game);
+        } catch (const std::exception& e) {
+            throw StartupError(p.playback->path + ": the header cannot be used: " + e.what(), 2);
+        }
+        world.restoreFrameState(replay.start);
+    }
     world.loadSceneNow(scene);
 }
 
@@ -152,40 +222,117 @@ Application::~Application() = default;
 
 void Application::frame() {
     Parts& p = *parts_;
+    using Clock = std::chrono::steady_clock;
+    if (p.playback) {
+        // Played at the speed it was recorded, or as fast as it goes without a window.
+        float step = p.playback->replay.frames[static_cast<size_t>(p.frames)].step;
+        if (!p.options.headless) {
+            std::this_thread::sleep_until(
+                p.last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(step)));
+            p.last = Clock::now();
+        }
+        frame(step);
+        return;
+    }
     float dt = 1.0f / 60.0f;
     if (!p.options.headless) {
         // Vsync paces most displays; the sleep keeps to the target rate where it does not.
-        using Clock = std::chrono::steady_clock;
-        auto target = p.last + std::chrono::microseconds(1000000 / std::max(1, p.world.clock().targetFrameRate));
+        auto target =
+            p.last + std::chrono::microseconds(1000000 / std::max(1, p.world.clock().targetFrameRate));
         std::this_thread::sleep_until(target);
         auto now = Clock::now();
         dt = std::chrono::duration<float>(now - p.last).count();
         p.last = now;
     }
+    frame(dt);
+}
+
+void Application::frame(float seconds) {
+    Parts& p = *parts_;
+    if (p.playback) p.renderer->pinGeometry(p.playback->replay.frames[static_cast<size_t>(p.frames)].screen);
+    p.renderer->beginFrame();
     p.input->update();
     const InputState& in = p.input->state();
     if (in.quitRequested()) p.services.quit();
     if (in.fullscreenToggled()) p.renderer->toggleFullscreen();
     if (in.keyPressed(Key::F3)) p.showColliders = !p.showColliders;
-    p.world.step(dt);
+    p.recorder.frameBegins(seconds, p.renderer->geometry(), p.input->lastEvents());
+    p.world.step(seconds);
     if (p.showColliders) drawColliderOutlines(*p.world.service<PhysicsWorld>(), p.renderer->world());
     p.renderer->render(static_cast<float>(p.world.clock().unscaledTime));
     p.renderer->present();
     ++p.frames;
+    p.recorder.frameEnded([this] { return stateHash(); });
+    if (p.playback) checkReplayHash();
+}
+
+void Application::checkReplayHash() {
+    Parts& p = *parts_;
+    const Replay& replay = p.playback->replay;
+    std::optional<uint64_t> expected;
+    if (auto it = replay.hashes.find(p.frames); it != replay.hashes.end()) expected = it->second;
+    if (p.frames == static_cast<long>(replay.frames.size())) expected = replay.finalHash;
+    if (!expected) return;
+    uint64_t got = stateHash();
+    if (got != *expected)
+        p.playback->divergence = "replay " + p.playback->path + " diverges at frame " +
+                                 std::to_string(p.frames) + " (expected " + hashToHex(*expected) + ", got " +
+                                 hashToHex(got) + ")";
 }
 
 bool Application::running() const {
     const Parts& p = *parts_;
+    if (p.playback &&
+        (!p.playback->divergence.empty() || p.frames >= static_cast<long>(p.playback->replay.frames.size())))
+        return false;
     return !p.services.quitRequested() && !(p.options.frames && p.frames >= *p.options.frames);
 }
 
-long Application::frames() const { return parts_->frames; }
-World& Application::world() { return parts_->world; }
-Renderer& Application::renderer() { return *parts_->renderer; }
+void Application::stop() {
+    parts_->recorder.finish([this] { return stateHash(); });
+}
+
+uint64_t Application::stateHash() {
+    Parts& p = *parts_;
+    StateHash hash;
+    if (p.definition.hashState) p.definition.hashState(p.world, hash);
+    hashWorld(p.world, hash);
+    return hash.value();
+}
+
+ReplayRecorder& Application::replays() {
+    return parts_->recorder;
+}
+
+const std::string& Application::replayDivergence() const {
+    static const std::string none;
+    return parts_->playback ? parts_->playback->divergence : none;
+}
+
+long Application::frames() const {
+    return parts_->frames;
+}
+World& Application::world() {
+    return parts_->world;
+}
+Renderer& Application::renderer() {
+    return *parts_->renderer;
+}
 
 Json Application::summary() {
     Parts& p = *parts_;
-    Json summary{{"frames", p.frames}, {"scene", p.world.sceneName()}, {"time", p.world.clock().time}};
+    Json summary{{"frames", p.frames},
+                 {"scene", p.world.sceneName()},
+                 {"time", p.world.clock().time},
+                 {"hash", hashToHex(stateHash())}};
+    if (p.playback) {
+        const Replay& r = p.playback->replay;
+        summary["replay"] = {{"file", p.playback->path},
+                             {"frames", r.frames.size()},
+                             {"matched", p.playback->divergence.empty()},
+                             {"recordedBy", r.program},
+                             {"sameProgram", r.program == p.services.version()}};
+    }
     if (p.definition.summarize) p.definition.summarize(p.world, summary);
     return summary;
 }

@@ -1,5 +1,6 @@
 #include "engine/app/options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace engine {
@@ -11,7 +12,7 @@ bool parseLong(const std::string& s, long& out) {
 }
 }  // namespace
 
-OptionsResult parseOptions(const std::vector<std::string>& args) {
+OptionsResult parseOptions(const std::vector<std::string>& args, const std::vector<GameOption>& gameOptions) {
     OptionsResult r;
     AppOptions& o = r.options;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -45,8 +46,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             auto x = v.find('x');
             long w = 0, h = 0;
-            if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) || w < 90 ||
-                h < 160 || w > 16384 || h > 16384) {
+            if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) ||
+                w < 90 || h < 160 || w > 16384 || h > 16384) {
                 r.error = "--window needs WIDTHxHEIGHT (at least 90x160), not \"" + v + "\"";
                 return r;
             }
@@ -64,15 +65,33 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.recordFile)) return r;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return r;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return r;
+        } else if (auto game = std::find_if(gameOptions.begin(), gameOptions.end(),
+                                            [&](const GameOption& g) { return g.name == a; });
+                   game != gameOptions.end()) {
+            if (!game->valueName.empty() && !value(v)) return r;
+            if (std::string error = game->apply(v); !error.empty()) {
+                r.error = error;
+                return r;
+            }
         } else {
             r.error = "unknown option \"" + a + "\" (see --help)";
             return r;
         }
     }
+    if (!o.replay.empty() && (!o.inputScript.empty() || !o.scene.empty()))
+        r.error = "--replay plays its own scene and input: leave out --input and --scene";
     return r;
 }
 
-std::string optionsHelp(const std::string& program) {
+std::string optionsHelp(const std::string& program, const std::vector<GameOption>& gameOptions) {
+    std::string game;
+    for (const GameOption& g : gameOptions) {
+        std::string left = "  " + g.name + (g.valueName.empty() ? "" : " " + g.valueName);
+        left.resize(std::max<size_t>(left.size() + 1, 22), ' ');
+        game += left + g.help + "\n";
+    }
     return "Usage: " + program + R"( [options]
 
   --headless          no window and no sound device; frames of 1/60 s, drawn offscreen
@@ -84,12 +103,15 @@ std::string optionsHelp(const std::string& program) {
   --input FILE        play a scripted input file instead of the devices
   --record FILE       write what the devices did to FILE, in the same format
   --screenshot FILE   write the last frame to FILE as PNG
+  --replay FILE       play a recorded run (a .qvr file) and check it plays as recorded;
+                      with --headless as fast as it can
   --window WxH        the window's first size in pixels (default 540x960)
   --fullscreen        start in fullscreen (F11 or Alt+Enter toggles it)
   --help              this text
   --version           the version
-
+)" + game + R"(
 A headless run prints one JSON object describing the end state as its last line.
+A replay that does not play as recorded stops with exit code 3.
 )";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The program's command line.
+// The program's command line: the engine's options and those the game adds.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,9 +16,19 @@ struct AppOptions {
     std::string inputScript;     // --input: scripted input replaces the devices
     std::string recordFile;      // --record: what the devices did, in the script format
     std::string screenshot;      // --screenshot: the last frame as PNG
+    std::string replay;          // --replay: a recorded run to play back and check
     int windowWidth = 540, windowHeight = 960;
     bool fullscreen = false;
     bool help = false, version = false;
+};
+
+// An option the game adds: `--name VALUE`, or a flag when it takes no value.
+struct GameOption {
+    std::string name;       // "--seed"
+    std::string valueName;  // "N" in the help; empty for a flag
+    std::string help;       // what it does, for --help (one line)
+    // Takes the value (empty for a flag); returns one line for the user when it is bad.
+    std::function<std::string(const std::string& value)> apply;
 };
 
 struct OptionsResult {
@@ -25,7 +36,8 @@ struct OptionsResult {
     std::string error;  // one line for the user; empty when the command line is good
 };
 
-OptionsResult parseOptions(const std::vector<std::string>& args);
-std::string optionsHelp(const std::string& program);
+OptionsResult parseOptions(const std::vector<std::string>& args,
+                           const std::vector<GameOption>& gameOptions = {});
+std::string optionsHelp(const std::string& program, const std::vector<GameOption>& gameOptions = {});
 
 }  // namespace engine

@@ -3,8 +3,8 @@
 // primary pointer (mouse button 0, or the first finger). Every device change is an InputEvent; a
 // backend supplies each frame's events and InputState::apply() folds them into the frame's state:
 //   SdlInput       SDL events of the window, keyboard, mouse, touch screen and game controllers
-//   ScriptedInput  events read from a script file (the format is in README.md, "Scripted input"), for headless runs
-//   InputRecorder  writes every frame's events in the script format, so a played game replays
+//   ScriptedInput  events read from a script file (the format is in README.md, "Scripted input"), for
+//   headless runs InputRecorder  writes every frame's events in the script format, so a played game replays
 // InputDevices ties them together: the program holds one, calls update() at the start of every
 // frame and offers its state to the world; components read it with input(world()).
 // Positions are window pixels, origin at the top-left corner, y down.
@@ -179,6 +179,12 @@ public:
     // F11, or Enter with Alt, was pressed this frame.
     bool fullscreenToggled() const { return fullscreenToggled_; }
 
+    // Events that bring a fresh state to what is held now: the window size, the mouse, keys,
+    // fingers still down, the gamepad with its buttons and stick. Applied and followed by
+    // beginFrame(), they leave that frame with the same things held and nothing pressed
+    // (how a replay starts in the middle of a session).
+    std::vector<InputEvent> heldAsEvents() const;
+
     bool operator==(const InputState&) const = default;
 
 private:
@@ -209,6 +215,8 @@ public:
 struct SdlInputDef {
     // False: report only window events (quit, resize), for a scripted run that still has a window.
     bool devices = true;
+    // False: no resize events either (a replay plays with its own recorded window sizes).
+    bool resizes = true;
 };
 
 // Reads SDL's event queue: keyboard, mouse, touch, text, window events and game controllers,
@@ -245,6 +253,10 @@ struct ScriptedEvent {
     bool operator==(const ScriptedEvent&) const = default;
 };
 
+// Parses one line: its event, or nothing for a blank or comment line. Throws InputScriptError
+// naming `source` and `lineNumber`.
+std::optional<ScriptedEvent> parseInputScriptLine(std::string_view line, const std::string& source,
+                                                  int lineNumber);
 // Parses a whole script; `source` names it in errors. Events come out ordered by frame, events of
 // one frame in the order written. Throws InputScriptError.
 std::vector<ScriptedEvent> parseInputScript(std::string_view text, const std::string& source);
@@ -305,6 +317,8 @@ public:
     const InputState& state() const { return state_; }
     InputState& state() { return state_; }
     int frame() const { return frame_; }  // the number of the next update, from 0
+    // The events the last update applied, in order.
+    const std::vector<InputEvent>& lastEvents() const { return events_; }
 
 private:
     std::vector<std::unique_ptr<InputBackend>> backends_;

@@ -57,6 +57,25 @@ void InputState::resetGamepad(bool connected) {
     stick_ = stickAtFrameStart_ = {};
 }
 
+std::vector<InputEvent> InputState::heldAsEvents() const {
+    std::vector<InputEvent> out;
+    if (windowSize_ != Vec2{}) out.push_back(InputEvent::resize(windowSize_));
+    out.push_back(InputEvent::mouseMove(mousePosition_));
+    for (int b = 0; b < kMouseButtonCount; ++b)
+        if (mouseHeld_[b]) out.push_back(InputEvent::mouseDown(b));
+    for (int k = 0; k < kKeyCount; ++k)
+        if (keysHeld_[k]) out.push_back(InputEvent::keyDown(Key(k)));
+    for (const Touch& t : touches_)
+        if (touching(t)) out.push_back(InputEvent::touchBegan(t.fingerId, t.position));
+    if (gamepadConnected_) {
+        out.push_back(InputEvent::gamepadConnect());
+        for (int code = 0; code < kGamepadCodeLimit; ++code)
+            if (gamepadHeld_[code]) out.push_back({InputEventType::GamepadDown, code});
+        if (stick_ != Vec2{}) out.push_back(InputEvent::gamepadStick(stick_));
+    }
+    return out;
+}
+
 void InputState::applyTouch(const InputEvent& e) {
     auto it =
         std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.code; });

@@ -193,6 +193,24 @@ InputScriptError::InputScriptError(const std::string& source, int line, const st
     : std::runtime_error(source + (line > 0 ? ":" + std::to_string(line) : "") + ": " + problem),
       line_(line) {}
 
+std::optional<ScriptedEvent> parseInputScriptLine(std::string_view line, const std::string& source,
+                                                  int lineNumber) {
+    LineReader in(line);
+    if (in.atEnd()) return std::nullopt;
+    try {
+        int frame = in.integer("frame", 0, std::numeric_limits<int>::max());
+        std::string_view name = in.need("verb");
+        auto verb =
+            std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& v) { return v.name == name; });
+        if (verb == std::end(kVerbs)) throw "unknown verb '" + std::string(name) + "'";
+        InputEvent event = readEvent(verb->type, in);
+        if (!in.atEnd()) throw "unexpected '" + std::string(in.word()) + "' after " + std::string(name);
+        return ScriptedEvent{frame, std::move(event)};
+    } catch (const std::string& problem) {
+        throw InputScriptError(source, lineNumber, problem);
+    }
+}
+
 std::vector<ScriptedEvent> parseInputScript(std::string_view text, const std::string& source) {
     std::vector<ScriptedEvent> events;
     int lineNumber = 0;
@@ -201,20 +219,7 @@ std::vector<ScriptedEvent> parseInputScript(std::string_view text, const std::st
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++lineNumber;
-        LineReader in(line);
-        if (in.atEnd()) continue;
-        try {
-            int frame = in.integer("frame", 0, std::numeric_limits<int>::max());
-            std::string_view name = in.need("verb");
-            auto verb = std::find_if(std::begin(kVerbs), std::end(kVerbs),
-                                     [&](const Verb& v) { return v.name == name; });
-            if (verb == std::end(kVerbs)) throw "unknown verb '" + std::string(name) + "'";
-            InputEvent event = readEvent(verb->type, in);
-            if (!in.atEnd()) throw "unexpected '" + std::string(in.word()) + "' after " + std::string(name);
-            events.push_back({frame, std::move(event)});
-        } catch (const std::string& problem) {
-            throw InputScriptError(source, lineNumber, problem);
-        }
+        if (auto event = parseInputScriptLine(line, source, lineNumber)) events.push_back(std::move(*event));
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });

@@ -255,7 +255,7 @@ void SdlInput::Impl::handle(const SDL_Event& e) {
             push(InputEvent::quit());
             return;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && def.resizes) {
                 windowSize = {float(e.window.data1), float(e.window.data2)};
                 push(InputEvent::resize(windowSize));
             }

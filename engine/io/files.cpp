@@ -26,18 +26,25 @@ bool DataFolder::ensureExists() const {
     return fs::is_directory(path_, ec);
 }
 
-std::string DataFolder::pathOf(std::string_view fileName) const { return (fs::path(path_) / fileName).string(); }
+std::string DataFolder::pathOf(std::string_view fileName) const {
+    return (fs::path(path_) / fileName).string();
+}
 
 bool DataFolder::exists(std::string_view fileName) const {
     std::error_code ec;
     return fs::is_regular_file(pathOf(fileName), ec);
 }
 
-std::optional<std::string> DataFolder::read(std::string_view fileName) const { return readWholeFile(pathOf(fileName)); }
+std::optional<std::string> DataFolder::read(std::string_view fileName) const {
+    return readWholeFile(pathOf(fileName));
+}
 
 bool DataFolder::write(std::string_view fileName, std::string_view text, std::string* error) const {
-    if (!ensureExists()) {
-        if (error) *error = "cannot create folder " + path_;
+    std::error_code ec;
+    fs::path folder = fs::path(pathOf(fileName)).parent_path();
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+        if (error) *error = "cannot create folder " + folder.string();
         return false;
     }
     return writeFileAtomically(pathOf(fileName), text, error);

@@ -21,7 +21,8 @@ public:
 
     bool exists(std::string_view fileName) const;
     std::optional<std::string> read(std::string_view fileName) const;
-    // False (and the old file untouched) when the write fails; `error` says why.
+    // False (and the old file untouched) when the write fails; `error` says why. A name may
+    // have folders in front ("replays/x.qvr"); they are made when missing.
     bool write(std::string_view fileName, std::string_view text, std::string* error = nullptr) const;
     bool remove(std::string_view fileName) const;
     // Renames a file inside the folder (used to keep a damaged file aside).

@@ -1,6 +1,7 @@
 #include "engine/physics/collision_world.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace engine::collision {
 
@@ -43,6 +44,10 @@ void CollisionWorld::destroy(uint32_t slot) {
     remove(slot, dropped);
     proxies_[slot] = Proxy{};
     freeSlots_.push_back(slot);
+}
+
+void CollisionWorld::reuseLowestSlotsFirst() {
+    std::sort(freeSlots_.begin(), freeSlots_.end(), std::greater<>());
 }
 
 void CollisionWorld::insert(uint32_t slot) {

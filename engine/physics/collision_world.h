@@ -40,7 +40,10 @@ public:
     // A proxy slot, out of the simulation until inserted. Serials count up from 1.
     uint32_t create(void* user);
     void destroy(uint32_t slot);  // removes it first if needed (its ends are dropped)
-    void insert(uint32_t slot);   // takes part from its next pose and detection on
+    // Free slots are handed out lowest first from now on (after a scene's colliders went),
+    // so the next scene's contacts come in the same order whatever came before it.
+    void reuseLowestSlotsFirst();
+    void insert(uint32_t slot);  // takes part from its next pose and detection on
     // Out of the simulation; the ends of its current contacts are appended to `ends`, for
     // the caller to deliver (it is already out when they run, so re-entry is safe).
     void remove(uint32_t slot, std::vector<ContactEvent>& ends);

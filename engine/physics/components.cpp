@@ -2,6 +2,7 @@
 // world's PhysicsWorld service when they are switched on and off.
 #include "engine/physics/collision_world.h"
 #include "engine/physics/physics.h"
+#include "engine/scene/state_hash.h"
 
 namespace engine {
 
@@ -29,6 +30,13 @@ void Body::onEnabled() {
 
 void Body::onDisabled() {
     if (physics_) physics_->removeBody(*this);
+}
+
+void Body::hashState(StateHash& hash) const {
+    hash.add(simulated_);
+    hash.add(velocity_);
+    hash.add(moveQueued_);
+    if (moveQueued_) hash.add(moveTarget_);
 }
 
 void Body::onDestroyed() {

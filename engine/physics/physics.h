@@ -107,6 +107,7 @@ public:
     void onEnabled() override;
     void onDisabled() override;
     void onDestroyed() override;
+    void hashState(StateHash& hash) const override;
 
 private:
     friend class PhysicsWorld;
@@ -252,6 +253,7 @@ public:
     const LayerMatrix& layerMatrix() const { return layers_; }
 
     void physicsStep(World& world) override;
+    void sceneUnloaded(World& world) override;
     // Re-reads every collider's transform for the queries now (contacts wait for the step).
     void syncTransforms();
 

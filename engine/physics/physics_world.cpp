@@ -21,8 +21,8 @@ Shape PhysicsWorld::worldShape(const PoseSource& c) {
         case ColliderShape::Circle:
             return collision::circleShape(center, c.size.x * std::max(sx, sy));
         case ColliderShape::Box:
-            return collision::boxShape(center, {std::abs(c.size.x) * sx * 0.5f, std::abs(c.size.y) * sy * 0.5f},
-                                       t.rotation());
+            return collision::boxShape(
+                center, {std::abs(c.size.x) * sx * 0.5f, std::abs(c.size.y) * sy * 0.5f}, t.rotation());
         case ColliderShape::Capsule: {
             const float w = std::abs(c.size.x) * sx, h = std::abs(c.size.y) * sy;
             Shape s = collision::boxShape(center, {}, t.rotation());
@@ -211,6 +211,10 @@ void PhysicsWorld::poseColliders(bool withDisplacement) {
                                : Vec2{};
         core_->setPose(slot, worldShape(s), s.transform->entity().layer(), moved, s.group);
     }
+}
+
+void PhysicsWorld::sceneUnloaded(World&) {
+    core_->reuseLowestSlotsFirst();
 }
 
 void PhysicsWorld::physicsStep(World& world) {

@@ -15,6 +15,7 @@
 //   components.h SpriteRenderer, LineRenderer, TrailRenderer, ParticleSystem, Animator and
 //                the render system that draws a World and sends visibility events
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/render/camera.h"
@@ -56,6 +57,14 @@ struct PostSettings {
     float renderScale = 1;         // world drawing resolution: 0.25, 0.5 or 1 of the view
 };
 
+// The window's size in window pixels (what input reports) and in drawable pixels (what GL
+// draws into); they differ on high-DPI screens.
+struct ScreenGeometry {
+    int windowWidth = 0, windowHeight = 0;
+    int drawableWidth = 0, drawableHeight = 0;
+    bool operator==(const ScreenGeometry&) const = default;
+};
+
 struct FrameStats {
     int drawCalls = 0;  // every draw of the frame, post passes included
     int batches = 0;    // sprite batches of the world and interface lists
@@ -94,6 +103,15 @@ public:
     // from the centre to a corner (a flash that closes in from the edges).
     void fade(Color color, float cover, float cutOut = 0);
 
+    // Reads the window's geometry for this frame (or the pinned one) and fits the camera to
+    // it; the camera's screen space and windowToScreen use it until the next call, so the
+    // whole frame converts pointer positions alike. Made once when the renderer opens.
+    void beginFrame();
+    const ScreenGeometry& geometry() const { return geometry_; }
+    // A replay plays with the geometry it was recorded with, whatever the window is now;
+    // drawing still fills the real window. nullopt goes back to the window's own.
+    void pinGeometry(std::optional<ScreenGeometry> geometry) { pinned_ = geometry; }
+
     // Draws the lists through the post-processing stack into the window's back buffer.
     void render(float timeSeconds = 0);
     void present();
@@ -107,10 +125,10 @@ public:
     void toggleFullscreen();
     bool fullscreen() const;
     // A pointer position as input reports it (window pixels, y down) in the camera's screen
-    // space (drawable pixels, y up); they differ on high-DPI screens.
+    // space (drawable pixels, y up), through this frame's geometry.
     Vec2 windowToScreen(Vec2 windowPixels) const;
-    int drawableWidth() const;
-    int drawableHeight() const;
+    int drawableWidth() const { return geometry_.drawableWidth; }
+    int drawableHeight() const { return geometry_.drawableHeight; }
     bool headless() const { return def_.headless; }
 
     struct Gpu;  // the GL side, private to the module
@@ -123,6 +141,8 @@ private:
     const Atlas* atlas_ = nullptr;
     TextRenderer* text_ = nullptr;
     FrameStats stats_;
+    ScreenGeometry geometry_;
+    std::optional<ScreenGeometry> pinned_;
     std::unique_ptr<Gpu> gpu_;
 };
 

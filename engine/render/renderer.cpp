@@ -197,7 +197,9 @@ struct Renderer::Gpu {
     }
 };
 
-Renderer::Renderer(const WindowDef& def) : def_(def), gpu_(std::make_unique<Gpu>(def)) {}
+Renderer::Renderer(const WindowDef& def) : def_(def), gpu_(std::make_unique<Gpu>(def)) {
+    beginFrame();
+}
 
 Renderer::~Renderer() = default;
 
@@ -236,7 +238,8 @@ void Renderer::fade(Color color, float cover, float cutOut) {
         const Vec2 soft[4] = {centre + d0 * hole, centre + d0 * edge, centre + d1 * edge, centre + d1 * hole};
         const Color softColors[4] = {clear, solid, solid, clear};
         gpu_->fades.quad(soft, uv, softColors, kWhiteTexture, {});
-        const Vec2 outer[4] = {centre + d0 * edge, centre + d0 * reach * 2, centre + d1 * reach * 2, centre + d1 * edge};
+        const Vec2 outer[4] = {centre + d0 * edge, centre + d0 * reach * 2, centre + d1 * reach * 2,
+                               centre + d1 * edge};
         const Color outerColors[4] = {solid, solid, solid, solid};
         gpu_->fades.quad(outer, uv, outerColors, kWhiteTexture, {});
     }
@@ -248,10 +251,13 @@ void Renderer::render(float timeSeconds) {
     g.drawCalls = 0;
     stats_ = {};
 
+    // The real drawable: a pinned geometry changes what the game sees, not the window.
     int w = 1, h = 1;
     g.window.drawableSize(w, h);
-    camera_.setScreenSize(w, h);
-    if (def_.letterbox) camera_.viewportRect = letterboxRect(float(w) / float(h), def_.designAspect);
+    w = std::max(1, w);
+    h = std::max(1, h);
+    Rect viewport =
+        def_.letterbox ? letterboxRect(float(w) / float(h), def_.designAspect) : camera_.viewportRect;
 
     if (atlas_)
         for (size_t i = 0; i < atlas_->pages().size(); ++i) {
@@ -264,7 +270,7 @@ void Renderer::render(float timeSeconds) {
             g.upload(g.glyphPages, i, p.image, p.revision, true);
         }
 
-    Rect pr = camera_.pixelRect();
+    Rect pr{viewport.x * w, viewport.y * h, viewport.width * w, viewport.height * h};
     int vx = int(std::lround(pr.x)), vy = int(std::lround(pr.y));
     int vw = std::max(1, int(std::lround(pr.width))), vh = std::max(1, int(std::lround(pr.height)));
     float scale = std::clamp(post_.renderScale, 0.05f, 1.0f);
@@ -346,24 +352,23 @@ bool Renderer::fullscreen() const {
     return gpu_->window.fullscreen();
 }
 
+void Renderer::beginFrame() {
+    if (pinned_) {
+        geometry_ = *pinned_;
+    } else {
+        gpu_->window.windowSize(geometry_.windowWidth, geometry_.windowHeight);
+        gpu_->window.drawableSize(geometry_.drawableWidth, geometry_.drawableHeight);
+    }
+    int w = std::max(1, geometry_.drawableWidth), h = std::max(1, geometry_.drawableHeight);
+    camera_.setScreenSize(w, h);
+    if (def_.letterbox) camera_.viewportRect = letterboxRect(float(w) / float(h), def_.designAspect);
+}
+
 Vec2 Renderer::windowToScreen(Vec2 windowPixels) const {
-    int dw = 0, dh = 0, ww = 0, wh = 0;
-    gpu_->window.drawableSize(dw, dh);
-    gpu_->window.windowSize(ww, wh);
-    float sx = ww > 0 ? float(dw) / ww : 1.0f, sy = wh > 0 ? float(dh) / wh : 1.0f;
-    return {windowPixels.x * sx, dh - windowPixels.y * sy};
-}
-
-int Renderer::drawableWidth() const {
-    int w = 0, h = 0;
-    gpu_->window.drawableSize(w, h);
-    return w;
-}
-
-int Renderer::drawableHeight() const {
-    int w = 0, h = 0;
-    gpu_->window.drawableSize(w, h);
-    return h;
+    const ScreenGeometry& g = geometry_;
+    float sx = g.windowWidth > 0 ? float(g.drawableWidth) / g.windowWidth : 1.0f;
+    float sy = g.windowHeight > 0 ? float(g.drawableHeight) / g.windowHeight : 1.0f;
+    return {windowPixels.x * sx, g.drawableHeight - windowPixels.y * sy};
 }
 
 }  // namespace engine

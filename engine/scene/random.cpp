@@ -31,19 +31,18 @@ int Random::range(int min, int max) {
     return static_cast<int>(min + static_cast<int64_t>(nextU32() % span));
 }
 
-float Random::value() { return static_cast<float>(nextU32() & 0x7FFFFFu) / 8388607.0f; }
+float Random::value() {
+    return static_cast<float>(nextU32() & 0x7FFFFFu) / 8388607.0f;
+}
 
-float Random::range(float min, float max) { return min + (max - min) * value(); }
+float Random::range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 Vec2 Random::insideUnitCircle() {
     float angle = value() * 6.2831853f;
     float radius = std::sqrt(value());
     return {std::cos(angle) * radius, std::sin(angle) * radius};
-}
-
-Random& globalRandom() {
-    static Random random;
-    return random;
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // A xorshift128 generator: four 32-bit words of state that can be read and replaced.
-// The process-wide one serves every unseeded draw of the game's behaviour; purely visual
-// randomness (particles, shake) uses a Random of its own so drawing never changes the game.
+// The world's own one (World::random()) serves every unseeded draw of the game's behaviour;
+// purely visual randomness (particles, shake) uses a Random of its own so drawing never
+// changes the game.
 #include <array>
 #include <cstdint>
 
@@ -30,8 +31,5 @@ public:
 private:
     State state_{};
 };
-
-// The process-wide generator.
-Random& globalRandom();
 
 }  // namespace engine

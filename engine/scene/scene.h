@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/scene/math.h"
+#include "engine/scene/random.h"
 #include "engine/scene/sequence.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ class World;
 class Entity;
 class Component;
 class Collider;  // engine/physics
+class StateHash;
 struct ComponentType;
 struct CloneMap;
 
@@ -153,6 +155,9 @@ public:
     virtual void onBecameInvisible() {}
     // A notification by name ("OnDamaged", "OnDied"); ignore names you do not handle.
     virtual void onMessage(std::string_view) {}
+    // Adds what changes in play and decides how it goes on (hit points, counters, timers) to
+    // the state hash, in a fixed order. The entity's placement is hashed by the world.
+    virtual void hashState(StateHash&) const {}
 
     Entity& entity() const { return *entity_; }
     Transform& transform() const;
@@ -298,6 +303,8 @@ public:
     virtual void physicsStep(World&) {}      // after components' physics steps
     virtual void afterLateUpdate(World&) {}  // visibility, drawing
     virtual void endOfFrame(World&) {}
+    // A scene load has destroyed the old scene and is about to build the new one.
+    virtual void sceneUnloaded(World&) {}
 };
 
 // The description of a clone: where it goes and how it starts.
@@ -324,6 +331,9 @@ public:
 
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
+    // The generator of every unseeded draw of play (the program's one: a program has one world).
+    Random& random() { return random_; }
+    const Random& random() const { return random_; }
 
     // A new entity, active, at the root or under a parent.
     Entity& createEntity(std::string name = "Entity", Transform* parent = nullptr);
@@ -345,7 +355,8 @@ public:
     size_t entityCount() const { return liveCount_; }
 
     // Scenes: the load happens at the end of the frame and destroys every entity that is
-    // not kept across scenes.
+    // not kept across scenes. The new scene's entities then take the lowest free slots, so
+    // a scene plays the same whatever came before it.
     void setSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
     void loadScene(std::string name) { pendingScene_ = std::move(name); }
     const std::string& sceneName() const { return sceneName_; }
@@ -375,6 +386,16 @@ public:
 
     // Components whose onStarted is due run it now (called at each phase of the frame).
     void runPendingStarts();
+
+    // What a frame carries over besides the entities: the clock, the physics time owed and
+    // the generator. A replay starts from the one saved before its scene was built.
+    struct FrameState {
+        Clock clock;
+        double physicsAccumulator = 0;  // scaled seconds not yet stepped
+        Random::State random{};
+    };
+    FrameState frameState() const { return {clock_, physicsAccumulator_, random_.state()}; }
+    void restoreFrameState(const FrameState& state);
 
     // Where data assets and other shared services are reached by type.
     template <class T>
@@ -408,6 +429,7 @@ private:
     void* serviceRaw(std::type_index type) const;
 
     Clock clock_;
+    Random random_;
     std::unique_ptr<Internals> internals_;
     std::vector<System*> systems_;
     std::vector<std::unique_ptr<System>> ownedSystems_;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "engine/io/log.h"
 #include "engine/scene/prefetch.h"
@@ -440,8 +441,17 @@ void World::loadSceneNow(const std::string& name) {
         if (!e->keptAcrossScenes_) leaving.push_back(e);
     destroyNow(leaving);
     purgeFreed();
+    // Lowest slot first (they are taken from the back).
+    std::sort(internals_->freeSlots.begin(), internals_->freeSlots.end(), std::greater<>());
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneUnloaded(*this);
     sceneName_ = name;
     if (sceneBuilder_) sceneBuilder_(*this, name);
+}
+
+void World::restoreFrameState(const FrameState& state) {
+    clock_ = state.clock;
+    physicsAccumulator_ = state.physicsAccumulator;
+    random_.setState(state.random);
 }
 
 void World::removeSystem(System* system) {

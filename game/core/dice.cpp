@@ -10,16 +10,16 @@ int32_t ClockSeed() {
     return static_cast<int32_t>(static_cast<uint32_t>(ticks.count()));
 }
 
-Dice::Dice() {
+Dice::Dice(engine::Random& global) : global_(&global) {
     SetSeed(ClockSeed());
 }
 
-Dice::Dice(int32_t seed) {
+Dice::Dice(engine::Random& global, int32_t seed) : global_(&global) {
     SetSeed(seed);
 }
 
 void Dice::SetSeed(int32_t seed) {
-    engine::Random& global = engine::globalRandom();
+    engine::Random& global = *global_;
     engine::Random::State kept = global.state();
     global.setSeed(static_cast<uint32_t>(seed));
     state = global.state();
@@ -27,7 +27,7 @@ void Dice::SetSeed(int32_t seed) {
 }
 
 int32_t Dice::Range(int32_t min, int32_t max) {
-    engine::Random& global = engine::globalRandom();
+    engine::Random& global = *global_;
     engine::Random::State kept = global.state();
     global.setState(state);
     int32_t drawn = global.range(min, max);

@@ -1,18 +1,22 @@
 #include "game/core/game_manager.h"
 
 #include <algorithm>
+#include <ctime>
+
+#include "engine/app/replay.h"
+#include "engine/scene/state_hash.h"
 
 #include "game/core/run_data.h"
-#include "game/core/run_input.h"
 #include "game/core/score_manager.h"
+#include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/persistence/save_data.h"
-#include "game/player/player_controller.h"
-#include "game/projectiles/object_pool.h"
 #include "game/persistence/save_data_manager.h"
+#include "game/player/input_assistant.h"
+#include "game/player/player_controller.h"
 #include "game/powerups/power_up.h"
+#include "game/projectiles/object_pool.h"
 #include "game/services/leader_board_manager.h"
-#include "game/title/title_manager.h"
 
 namespace game {
 
@@ -98,7 +102,12 @@ GameManager* GameManager::FindGameManager(engine::World& world) {
     return controller ? controller->getComponent<GameManager>() : nullptr;
 }
 
+Session& GameManager::session() const {
+    return Session::Of(world());
+}
+
 StageGenerator* GameManager::stageGenerator() const {
+    const int32_t stageIndex = session().stageIndex;
     if (stageIndex < 0 || static_cast<size_t>(stageIndex) >= stageGenerators.size()) return nullptr;
     return stageGenerators[static_cast<size_t>(stageIndex)].get();
 }
@@ -114,37 +123,66 @@ void GameManager::onStarted() {
     SetUp();
 }
 
+void GameManager::hashState(engine::StateHash& hash) const {
+    hash.add(state);
+    hash.add(stopTime);
+    hash.add(timer);
+    hash.add(static_cast<bool>(confirmAction));
+}
+
 void GameManager::SetUp() {
-    bool newRun = !init || !RunData::activeRunData;
-    if (newRun) RunData::activeRunData = std::make_unique<RunData>();
-    RunData& run = *RunData::activeRunData;
-    run.playerType = TitleManager::selectedPlayer;
-    run.gameMode = TitleManager::selectedGameMode;
-    run.customizedGame = customizedGame;
+    Session& s = session();
+    bool newRun = !s.init || !s.activeRunData;
+    if (newRun) s.activeRunData = std::make_unique<RunData>();
+    RunData& run = *s.activeRunData;
+    run.playerType = s.selectedPlayer;
+    run.gameMode = s.selectedGameMode;
+    run.customizedGame = s.customizedGame;
     HidePlayer();
     if (newRun) {
         FillPowerUpPool();
-        stageIndex = 0;
+        s.stageIndex = 0;
         GiveStartingEquipment();
         if (run.gameMode == GameMode::Endless) run.stock = 0;
-        loop = 0;
-        SaveData::activeData.playData.gamePlayedTimes += 1;
-        if (seed < 0) {
-            engine::globalRandom().setSeed(static_cast<uint32_t>(ClockSeed()));
-            seed = engine::globalRandom().range(100000, 1000000);
+        s.loop = 0;
+        s.activeData.playData.gamePlayedTimes += 1;
+        engine::Random& global = world().random();
+        std::optional<int32_t> clockSeed;
+        if (s.seed < 0) {
+            clockSeed = s.ClockSeed();
+            global.setSeed(static_cast<uint32_t>(*clockSeed));
+            s.seed = global.range(100000, 1000000);
         }
-        run.seed = seed;
-        dice_item = Dice(seed);
-        dice_stage = Dice(seed);
+        run.seed = s.seed;
+        s.dice_item = Dice(global, s.seed);
+        s.dice_stage = Dice(global, s.seed);
         run.isCleared = false;
+        BeginReplay(clockSeed);
     }
-    init = true;
+    s.init = true;
     world().clock().timeScale = 1;
 }
 
+void GameManager::BeginReplay(std::optional<int32_t> clockSeed) {
+    auto* recorder = world().service<engine::ReplayRecorder>();
+    if (!recorder) return;
+    // Named for when the run began, in local time, and its seed.
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
+    const Session& s = session();
+    recorder->beginRun(std::string(date) + "-" + std::to_string(s.seed), s.ReplayHeader(clockSeed));
+}
+
+void GameManager::EndReplay() {
+    if (auto* recorder = world().service<engine::ReplayRecorder>()) recorder->endRun();
+}
+
 void GameManager::onUpdate() {
-    const engine::InputState& input = engine::input(world());
-    bool pausePressed = RunInput::WasPauseButtonPressedThisFrame(input);
+    const InputAssistant input(world());
+    bool pausePressed = input.WasPauseButtonPressedThisFrame();
     switch (state) {
         case State::Playing:
             ClearWidgetFocus();
@@ -154,9 +192,7 @@ void GameManager::onUpdate() {
             if (pausePressed) Resume();
             break;
         case State::TapToStart:
-            if (RunInput::WasShotButtonPressedThisFrame(input) ||
-                RunInput::WasStartKeyPressedThisFrame(input))
-                StartStage();
+            if (input.WasShotButtonPressedThisFrame() || input.WasStartKeyPressedThisFrame()) StartStage();
             break;
         case State::GameOver:
         case State::Confirmation:
@@ -171,7 +207,7 @@ void GameManager::StartStage() {
     StartStageGenerator();
     RevivePlayer();
     ReapplyPowerUps();
-    PlayBGM(stageIndex);
+    PlayBGM(session().stageIndex);
 }
 
 void GameManager::ReportAchievement(const std::string& key) {
@@ -184,8 +220,10 @@ void GameManager::ReportAchievement(const std::string& key) {
 }
 
 void GameManager::ClearStage() {
-    RunData* run = RunData::activeRunData.get();
+    Session& s = session();
+    RunData* run = s.activeRunData.get();
     if (!run) return;
+    const int32_t stageIndex = s.stageIndex;
     if (run->gameMode == GameMode::Endless) {
         startSequence("TransitionNextStage", TransitionNextStage());
         return;
@@ -193,19 +231,20 @@ void GameManager::ClearStage() {
     ReportAchievement(StageAchievement(stageIndex, run->gameMode));
     StopBGM(2);
     auto nextStage = [this] {
-        stageIndex += 1;
+        session().stageIndex += 1;
         if (state != State::GameOver) LoadMain();
     };
     std::function<void()> next = nextStage;
     if (run->gameMode == GameMode::Hard && stageIndex == 4) {
         SavePlayData();
     } else if (stageIndex > 3) {
-        SaveData::activeData.playData.gameClearedTimes += 1;
+        s.activeData.playData.gameClearedTimes += 1;
         SavePlayData();
         SaveHighScore();
         ReportAchievement(ShipAchievement(run->playerType));
         run->isCleared = true;
         run->reachStage = stageIndex;
+        EndReplay();
         next = [this] { LoadTitle(); };
     } else {
         SavePlayData();
@@ -215,24 +254,26 @@ void GameManager::ClearStage() {
 }
 
 engine::Sequence GameManager::TransitionNextStage() {
-    int32_t last = loop == 0 ? 4 : 5;
-    int32_t next = stageIndex + 1;
-    if (stageIndex == last) {
+    Session& s = session();
+    int32_t last = s.loop == 0 ? 4 : 5;
+    int32_t next = s.stageIndex + 1;
+    if (s.stageIndex == last) {
         next = 0;
-        loop += 1;
+        s.loop += 1;
     }
     StopBGM(2);
     co_await engine::Seconds(1);
-    co_await ChangeStage(stageIndex, next, 1);
-    stageIndex = next;
+    co_await ChangeStage(s.stageIndex, next, 1);
+    s.stageIndex = next;
     if (scoreManager) scoreManager->Multipliar = 1;
     StartStageGenerator();
-    PlayBGM(stageIndex);
+    PlayBGM(s.stageIndex);
 }
 
 void GameManager::GameOver() {
     state = State::GameOver;
-    if (RunData* run = RunData::activeRunData.get()) run->reachStage = stageIndex;
+    if (RunData* run = session().activeRunData.get()) run->reachStage = session().stageIndex;
+    EndReplay();
     SavePlayData();
     SaveHighScore();
     StopBGM(6);
@@ -240,7 +281,7 @@ void GameManager::GameOver() {
 }
 
 void GameManager::Pause() {
-    if (RunInput::TouchCount(engine::input(world())) >= 2 || state == State::GameOver) return;
+    if (InputAssistant(world()).TouchCount() >= 2 || state == State::GameOver) return;
     state = State::Paused;
     world().clock().timeScale = 0;
     PauseBGM();
@@ -254,15 +295,20 @@ void GameManager::Resume() {
 }
 
 void GameManager::Quit() {
-    OpenConfirmationPanel([this] { CoverScreen(Fade::Paused, 1, true, [this] { LoadTitle(); }); });
+    OpenConfirmationPanel([this] {
+        EndReplay();  // the run is given up here
+        CoverScreen(Fade::Paused, 1, true, [this] { LoadTitle(); });
+    });
 }
 
 void GameManager::Restart() {
     // The run is given up only once the restart is confirmed: declining and playing on must
     // not turn the next stage's reload into a new run.
     OpenConfirmationPanel([this] {
-        init = false;
-        if (!customizedGame) seed = -1;  // a custom game restarts with its seed
+        Session& s = session();
+        s.init = false;
+        if (!s.customizedGame) s.seed = -1;  // a custom game restarts with its seed
+        EndReplay();
         CoverScreen(Fade::Paused, 1, true, [this] { LoadMain(); });
     });
 }
@@ -297,7 +343,7 @@ engine::Sequence GameManager::StopTimeSequence(float time) {
 }
 
 void GameManager::SavePlayData() {
-    PlayData& play = SaveData::activeData.playData;
+    PlayData& play = session().activeData.playData;
     if (ScoreManager* score = scoreManager.get()) {
         play.itemsCollected += score->Coin;
         play.powerUpsCollected += score->PowerUp;
@@ -307,16 +353,17 @@ void GameManager::SavePlayData() {
 }
 
 void GameManager::SaveHighScore() {
-    RunData* run = RunData::activeRunData.get();
-    if (customizedGame || !run) return;
-    std::vector<RankingData>& list = RankingOf(SaveData::activeData, run->gameMode);
+    Session& s = session();
+    RunData* run = s.activeRunData.get();
+    if (s.customizedGame || !run) return;
+    std::vector<RankingData>& list = RankingOf(s.activeData, run->gameMode);
     // The title pads every list to three; a main scene started without it compares against
     // the same placeholders rather than reading past the end.
     while (list.size() < kRankingSize) list.push_back(RankingData());
     if (run->totalScore > list[kRankingSize - 1].score) {
         RankingData entry;
         entry.score = run->totalScore;
-        entry.seed = seed;
+        entry.seed = s.seed;
         for (const PowerUp* p : run->collectedPowerUpList)
             if (p) entry.powerUps.push_back(p->id);
         entry.playerType = run->playerType;

@@ -5,7 +5,7 @@
 // to the title. Other components find it once with FindGameManager() and reach the scene's
 // managers and the ship through its fields.
 //
-// Statics carry a run across the reloads of the main scene; they are lost with the program.
+// What carries a run across the reloads of the main scene lives in the Session.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/scene/scene.h"
-#include "game/core/dice.h"
 #include "game/core/game_mode.h"
 
 namespace game {
@@ -30,6 +29,7 @@ class Aircraft;
 class ScoreManager;
 class SaveDataManager;
 class LeaderBoardManager;
+class Session;
 
 class GameManager : public engine::Component {
 public:
@@ -48,15 +48,6 @@ public:
         GameMode gameMode = GameMode::Normal;
         static void describe(engine::Fields<DebugOptions>& f);
     };
-
-    // ---- The run across scene loads ----
-    static inline bool init = false;  // a run is in progress; false: the next main scene starts one
-    static inline bool customizedGame = false;
-    static inline int32_t stageIndex = 0;          // 0 to 4 the regular stages, 5 the extra stage
-    static inline int32_t loop = 0;                // Endless wraps back to stage 0
-    static inline int32_t seed = 0;                // negative: draw a fresh one at the next run
-    static inline std::optional<Dice> dice_item;   // power-up offers
-    static inline std::optional<Dice> dice_stage;  // stage areas
 
     // ---- The scene's managers and the ship (empty until their parts of the game exist) ----
     DebugOptions debugOptions;
@@ -80,10 +71,13 @@ public:
     static GameManager* FindGameManager(engine::World& world);
     // stageGenerators[stageIndex], or none.
     StageGenerator* stageGenerator() const;
+    // The program's session, which holds the run's fields and records.
+    Session& session() const;
 
     void onCreated() override;
     void onStarted() override;  // the run's set-up, before PlayerSelectManager starts
     void onUpdate() override;
+    void hashState(engine::StateHash& hash) const override;
 
     void StartStage();
     void ClearStage();  // scheduled by name 4 s after a boss dies
@@ -104,6 +98,10 @@ public:
 
 private:
     void SetUp();
+    // The run's replay: it begins at a new run's set-up (`clockSeed` is the clock value a
+    // fresh seed was drawn from) and ends with its game over, final clear, quit or restart.
+    void BeginReplay(std::optional<int32_t> clockSeed);
+    void EndReplay();
     engine::Sequence StopTimeSequence(float time);
     void ReportAchievement(const std::string& key);
 

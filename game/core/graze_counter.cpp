@@ -1,6 +1,7 @@
 #include "game/core/graze_counter.h"
 
 #include "engine/physics/physics.h"
+#include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
 #include "game/core/score_manager.h"
 #include "game/core/tag_names.h"
@@ -37,13 +38,18 @@ void GrazeCounter::Graze(engine::Entity& bullet) {
         score->AddMultipliar(0.1f);
     }
     ObjectPool* pool = gameManager ? gameManager->objectPool.get() : nullptr;
-    if (Effect* spark = pool && grazeEffect != ObjectPool::EffectType::None ? pool->InstantiateEffect(grazeEffect)
-                                                                            : nullptr) {
+    if (Effect* spark = pool && grazeEffect != ObjectPool::EffectType::None
+                            ? pool->InstantiateEffect(grazeEffect)
+                            : nullptr) {
         engine::Vec2 at = transform().position().xy();
         spark->transform().setPosition(at);
         spark->transform().setUp(bullet.transform().position().xy() - at);
     }
     // An Overdrive special weapon also recovers 0.05 of its gauge here, with special weapons.
+}
+
+void GrazeCounter::hashState(engine::StateHash& hash) const {
+    hash.add(timer);
 }
 
 }  // namespace game

@@ -21,6 +21,7 @@ public:
 
     void onStarted() override;
     void onUpdate() override;
+    void hashState(engine::StateHash& hash) const override;
 
     static constexpr float kInterval = 0.05f;  // scaled seconds between checks
 

@@ -1,8 +1,8 @@
 #pragma once
-// The record of the run in progress, or of the last finished one. It outlives the reloads
-// of the main scene and is read by the title scene to show the result; never saved.
+// The record of the run in progress, or of the last finished one (the session's
+// activeRunData). It outlives the reloads of the main scene and is read by the title scene
+// to show the result; never saved.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "game/core/game_mode.h"
@@ -27,9 +27,6 @@ public:
     bool isCleared = false;
     GameMode gameMode = GameMode::Normal;
     bool customizedGame = false;
-
-    // Nothing before the first run since the program started; replaced when a run begins.
-    static inline std::unique_ptr<RunData> activeRunData;
 };
 
 }  // namespace game

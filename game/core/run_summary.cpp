@@ -1,8 +1,8 @@
 #include "game/core/run_summary.h"
 
 #include "game/core/game_manager.h"
-#include "game/core/run_data.h"
 #include "game/core/score_manager.h"
+#include "game/core/session.h"
 #include "game/player/player_controller.h"
 #include "game/projectiles/object_pool.h"
 
@@ -30,16 +30,17 @@ const char* StateName(GameManager::State state) {
 
 void SummarizeRun(engine::World& world, engine::Json& summary) {
     GameManager* controller = GameManager::FindGameManager(world);
-    const RunData* run = RunData::activeRunData.get();
+    const Session& session = Session::Of(world);
+    const RunData* run = session.activeRunData.get();
     summary["state"] = controller ? engine::Json(StateName(controller->state)) : engine::Json();
     summary["mode"] = run ? engine::Json(engine::EnumNames<GameMode>::names[static_cast<int>(run->gameMode)])
                           : engine::Json();
-    summary["stageIndex"] = GameManager::stageIndex;
-    summary["loop"] = GameManager::loop;
+    summary["stageIndex"] = session.stageIndex;
+    summary["loop"] = session.loop;
     summary["score"] = run ? run->totalScore : 0;
     ScoreManager* score = controller ? controller->scoreManager.get() : nullptr;
     summary["multiplier"] = score ? score->Multipliar : 1.0f;
-    summary["seed"] = GameManager::seed;
+    summary["seed"] = session.seed;
     summary["stock"] = run ? run->stock : 0;
     PlayerController* ship = controller ? controller->player.get() : nullptr;
     if (ship) {

@@ -1,7 +1,8 @@
 #include "game/core/score_manager.h"
 
+#include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
-#include "game/core/run_data.h"
+#include "game/core/session.h"
 
 namespace game {
 
@@ -17,13 +18,19 @@ int64_t ScoreManager::PointsFor(int32_t value, bool applyMultipliar, float multi
 }
 
 void ScoreManager::AddScore(int32_t value, bool applyMultipliar) {
-    if (RunData* run = RunData::activeRunData.get())
+    if (RunData* run = Session::Of(world()).activeRunData.get())
         run->totalScore += PointsFor(value, applyMultipliar, Multipliar);
 }
 
 void ScoreManager::AddMultipliar(float value) {
     Multipliar += value;
-    if (RunData* run = RunData::activeRunData.get()) run->totalMultipliar += value;
+    if (RunData* run = Session::Of(world()).activeRunData.get()) run->totalMultipliar += value;
+}
+
+void ScoreManager::hashState(engine::StateHash& hash) const {
+    hash.add(Multipliar);
+    hash.add(Coin);
+    hash.add(PowerUp);
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@ public:
     int32_t PowerUp = 0;   // power-ups taken in this scene
 
     void onStarted() override;
+    void hashState(engine::StateHash& hash) const override;
 
     // Adds a multiple of 10 to the run's score: the multiplier counts with one decimal, cut
     // down, and the product is cut down to tens (2.37 x 100 gives 230).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio.h"
+#include "engine/scene/state_hash.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/run_link.h"
 
@@ -99,6 +100,13 @@ engine::Sequence Aircraft::FlashEffectCorutine() {
     co_await engine::Seconds(kFlashSeconds);
     if (engine::SpriteRenderer* sprite = spriteRenderer.get()) sprite->color = flashRestoreColor_;
     isFlashing = false;
+}
+
+void Aircraft::hashState(engine::StateHash& hash) const {
+    hash.add(HP);
+    hash.add(Alive);
+    hash.add(isInvisible);
+    hash.add(isFlashing);
 }
 
 }  // namespace game

@@ -58,6 +58,7 @@ public:
     void onDisabled() override;
     void onStarted() override;
     void onUpdate() override;
+    void hashState(engine::StateHash& hash) const override;
 
 private:
     engine::Sequence FlashEffectCorutine();

@@ -1,6 +1,6 @@
 #pragma once
 // Everything that outlives a run: statistics, settings, bindings, rankings, ship unlocks,
-// the collection and two one-time flags. One record is in use for the whole process; each
+// the collection and two one-time flags. The record in use is the session's activeData; each
 // scene's SaveDataManager reloads it from the file when the scene starts.
 #include <array>
 #include <vector>
@@ -26,9 +26,6 @@ struct SaveData {
     bool isFirstPlay = true;
 
     bool operator==(const SaveData&) const = default;
-
-    // The record in use; fresh until the first load.
-    static SaveData activeData;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/persistence/save_data_manager.h"
 
 #include "engine/io/log.h"
+#include "game/core/session.h"
 #include "game/persistence/corrupt_file.h"
 #include "game/persistence/save_data_json.h"
 
@@ -15,9 +16,12 @@ std::string SaveDataManager::GetSaveDataPath(const engine::DataFolder& folder) {
 }
 
 void SaveDataManager::Load() {
+    Session& session = Session::Of(world());
+    // A replay plays with the record it was made with.
+    if (!session.persistent) return;
     const engine::DataFolder* data = folder();
     if (!data || !data->exists(kFileName)) {
-        SaveData::activeData = SaveData();
+        session.activeData = SaveData();
         return;
     }
     std::string error = "unreadable";
@@ -27,11 +31,11 @@ void SaveDataManager::Load() {
         KeepCorruptFileAside(*data, kFileName, error);
         loaded = SaveData();
     }
-    SaveData::activeData = std::move(*loaded);
+    session.activeData = std::move(*loaded);
 }
 
 void SaveDataManager::Save() {
-    write(SaveData::activeData);
+    write(Session::Of(world()).activeData);
 }
 
 void SaveDataManager::DeleteData() {
@@ -40,7 +44,7 @@ void SaveDataManager::DeleteData() {
 
 void SaveDataManager::write(const SaveData& record) {
     const engine::DataFolder* data = folder();
-    if (!data) return;
+    if (!data || !Session::Of(world()).persistent) return;
     std::string error;
     if (!data->write(kFileName, SaveDataToJson(record), &error))
         engine::debugLog().error("cannot save \"" + std::string(kFileName) + "\": " + error);

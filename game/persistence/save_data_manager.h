@@ -1,8 +1,8 @@
 #pragma once
-// Loads the save record from "Save Data.json" in the data folder when its entity is
-// created (before any component of the scene starts) and writes it whole on Save().
-// The data folder is the world's engine::DataFolder service; without one the record lives
-// in memory only.
+// Loads the session's save record from "Save Data.json" in the data folder when its entity
+// is created (before any component of the scene starts) and writes it whole on Save().
+// The data folder is the world's engine::DataFolder service; without one, or while the
+// session is not persistent (a replay plays), the record lives in memory only.
 #include <string>
 #include <string_view>
 
@@ -20,11 +20,11 @@ public:
 
     void onCreated() override { Load(); }
 
-    // Makes the file's record (or a fresh one) SaveData::activeData. A file that cannot be
-    // read or parsed is kept aside under a dated name and the game goes on fresh.
+    // Makes the file's record (or a fresh one) the session's activeData. A file that cannot
+    // be read or parsed is kept aside under a dated name and the game goes on fresh.
     void Load();
-    // Writes SaveData::activeData atomically; a failed write is logged and the previous file
-    // stays whole.
+    // Writes the session's activeData atomically; a failed write is logged and the previous
+    // file stays whole.
     void Save();
     // Writes a fresh record to the file; the record in memory is left as it is.
     void DeleteData();

@@ -1,6 +1,7 @@
 #include "game/player/input_assistant.h"
 
-#include "game/persistence/save_data.h"
+#include "engine/scene/scene.h"
+#include "game/core/session.h"
 
 namespace game {
 
@@ -10,10 +11,6 @@ using engine::GamepadButton;
 using engine::InputState;
 using engine::Key;
 using engine::StickDirection;
-
-const KeyConfig& Bindings() {
-    return SaveData::activeData.gameSettings.keyConfig;
-}
 
 bool PadHeld(const InputState& in, int32_t code) {
     return in.gamepadConnected() && in.gamepadHeld(code);
@@ -37,56 +34,59 @@ constexpr int32_t kButtonCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13
 
 }  // namespace
 
-bool InputAssistant::IsShotButtonPressed(const InputState& in) {
-    return in.keyHeld(Key::Space) || in.pointerHeld(0) || PadHeld(in, Bindings().shotButton);
+InputAssistant::InputAssistant(const engine::World& world)
+    : InputAssistant(engine::input(world), Session::Of(world).activeData.gameSettings.keyConfig) {}
+
+bool InputAssistant::IsShotButtonPressed() const {
+    return in_.keyHeld(Key::Space) || in_.pointerHeld(0) || PadHeld(in_, bindings_.shotButton);
 }
 
-bool InputAssistant::WasShotButtonPressedThisFrame(const InputState& in) {
-    return in.keyPressed(Key::Space) || in.pointerPressed(0) || PadPressed(in, Bindings().shotButton);
+bool InputAssistant::WasShotButtonPressedThisFrame() const {
+    return in_.keyPressed(Key::Space) || in_.pointerPressed(0) || PadPressed(in_, bindings_.shotButton);
 }
 
-bool InputAssistant::WasSPButtonPressedThisFrame(const InputState& in) {
-    return in.keyPressed(Key::Z) || in.pointerPressed(1) || PadPressed(in, Bindings().spButton);
+bool InputAssistant::WasSPButtonPressedThisFrame() const {
+    return in_.keyPressed(Key::Z) || in_.pointerPressed(1) || PadPressed(in_, bindings_.spButton);
 }
 
-bool InputAssistant::IsSlowButtonPressed(const InputState& in) {
-    return in.keyHeld(Key::LeftShift) || in.keyHeld(Key::RightShift) ||
-           PadHeld(in, Bindings().lowSpeedButton);
+bool InputAssistant::IsSlowButtonPressed() const {
+    return in_.keyHeld(Key::LeftShift) || in_.keyHeld(Key::RightShift) ||
+           PadHeld(in_, bindings_.lowSpeedButton);
 }
 
-bool InputAssistant::WasPauseButtonPressedThisFrame(const InputState& in) {
-    return in.keyPressed(Key::Escape) || PadPressed(in, GamepadButton::Start);
+bool InputAssistant::WasPauseButtonPressedThisFrame() const {
+    return in_.keyPressed(Key::Escape) || PadPressed(in_, GamepadButton::Start);
 }
 
-bool InputAssistant::WasBackButtonPressedThisFrame(const InputState& in) {
-    return in.keyPressed(Key::Escape) || PadPressed(in, GamepadButton::East);
+bool InputAssistant::WasBackButtonPressedThisFrame() const {
+    return in_.keyPressed(Key::Escape) || PadPressed(in_, GamepadButton::East);
 }
 
-bool InputAssistant::WasRightButtonPressedThisFrame(const InputState& in) {
-    return in.keyPressed(Key::Right) || in.keyPressed(Key::D) || PadPressed(in, GamepadButton::DpadRight) ||
-           StickPressed(in, StickDirection::Right);
+bool InputAssistant::WasRightButtonPressedThisFrame() const {
+    return in_.keyPressed(Key::Right) || in_.keyPressed(Key::D) ||
+           PadPressed(in_, GamepadButton::DpadRight) || StickPressed(in_, StickDirection::Right);
 }
 
-bool InputAssistant::WasLeftButtonPressedThisFrame(const InputState& in) {
-    return in.keyPressed(Key::Left) || in.keyPressed(Key::A) || PadPressed(in, GamepadButton::DpadLeft) ||
-           StickPressed(in, StickDirection::Left);
+bool InputAssistant::WasLeftButtonPressedThisFrame() const {
+    return in_.keyPressed(Key::Left) || in_.keyPressed(Key::A) || PadPressed(in_, GamepadButton::DpadLeft) ||
+           StickPressed(in_, StickDirection::Left);
 }
 
-bool InputAssistant::IsArrowButtonPressed(const InputState& in) {
-    if (in.keyPressed(Key::Left) || in.keyPressed(Key::Right) || in.keyPressed(Key::Up) ||
-        in.keyPressed(Key::Down))
+bool InputAssistant::IsArrowButtonPressed() const {
+    if (in_.keyPressed(Key::Left) || in_.keyPressed(Key::Right) || in_.keyPressed(Key::Up) ||
+        in_.keyPressed(Key::Down))
         return true;
     for (StickDirection d :
          {StickDirection::Left, StickDirection::Right, StickDirection::Up, StickDirection::Down})
-        if (StickPressed(in, d)) return true;
+        if (StickPressed(in_, d)) return true;
     for (GamepadButton b :
          {GamepadButton::DpadLeft, GamepadButton::DpadRight, GamepadButton::DpadUp, GamepadButton::DpadDown})
-        if (PadPressed(in, b)) return true;
+        if (PadPressed(in_, b)) return true;
     return false;
 }
 
-float InputAssistant::GetAxisRaw(const InputState& in, Axis axis) {
-    auto held = [&in](Key a, Key b) { return in.keyHeld(a) || in.keyHeld(b); };
+float InputAssistant::GetAxisRaw(Axis axis) const {
+    auto held = [this](Key a, Key b) { return in_.keyHeld(a) || in_.keyHeld(b); };
     switch (axis) {
         case Axis::Horizontal:
             return (held(Key::D, Key::Right) ? 1.0f : 0.0f) - (held(Key::A, Key::Left) ? 1.0f : 0.0f);
@@ -96,29 +96,40 @@ float InputAssistant::GetAxisRaw(const InputState& in, Axis axis) {
     return 0;
 }
 
-bool InputAssistant::GetAnyButtonDown(const InputState& in) {
-    if (!in.gamepadConnected()) return in.anyKeyPressed();
+bool InputAssistant::GetAnyButtonDown() const {
+    if (!in_.gamepadConnected()) return in_.anyKeyPressed();
     for (int32_t code : kButtonCodes)
-        if (in.gamepadPressed(code)) return true;
+        if (in_.gamepadPressed(code)) return true;
     return false;
 }
 
-engine::Vec2 InputAssistant::GetJoystickVector(const InputState& in, float dead) {
-    if (!in.gamepadConnected()) return {};
-    engine::Vec2 v = in.leftStick();
+engine::Vec2 InputAssistant::GetJoystickVector(float dead) const {
+    if (!in_.gamepadConnected()) return {};
+    engine::Vec2 v = in_.leftStick();
     return v.length() < dead ? engine::Vec2{} : v;
 }
 
-bool InputAssistant::GetMouseButtonDown(const InputState& in, int id) {
-    return ValidMouseButton(id) && in.mousePressed(id);
+bool InputAssistant::GetMouseButtonDown(int id) const {
+    return ValidMouseButton(id) && in_.mousePressed(id);
 }
 
-bool InputAssistant::GetMouseButton(const InputState& in, int id) {
-    return ValidMouseButton(id) && in.mouseHeld(id);
+bool InputAssistant::GetMouseButton(int id) const {
+    return ValidMouseButton(id) && in_.mouseHeld(id);
 }
 
-bool InputAssistant::GetMouseButtonUp(const InputState& in, int id) {
-    return ValidMouseButton(id) && in.mouseReleased(id);
+bool InputAssistant::GetMouseButtonUp(int id) const {
+    return ValidMouseButton(id) && in_.mouseReleased(id);
+}
+
+bool InputAssistant::WasStartKeyPressedThisFrame() const {
+    return in_.keyPressed(Key::Space) || in_.keyPressed(Key::Enter);
+}
+
+int InputAssistant::TouchCount() const {
+    int count = 0;
+    for (const engine::Touch& t : in_.touches())
+        if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled) ++count;
+    return count;
 }
 
 }  // namespace game

@@ -1,46 +1,67 @@
 #pragma once
 // Every input question of the game in one vocabulary (held, pressed this frame, released this
-// frame), whatever the device: keyboard, mouse, touch screen or gamepad. Queries read this
-// frame's devices and, for the gamepad's shot, special and slow buttons, the bindings of the
-// save record at every call, so a new binding takes effect at once. No state, no side effects.
+// frame), whatever the device: keyboard, mouse, touch screen or gamepad. An assistant reads
+// this frame's devices and, for the gamepad's shot, special and slow buttons, the bindings of
+// the session's save record; make one where you ask (InputAssistant(world()).…), so a new
+// binding takes effect at once. No state of its own, no side effects.
 // In each query the keyboard and pointer are asked first, the gamepad last; an absent gamepad
 // reads as nothing held.
 #include <cstdint>
 
 #include "engine/input/input.h"
+#include "game/persistence/key_config.h"
+
+namespace engine {
+class World;
+}
 
 namespace game {
 
-struct InputAssistant {
+class InputAssistant {
+public:
     enum class Axis : int32_t { Horizontal = 0, Vertical = 1 };
 
+    // Both must outlive the assistant.
+    InputAssistant(const engine::InputState& in, const KeyConfig& bindings) : in_(in), bindings_(bindings) {}
+    // This frame's devices and the bindings of the world's session.
+    explicit InputAssistant(const engine::World& world);
+
     // Space, the primary pointer's button 0 (left mouse button or a finger), the shot button.
-    static bool IsShotButtonPressed(const engine::InputState& in);
-    static bool WasShotButtonPressedThisFrame(const engine::InputState& in);
+    bool IsShotButtonPressed() const;
+    bool WasShotButtonPressedThisFrame() const;
     // Z, the primary pointer's button 1 (right mouse button), the special button.
-    static bool WasSPButtonPressedThisFrame(const engine::InputState& in);
+    bool WasSPButtonPressedThisFrame() const;
     // Either Shift key, the low-speed button.
-    static bool IsSlowButtonPressed(const engine::InputState& in);
+    bool IsSlowButtonPressed() const;
     // Escape, or Start.
-    static bool WasPauseButtonPressedThisFrame(const engine::InputState& in);
+    bool WasPauseButtonPressedThisFrame() const;
     // Escape, or East.
-    static bool WasBackButtonPressedThisFrame(const engine::InputState& in);
+    bool WasBackButtonPressedThisFrame() const;
     // Right arrow or D; d-pad right or the left stick pushed right.
-    static bool WasRightButtonPressedThisFrame(const engine::InputState& in);
-    static bool WasLeftButtonPressedThisFrame(const engine::InputState& in);
+    bool WasRightButtonPressedThisFrame() const;
+    bool WasLeftButtonPressedThisFrame() const;
     // Any arrow key (not W, A, S, D), a d-pad direction or a stick direction, this frame.
-    static bool IsArrowButtonPressed(const engine::InputState& in);
+    bool IsArrowButtonPressed() const;
 
     // -1, 0 or +1 from held keys: A / Left and D / Right, S / Down and W / Up.
-    static float GetAxisRaw(const engine::InputState& in, Axis axis);
+    float GetAxisRaw(Axis axis) const;
     // Without a gamepad any key pressed this frame; with one, any gamepad button code instead.
-    static bool GetAnyButtonDown(const engine::InputState& in);
+    bool GetAnyButtonDown() const;
     // The left stick, or (0, 0) below length `dead` or without a gamepad; not rescaled.
-    static engine::Vec2 GetJoystickVector(const engine::InputState& in, float dead);
+    engine::Vec2 GetJoystickVector(float dead) const;
     // Mouse buttons: 0 left, 1 right, 2 middle; any other id reads false.
-    static bool GetMouseButtonDown(const engine::InputState& in, int id);
-    static bool GetMouseButton(const engine::InputState& in, int id);
-    static bool GetMouseButtonUp(const engine::InputState& in, int id);
+    bool GetMouseButtonDown(int id) const;
+    bool GetMouseButton(int id) const;
+    bool GetMouseButtonUp(int id) const;
+
+    // Space or Enter on a keyboard (what starts a stage besides the shot).
+    bool WasStartKeyPressedThisFrame() const;
+    // Fingers on the screen now (not those that lifted this frame).
+    int TouchCount() const;
+
+private:
+    const engine::InputState& in_;
+    const KeyConfig& bindings_;
 };
 
 }  // namespace game

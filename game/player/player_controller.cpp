@@ -4,9 +4,10 @@
 
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
+#include "game/core/session.h"
 #include "game/core/tag_names.h"
-#include "game/persistence/save_data.h"
 #include "game/player/input_assistant.h"
 #include "game/powerups/player_status_manager.h"
 
@@ -23,8 +24,8 @@ constexpr float kLockOnDistance = 40;    // world units, straight up
 constexpr float kOptionsFollowRate = 8;  // per second
 constexpr float kTouchFollowRate = 4;    // per second
 
-float MoveSensivity() {
-    return SaveData::activeData.gameSettings.moveSensivity;
+float MoveSensivity(const engine::World& world) {
+    return Session::Of(world).activeData.gameSettings.moveSensivity;
 }
 
 void SetActive(const engine::EntityRef& display, bool active) {
@@ -99,7 +100,7 @@ void PlayerController::onStarted() {
 void PlayerController::onUpdate() {
     SampleInput();
     if (gameManager && gameManager->stopTime) return;
-    if (InputAssistant::IsShotButtonPressed(engine::input(world()))) Shot();
+    if (InputAssistant(world()).IsShotButtonPressed()) Shot();
     LockOn();
     UpdateDisplays();
 }
@@ -109,7 +110,7 @@ void PlayerController::SampleInput() {
     bool anyFinger = !in.touches().empty();
     if (!anyFinger) {
         isTouchDown = isTouching = isTouchUp = false;
-        isSlowMoving = InputAssistant::IsSlowButtonPressed(in);
+        isSlowMoving = InputAssistant(world()).IsSlowButtonPressed();
     } else {
         isSlowMoving = false;  // no slow movement under touch
     }
@@ -143,7 +144,7 @@ void PlayerController::Shot() {
 
 void PlayerController::LockOn() {
     PlayerStatusManager* status = playerStatusManager.get();
-    bool held = InputAssistant::IsShotButtonPressed(engine::input(world()));
+    bool held = InputAssistant(world()).IsShotButtonPressed();
     if (!status || !status->playerStatus.lockOn || !held) {
         lockOnTarget.reset();
     } else if (!lockOnTarget) {
@@ -203,7 +204,7 @@ Vec2 PlayerController::ClampToRange(Vec2 p) const {
 
 void PlayerController::MoveAtSpeed(Vec2 direction) {
     float m = isSlowMoving ? movementSpeed.lowSpeedMultipliar : 1.0f;
-    Vec2 velocity = direction * (movementSpeed.speed * m * MoveSensivity());
+    Vec2 velocity = direction * (movementSpeed.speed * m * MoveSensivity(world()));
     Vec2 target = ClampToRange(transform().position().xy() + velocity * world().clock().fixedDeltaTime);
     if (rb2d) rb2d->movePosition(target);
     beforeMoveVector = velocity;
@@ -224,7 +225,7 @@ void PlayerController::GamepadControl() {
 
 void PlayerController::TouchControl() {
     if (!isTouching) return;
-    Vec2 d = (touchPosition - beforeMousePos) * MoveSensivity();
+    Vec2 d = (touchPosition - beforeMousePos) * MoveSensivity(world());
     Vec2 current = transform().position().xy();
     Vec2 target = ClampToRange(current + d);
     float t = std::clamp(world().clock().fixedDeltaTime * kTouchFollowRate, 0.0f, 1.0f);
@@ -235,9 +236,8 @@ void PlayerController::TouchControl() {
 }
 
 void PlayerController::PlayerControllWithKeyboard() {
-    const engine::InputState& in = engine::input(world());
-    Vec2 v{InputAssistant::GetAxisRaw(in, InputAssistant::Axis::Horizontal),
-           InputAssistant::GetAxisRaw(in, InputAssistant::Axis::Vertical)};
+    const InputAssistant in(world());
+    Vec2 v{in.GetAxisRaw(InputAssistant::Axis::Horizontal), in.GetAxisRaw(InputAssistant::Axis::Vertical)};
     MoveAtSpeed(v.normalized());
 }
 
@@ -250,6 +250,18 @@ Vec3 PlayerController::GetPosition() const {
 
 Vec2 PlayerController::GetVelocity() const {
     return rb2d ? rb2d->velocity() : Vec2{};
+}
+
+void PlayerController::hashState(engine::StateHash& hash) const {
+    hash.add(sp.type);
+    hash.add(sp.stock);
+    hash.add(sp.gauge);
+    hash.add(IsMouseUsed);
+    hash.add(beforeMousePos);
+    hash.add(beforeMoveVector);
+    for (int32_t counter : {bombCounter, collectItemCounter, bladeCounter, hyperCounter, decoyCounter})
+        hash.add(counter);
+    hash.add(static_cast<bool>(lockOnTarget));
 }
 
 }  // namespace game

@@ -112,6 +112,7 @@ public:
     void onUpdate() override;
     void onPhysicsStep() override;
     void onMessage(std::string_view message) override;
+    void hashState(engine::StateHash& hash) const override;
 
 private:
     void SampleInput();

@@ -5,7 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "game/core/game_manager.h"
-#include "game/core/run_data.h"
+#include "game/core/session.h"
 #include "game/player/player_controller.h"
 
 namespace game {
@@ -38,7 +38,7 @@ void PlayerController::OnDied() {
     bombCounter = collectItemCounter = bladeCounter = hyperCounter = decoyCounter = 0;
     if (rb2d) rb2d->setSimulated(false);
     if (!gameManager) gameManager = GameManager::FindGameManager(world());
-    RunData* run = RunData::activeRunData.get();
+    RunData* run = Session::Of(world()).activeRunData.get();
     if (!run || run->stock <= 0) {
         if (GameManager* controller = gameManager) {
             controller->cancelInvoke("ClearStage");

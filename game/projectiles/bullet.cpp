@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/state_hash.h"
 #include "game/core/tag_names.h"
 #include "game/enemies/aircraft.h"
 #include "game/projectiles/effect.h"
@@ -278,6 +279,23 @@ engine::Sequence Bullet::DestroyBulletCorutine() {
     if (shooter) ShotShooter(transform().position().xy());
     if (SplashRange > 0) Explosion();
     DestroyBullet();
+}
+
+void Bullet::hashState(engine::StateHash& hash) const {
+    hash.add(Speed);
+    hash.add(RotateSpeed);
+    hash.add(guidedCounter);
+    hash.add(Damage);
+    hash.add(Penetration);
+    hash.add(isDestroyed);
+    hash.add(wasHitten);
+    hash.add(bulletEnabled);
+    hash.add(destroyDelay);
+    if (moveType == MoveType::HomingLaser) {
+        hash.add(homingVelocity);
+        hash.add(homingPosition);
+        hash.add(period);
+    }
 }
 
 }  // namespace game

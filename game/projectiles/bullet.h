@@ -37,16 +37,16 @@ public:
     GameManager* gameManager = nullptr;
     engine::Body* rb2d = nullptr;
     engine::Color bulletColor;
-    float Speed = 0;        // world units/s
-    float RotateSpeed = 0;  // degrees/s
+    float Speed = 0;          // world units/s
+    float RotateSpeed = 0;    // degrees/s
     float guidedCounter = 0;  // seconds of unfrozen scaled frame time since enabled
     MoveType moveType = MoveType::Normal;
     bool isRotating = false;
     bool guided = false;
 
     ObjectPool::EffectType destroyedEffect = ObjectPool::EffectType::None;
-    engine::Ref<engine::TrailRenderer> trailRenderer;    // or none
-    engine::Ref<Shooter> shooter;                        // bursts at the bullet's end
+    engine::Ref<engine::TrailRenderer> trailRenderer;  // or none
+    engine::Ref<Shooter> shooter;                      // bursts at the bullet's end
     // Set by the shooter at every firing.
     std::string TargetTag;
     float Damage = 0;
@@ -67,7 +67,7 @@ public:
     engine::Vec3 homingPosition;
     float period = 0.4f;  // seconds until the laser reaches its target
     bool wasHitten = false;
-    float destroyDelay = 0;   // seconds given to the running lifetime timer; 0 when none runs
+    float destroyDelay = 0;  // seconds given to the running lifetime timer; 0 when none runs
     bool bulletEnabled = true;
 
     static void describe(engine::Fields<Bullet>& f);
@@ -94,6 +94,7 @@ public:
     void onPhysicsStep() override;
     void onContactBegin(const engine::Contact& contact) override;
     void onContactEnd(const engine::Contact& contact) override;
+    void hashState(engine::StateHash& hash) const override;
 
 private:
     friend class ObjectPool;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/scene/state_hash.h"
 #include "game/core/tag_names.h"
 #include "game/projectiles/physics_link.h"
 
@@ -47,6 +48,10 @@ void Laser::onPhysicsStep() {
     // The line is 2D: point 0 keeps the entity's z in the game's terms only.
     if (lineRenderer) lineRenderer->points = {from.xy(), end};
     ++updateCounter;
+}
+
+void Laser::hashState(engine::StateHash& hash) const {
+    hash.add(updateCounter);
 }
 
 }  // namespace game

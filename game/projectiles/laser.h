@@ -19,6 +19,7 @@ public:
 
     void onEnabled() override;
     void onPhysicsStep() override;
+    void hashState(engine::StateHash& hash) const override;
 
 private:
     bool piercing = false;  // authored only

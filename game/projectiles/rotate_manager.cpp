@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/scene/state_hash.h"
 #include "game/projectiles/run_link.h"
 
 namespace game {
@@ -62,6 +63,12 @@ void RotateManager::onPhysicsStep() {
     }
     t += step;
     t2 += step / cycle;
+}
+
+void RotateManager::hashState(engine::StateHash& hash) const {
+    hash.add(t);
+    hash.add(variation);
+    hash.add(prevVar);
 }
 
 }  // namespace game

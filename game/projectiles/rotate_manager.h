@@ -34,6 +34,7 @@ public:
     void onCreated() override;
     void onStarted() override;
     void onPhysicsStep() override;
+    void hashState(engine::StateHash& hash) const override;
 };
 
 }  // namespace game

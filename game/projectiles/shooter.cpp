@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/scene/random.h"
+#include "engine/scene/state_hash.h"
 #include "game/core/tag_names.h"
 #include "game/enemies/aircraft.h"
 #include "game/projectiles/effect.h"
@@ -131,7 +132,7 @@ void Shooter::Fire(engine::Vec2 position, bool useTransformPosition) {
                 a = z0 +
                     engine::lerp(-s, s, w > 1 ? static_cast<float>(j) / static_cast<float>(w - 1) : 0.0f);
             else
-                a = z0 + engine::globalRandom().range(-s, s);
+                a = z0 + world().random().range(-s, s);
             const float r = a + angleOffSet;
 
             engine::Vec2 o;
@@ -258,6 +259,13 @@ void Shooter::StopShooter(float time) {
     if (CantShot) return;
     CantShot = true;
     invoke("CantShot", time, [this] { CantShot = false; });
+}
+
+void Shooter::hashState(engine::StateHash& hash) const {
+    hash.add(IsShooting);
+    hash.add(CantShot);
+    hash.add(IsHyper);
+    hash.add(isTwice);
 }
 
 }  // namespace game

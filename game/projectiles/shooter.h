@@ -94,6 +94,7 @@ public:
 
     void onStarted() override;
     void onEnabled() override;
+    void hashState(engine::StateHash& hash) const override;
 
 private:
     engine::Sequence ShotCorutine(engine::Vec2 position, bool thisPosition);

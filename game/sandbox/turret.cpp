@@ -1,5 +1,6 @@
 #include "game/sandbox/turret.h"
 
+#include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
 #include "game/projectiles/shooter.h"
 
@@ -20,6 +21,10 @@ void Turret::onUpdate() {
     if (waited < fireDelay) return;
     for (const engine::Ref<Shooter>& gun : guns)
         if (gun) gun->Shot();
+}
+
+void Turret::hashState(engine::StateHash& hash) const {
+    hash.add(waited);
 }
 
 }  // namespace game

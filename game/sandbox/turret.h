@@ -25,6 +25,7 @@ public:
     void onStarted() override;
     void onEnabled() override { waited = 0; }
     void onUpdate() override;
+    void hashState(engine::StateHash& hash) const override;
 
 private:
     GameManager* gameManager = nullptr;

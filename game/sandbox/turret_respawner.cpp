@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/state_hash.h"
 #include "game/enemies/aircraft.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/run_link.h"
@@ -39,6 +40,11 @@ void TurretRespawner::Respawn(engine::Entity& turret) {
     if (ObjectPool* pool = RunLink::Pool(world(), RunLink::FindGameManager(world())))
         if (Effect* effect = pool->InstantiateEffect(respawnEffect))
             effect->transform().setPosition(turret.transform().position());
+}
+
+void TurretRespawner::hashState(engine::StateHash& hash) const {
+    hash.add(turretsDestroyed);
+    for (const Waiting& w : waiting) hash.add(w.remaining);
 }
 
 }  // namespace game

@@ -21,6 +21,7 @@ public:
     int32_t turretsDestroyed = 0;  // deaths seen since the scene started
 
     void onUpdate() override;
+    void hashState(engine::StateHash& hash) const override;
 
 private:
     struct Waiting {

@@ -3,9 +3,8 @@
 #include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "game/core/game_manager.h"
-#include "game/core/run_data.h"
+#include "game/core/session.h"
 #include "game/core/tag_names.h"
-#include "game/persistence/save_data.h"
 
 namespace game {
 
@@ -30,15 +29,16 @@ std::string LeaderBoardManager::IDs::GetID(int32_t type) {
     }
 }
 
-LocalGamesService& LeaderBoardManager::gamesService() {
-    static LocalGamesService service;
-    return service;
+LocalGamesService& LeaderBoardManager::gamesService() const {
+    return Session::Of(world()).gamesService;
 }
 
 void LeaderBoardManager::onStarted() {
     engine::Entity* controller = world().findWithTag(TagNames::GameController);
     if (controller && !controller->getComponent<GameManager>()) titleManager = engine::EntityRef(controller);
-    gamesService().setFolder(world().service<engine::DataFolder>());
+    // A replay plays without the service's file: nothing it posts is kept.
+    gamesService().setFolder(Session::Of(world()).persistent ? world().service<engine::DataFolder>()
+                                                             : nullptr);
     Initialize();
 }
 
@@ -53,7 +53,7 @@ void LeaderBoardManager::SendScore(int64_t score, LeaderBoardType leaderBoardTyp
     entry.score = score;
     entry.date = LocalGamesService::Now();
     entry.mode = type;
-    if (const RunData* run = RunData::activeRunData.get()) {
+    if (const RunData* run = Session::Of(world()).activeRunData.get()) {
         entry.seed = run->seed;
         entry.ship = run->playerType;
     }
@@ -77,8 +77,7 @@ void LeaderBoardManager::RequestReview() {
 }
 
 engine::Sequence LeaderBoardManager::RequestReviewAndroid() {
-    static DesktopReviewClient desktop;
-    ReviewClient& client = reviewClient ? *reviewClient : desktop;
+    ReviewClient& client = *Session::Of(world()).reviewClient;
     std::shared_ptr<ReviewStep> request = client.RequestReviewFlow();
     auto requested = [request] { return request->done; };
     co_await engine::Until(requested);
@@ -86,7 +85,7 @@ engine::Sequence LeaderBoardManager::RequestReviewAndroid() {
     std::shared_ptr<ReviewStep> launch = client.LaunchReviewFlow();
     auto launched = [launch] { return launch->done; };
     co_await engine::Until(launched);
-    if (!launch->error) SaveData::activeData.isRequestedReview = true;
+    if (!launch->error) Session::Of(world()).activeData.isRequestedReview = true;
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #pragma once
 // The game's link to the games service (sign-in, leaderboards, achievements and their
-// screens) and to the store's review flow. Every call is fire-and-forget: results only
-// reach the debug log ("Success", "Failed", "Failed to authenticate"), the review's only
-// the save record's isRequestedReview.
+// screens) and to the store's review flow, both clients of the session. Every call is fire-and-forget:
+// results only reach the debug log ("Success", "Failed", "Failed to authenticate"), the review's only the
+// save record's isRequestedReview.
 #include <cstdint>
 #include <string>
 
@@ -44,7 +44,7 @@ public:
     // Finds the title controller (none in the main scene) and signs in.
     void onStarted() override;
 
-    static void Initialize();
+    void Initialize();
     // Posts with the seed and ship of the run record; an unknown type posts to no board.
     void SendScore(int64_t score, LeaderBoardType leaderBoardType);
     // Unlocks the achievement fully, whatever `percent` says.
@@ -55,9 +55,8 @@ public:
     void ShowAchievements();
     void RequestReview();
 
-    // The process-wide service client and review client.
-    static LocalGamesService& gamesService();
-    static inline ReviewClient* reviewClient = nullptr;  // the desktop client when empty
+    // The session's service client.
+    LocalGamesService& gamesService() const;
 
 private:
     engine::Sequence RequestReviewAndroid();

@@ -9,25 +9,26 @@
 using namespace game;
 
 TEST(Dice, SequenceDependsOnlyOnItsSeedAndNeverShiftsTheGlobalOne) {
-    auto draws = [](Dice& d, bool interleaveGlobal) {
+    engine::Random global;
+    auto draws = [&global](Dice& d, bool interleaveGlobal) {
         std::vector<int> out;
         for (int i = 0; i < 20; ++i) {
-            if (interleaveGlobal) engine::globalRandom().range(0, 1000);
+            if (interleaveGlobal) global.range(0, 1000);
             out.push_back(d.Range(0, 50));
         }
         return out;
     };
-    Dice a(123456), b(123456), other(654321);
+    Dice a(global, 123456), b(global, 123456), other(global, 654321);
     EXPECT_EQ(draws(a, false), draws(b, true));
-    Dice c(123456);
+    Dice c(global, 123456);
     EXPECT_NE(draws(other, false), draws(c, false));
 
-    engine::globalRandom().setSeed(7);
+    global.setSeed(7);
     engine::Random expected(7);
-    Dice d(99);
+    Dice d(global, 99);
     for (int i = 0; i < 5; ++i) {
         d.Range(0, 10);
-        EXPECT_EQ(engine::globalRandom().nextU32(), expected.nextU32());
+        EXPECT_EQ(global.nextU32(), expected.nextU32());
     }
     EXPECT_EQ(d.Range(4, 4), 4);
 }

@@ -54,7 +54,7 @@ TEST_F(Controller, ShotInputStartsTheStageFromATouchOrTheGamepad) {
     frame({InputEvent::touchBegan(0, {100, 100})});
     EXPECT_EQ(gm().state, State::Playing);
 
-    GameManager::init = false;
+    session.init = false;
     world.loadSceneNow("Main");
     frame({InputEvent::gamepadConnect()});
     frame({InputEvent::gamepadDown(engine::GamepadButton::East)});
@@ -80,13 +80,13 @@ TEST_F(Controller, ConfirmedQuitFadesInUnscaledTimeToTheTitle) {
 
 TEST_F(Controller, RestartStartsANewRunOnlyOnceConfirmed) {
     startRun();
-    int32_t firstSeed = GameManager::seed;
+    int32_t firstSeed = session.seed;
     press(Key::Space);
     press(Key::Escape);
     gm().Restart();
     gm().Pause();  // declined
-    EXPECT_TRUE(GameManager::init);
-    EXPECT_EQ(GameManager::seed, firstSeed);
+    EXPECT_TRUE(session.init);
+    EXPECT_EQ(session.seed, firstSeed);
 
     const RunData* abandoned = &run();
     gm().Restart();
@@ -96,21 +96,21 @@ TEST_F(Controller, RestartStartsANewRunOnlyOnceConfirmed) {
     frame();
     EXPECT_EQ(gm().state, State::TapToStart);
     EXPECT_NE(&run(), abandoned);
-    EXPECT_NE(GameManager::seed, firstSeed);
+    EXPECT_NE(session.seed, firstSeed);
 }
 
 TEST_F(Controller, SeedsAreSixDigitsFreshAndACustomSeedSurvivesRestart) {
     startRun();
-    EXPECT_GE(GameManager::seed, 100000);
-    EXPECT_LE(GameManager::seed, 999999);
-    EXPECT_EQ(run().seed, GameManager::seed);
-    Dice expected(GameManager::seed);
-    EXPECT_EQ(GameManager::dice_stage->Range(0, 1000), expected.Range(0, 1000));
-    EXPECT_EQ(GameManager::dice_item->state, Dice(GameManager::seed).state);
+    EXPECT_GE(session.seed, 100000);
+    EXPECT_LE(session.seed, 999999);
+    EXPECT_EQ(run().seed, session.seed);
+    Dice expected(world.random(), session.seed);
+    EXPECT_EQ(session.dice_stage->Range(0, 1000), expected.Range(0, 1000));
+    EXPECT_EQ(session.dice_item->state, Dice(world.random(), session.seed).state);
 
-    GameManager::init = false;
-    GameManager::customizedGame = true;
-    GameManager::seed = 31337;
+    session.init = false;
+    session.customizedGame = true;
+    session.seed = 31337;
     world.loadSceneNow("Main");
     frame();
     EXPECT_EQ(run().seed, 31337);
@@ -119,7 +119,7 @@ TEST_F(Controller, SeedsAreSixDigitsFreshAndACustomSeedSurvivesRestart) {
     gm().Confirm();
     wait(1.1f);
     frame();
-    EXPECT_EQ(GameManager::seed, 31337);
+    EXPECT_EQ(session.seed, 31337);
     EXPECT_EQ(run().seed, 31337);
 }
 
@@ -135,14 +135,14 @@ TEST_F(Controller, NormalRunClearsEachStageByReloadAndEndsAtTheTitle) {
         ASSERT_EQ(loads.size(), before + 1);
         if (stage < 4) {
             EXPECT_EQ(loads.back(), "Main");
-            EXPECT_EQ(GameManager::stageIndex, stage + 1);
+            EXPECT_EQ(session.stageIndex, stage + 1);
             frame();
         }
     }
     EXPECT_EQ(loads.back(), "Title");
     EXPECT_TRUE(run().isCleared);
     EXPECT_EQ(run().reachStage, 4);
-    const PlayData& play = SaveData::activeData.playData;
+    const PlayData& play = session.activeData.playData;
     EXPECT_EQ(play.gamePlayedTimes, 1);  // once per run, not per stage
     EXPECT_EQ(play.gameClearedTimes, 1);
     EXPECT_EQ(play.playTime.ToString(), "0h00m50s");  // five stages cleared after 10.05 s each
@@ -150,19 +150,19 @@ TEST_F(Controller, NormalRunClearsEachStageByReloadAndEndsAtTheTitle) {
               (std::vector<std::string>{"achievement_stage1", "achievement_stage2", "achievement_stage3",
                                         "achievement_stage4", "achievement_stage5", "achievement_typeD"}));
     EXPECT_TRUE(temp.folder.exists("Services.json"));
-    ASSERT_EQ(SaveData::activeData.rankingDataList_normal.size(), 3u);
+    ASSERT_EQ(session.activeData.rankingDataList_normal.size(), 3u);
 }
 
 TEST_F(Controller, HardRunGoesOnToTheExtraStage) {
-    GameManager::init = true;  // a run already at its fifth stage
-    RunData::activeRunData = std::make_unique<RunData>();
-    GameManager::stageIndex = 4;
+    session.init = true;  // a run already at its fifth stage
+    session.activeRunData = std::make_unique<RunData>();
+    session.stageIndex = 4;
     startRun(GameMode::Hard, 6);
     press(Key::Space);
     gm().ClearStage();
     wait(4.6f);
     EXPECT_EQ(loads.back(), "Main");
-    EXPECT_EQ(GameManager::stageIndex, 5);
+    EXPECT_EQ(session.stageIndex, 5);
     EXPECT_FALSE(run().isCleared);
     frame();
     press(Key::Space);
@@ -184,7 +184,7 @@ TEST_F(Controller, EndlessWrapsAfterIndexFourThenFiveInPlace) {
         gm().scoreManager->AddMultipliar(2);
         gm().ClearStage();
         wait(1.1f);
-        seen.emplace_back(GameManager::stageIndex, GameManager::loop);
+        seen.emplace_back(session.stageIndex, session.loop);
         EXPECT_EQ(gm().scoreManager->Multipliar, 1);
         EXPECT_EQ(gm().state, State::Playing);
     }
@@ -207,12 +207,12 @@ TEST_F(Controller, ShipLostDuringTheClearFadeEndsTheRunAtTheTitle) {
     EXPECT_EQ(run().reachStage, 0);
     wait(3);  // the clear's fade ends: no reload
     EXPECT_EQ(loads.size(), 1u);
-    EXPECT_EQ(GameManager::stageIndex, 1);
+    EXPECT_EQ(session.stageIndex, 1);
     wait(4.9f);
     EXPECT_EQ(loads.size(), 1u);
     wait(0.2f);  // 8 s after the game over
     EXPECT_EQ(loads.back(), "Title");
-    EXPECT_EQ(SaveData::activeData.rankingDataList_normal[0].score, 700);
+    EXPECT_EQ(session.activeData.rankingDataList_normal[0].score, 700);
     EXPECT_FALSE(run().isCleared);
 }
 

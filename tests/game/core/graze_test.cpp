@@ -28,15 +28,15 @@ protected:
         shot.Speed = 0;
         return b;
     }
-    int64_t grazes() const { return RunData::activeRunData->totalScore / 10; }
+    int64_t grazes() const { return session.activeRunData->totalScore / 10; }
 
     GrazeCounter* counter = nullptr;
 };
 
 TEST_F(Graze, EachEnemyBulletInsideCountsAtEveryCheckAboutTwentyTimesASecond) {
     bullet({0.5f, 0});
-    bullet({0, 0.3f}, "Untagged");  // not an enemy bullet
-    bullet({3, 0});                 // outside the circle
+    bullet({0, 0.3f}, "Untagged");          // not an enemy bullet
+    bullet({3, 0});                         // outside the circle
     bullet({0, -0.5f}, "Bullet", "Enemy");  // the ship's own kind of shot
     wait(0.5f);
     EXPECT_GE(grazes(), 9);
@@ -58,6 +58,6 @@ TEST_F(Graze, GrazePointsIgnoreTheMultiplier) {
     gm().scoreManager->Multipliar = 5;
     bullet({0.5f, 0});
     wait(4 / 60.0f);  // the first check
-    EXPECT_EQ(RunData::activeRunData->totalScore, 10);
+    EXPECT_EQ(session.activeRunData->totalScore, 10);
     EXPECT_FLOAT_EQ(gm().scoreManager->Multipliar, 5.1f);
 }

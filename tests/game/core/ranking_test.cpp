@@ -40,12 +40,12 @@ TEST_F(Ranking, InsertionsKeepThreeBestAndTiesKeepTheOldEntryFirst) {
         {{}, 10, {10, 0, 0}, true},  // a list the title never padded
     };
     startRun(GameMode::Hard, 4);
-    GameManager::seed = 424242;
+    session.seed = 424242;
     for (const Case& c : cases) {
-        SaveData::activeData.rankingDataList_hard = ranking(c.before);
+        session.activeData.rankingDataList_hard = ranking(c.before);
         run().totalScore = c.run;
         gm().SaveHighScore();
-        const auto& list = SaveData::activeData.rankingDataList_hard;
+        const auto& list = session.activeData.rankingDataList_hard;
         EXPECT_EQ(scoresOf(list), c.after) << c.run;
         auto entry =
             std::find_if(list.begin(), list.end(), [](const RankingData& r) { return r.seed == 424242; });
@@ -60,20 +60,20 @@ TEST_F(Ranking, InsertionsKeepThreeBestAndTiesKeepTheOldEntryFirst) {
 TEST_F(Ranking, EntryHoldsSeedShipAndPowerUpIdsWithRepeatsAndCustomGamesNeverEnter) {
     PowerUp wide{"wide"}, laser{"laser"};
     startRun(GameMode::Endless, 2);
-    SaveData::activeData.rankingDataList_endless = ranking({0, 0, 0});
+    session.activeData.rankingDataList_endless = ranking({0, 0, 0});
     run().collectedPowerUpList = {&wide, &laser, &wide};
     run().totalScore = 1230;
     gm().SaveHighScore();
-    const RankingData& top = SaveData::activeData.rankingDataList_endless[0];
+    const RankingData& top = session.activeData.rankingDataList_endless[0];
     EXPECT_EQ(top.powerUps, (std::vector<std::string>{"wide", "laser", "wide"}));
-    EXPECT_EQ(top.seed, GameManager::seed);
+    EXPECT_EQ(top.seed, session.seed);
     EXPECT_EQ(top.playerType, 2);
-    EXPECT_TRUE(SaveData::activeData.rankingDataList_normal.empty());
+    EXPECT_TRUE(session.activeData.rankingDataList_normal.empty());
 
-    GameManager::customizedGame = true;
+    session.customizedGame = true;
     run().totalScore = 99999;
     gm().SaveHighScore();
-    EXPECT_EQ(scoresOf(SaveData::activeData.rankingDataList_endless), (std::vector<int64_t>{1230, 0, 0}));
+    EXPECT_EQ(scoresOf(session.activeData.rankingDataList_endless), (std::vector<int64_t>{1230, 0, 0}));
 }
 
 TEST_F(Ranking, PlayDataAddsCoinsPowerUpsAndWholeSecondsOfTheScene) {
@@ -82,7 +82,7 @@ TEST_F(Ranking, PlayDataAddsCoinsPowerUpsAndWholeSecondsOfTheScene) {
     gm().scoreManager->PowerUp = 2;
     wait(59.9f - 1 / 60.0f);  // the first frame already counted
     gm().SavePlayData();
-    const PlayData& play = SaveData::activeData.playData;
+    const PlayData& play = session.activeData.playData;
     EXPECT_EQ(play.itemsCollected, 37);
     EXPECT_EQ(play.powerUpsCollected, 2);
     EXPECT_EQ(play.playTime.ToString(), "0h00m59s");

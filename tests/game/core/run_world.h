@@ -11,24 +11,16 @@
 #include "game/core/game_manager.h"
 #include "game/core/run_data.h"
 #include "game/core/score_manager.h"
+#include "game/core/session.h"
 #include "game/persistence/save_data_manager.h"
 #include "game/services/leader_board_manager.h"
-#include "game/title/title_manager.h"
 #include "tests/game/temp_folder.h"
 
 class RunWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        using game::GameManager;
-        GameManager::init = false;
-        GameManager::customizedGame = false;
-        GameManager::stageIndex = 0;
-        GameManager::loop = 0;
-        GameManager::seed = -1;
-        game::RunData::activeRunData.reset();
-        game::SaveData::activeData = game::SaveData();
-        game::TitleManager::selectedPlayer = 0;
-        game::TitleManager::selectedGameMode = game::GameMode::Normal;
+        session.seed = -1;  // as the title leaves it: a fresh seed for the run
+        world.setService(&session);
         world.setService(&temp.folder);
         world.setService(&input);
         world.setSceneBuilder([this](engine::World&, const std::string& name) {
@@ -39,8 +31,8 @@ protected:
 
     // Starts the main scene as the title would, in `mode`.
     void startRun(game::GameMode mode = game::GameMode::Normal, int ship = 0) {
-        game::TitleManager::selectedGameMode = mode;
-        game::TitleManager::selectedPlayer = ship;
+        session.selectedGameMode = mode;
+        session.selectedPlayer = ship;
         world.loadSceneNow("Main");
         frame();
     }
@@ -62,7 +54,7 @@ protected:
         EXPECT_NE(found, nullptr);
         return *found;
     }
-    game::RunData& run() { return *game::RunData::activeRunData; }
+    game::RunData& run() { return *session.activeRunData; }
 
     // One frame of 1/60 s with these device events.
     void frame(std::vector<engine::InputEvent> events = {}) {
@@ -79,12 +71,13 @@ protected:
     }
     std::vector<std::string> achievements() const {
         std::vector<std::string> ids;
-        for (const auto& a : game::LeaderBoardManager::gamesService().achievements()) ids.push_back(a.id);
+        for (const auto& a : session.gamesService.achievements()) ids.push_back(a.id);
         return ids;
     }
 
     TempFolder temp;
     engine::InputState input;
+    game::Session session;
     engine::World world;
     std::vector<std::string> loads;
 };

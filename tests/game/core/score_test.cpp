@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/scene.h"
-#include "game/core/run_data.h"
 #include "game/core/score_manager.h"
+#include "game/core/session.h"
 
 using namespace game;
 
@@ -25,8 +25,10 @@ TEST(Score, AddScoreCountsTheMultiplierWithOneDecimalAndPointsInTens) {
 }
 
 TEST(Score, ScoreAndMultiplierGoToTheRunRecord) {
+    Session session;
     engine::World world;
-    RunData::activeRunData = std::make_unique<RunData>();
+    world.setService(&session);
+    session.activeRunData = std::make_unique<RunData>();
     auto& score = world.createEntity().addComponent<ScoreManager>();
     EXPECT_EQ(score.Multipliar, 1);
     score.AddCoin(5);  // a coin: value, then ten points a unit
@@ -35,10 +37,10 @@ TEST(Score, ScoreAndMultiplierGoToTheRunRecord) {
     score.AddScore(10, false);
     score.AddMultipliar(0.1f);
     EXPECT_EQ(score.Coin, 5);
-    EXPECT_EQ(RunData::activeRunData->totalScore, 60);
+    EXPECT_EQ(session.activeRunData->totalScore, 60);
     EXPECT_FLOAT_EQ(score.Multipliar, 5.1f);
-    EXPECT_FLOAT_EQ(RunData::activeRunData->totalMultipliar, 4.1f);
+    EXPECT_FLOAT_EQ(session.activeRunData->totalMultipliar, 4.1f);
 
-    RunData::activeRunData.reset();
+    session.activeRunData.reset();
     score.AddScore(100, true);  // no run: nothing to add to, nothing breaks
 }

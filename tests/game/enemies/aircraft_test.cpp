@@ -5,8 +5,8 @@
 
 #include "engine/scene/scene.h"
 #include "game/core/game_manager.h"
-#include "game/core/run_data.h"
 #include "game/core/score_manager.h"
+#include "game/core/session.h"
 #include "game/enemies/aircraft.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/object_pool.h"
@@ -26,7 +26,11 @@ struct Listener : engine::Component {
 
 class AircraftTest : public ::testing::Test {
 protected:
-    void SetUp() override { journal.clear(); }
+    void SetUp() override {
+        journal.clear();
+        world.setService(&session);
+    }
+    game::Session session;
     engine::World world;
 
     Aircraft& ship(const char* name, float hp, auto configure) {
@@ -105,7 +109,7 @@ TEST_F(AircraftTest, TenHitsWithinAFlashGiveOneFlashAndRestoreTheFirstColour) {
 }
 
 TEST_F(AircraftTest, KillingAParentCreditsItOnceWithItsOwnMultiplierGain) {
-    game::RunData::activeRunData = std::make_unique<game::RunData>();
+    session.activeRunData = std::make_unique<game::RunData>();
     engine::Entity& controller = world.createEntity("GameController");
     controller.setTag("GameController");
     auto& scores = controller.addComponent<game::ScoreManager>();
@@ -123,8 +127,7 @@ TEST_F(AircraftTest, KillingAParentCreditsItOnceWithItsOwnMultiplierGain) {
     });
     boss.Damage(50, false);
     EXPECT_FLOAT_EQ(scores.Multipliar, 2);
-    EXPECT_EQ(game::RunData::activeRunData->totalScore, 200);  // 100 at the new ×2
-    game::RunData::activeRunData.reset();
+    EXPECT_EQ(session.activeRunData->totalScore, 200);  // 100 at the new ×2
 }
 
 TEST_F(AircraftTest, KeptShipIsDeactivatedRevivedByEnablingAndDiesAgainWithItsParent) {

@@ -4,6 +4,7 @@
 
 #include "engine/io/log.h"
 #include "engine/scene/scene.h"
+#include "game/core/session.h"
 #include "game/persistence/key_config.h"
 #include "game/persistence/save_data_json.h"
 #include "game/persistence/save_data_manager.h"
@@ -25,11 +26,15 @@ const std::string kFreshFile =
 // A scene with its SaveDataManager over a folder of its own.
 struct SaveScene {
     TempFolder temp;
+    Session session;
     engine::World world;
     std::vector<std::pair<engine::LogKind, std::string>> log;
     int subscription = engine::debugLog().subscribe(
         [this](engine::LogKind kind, std::string_view m) { log.emplace_back(kind, std::string(m)); });
-    SaveScene() { world.setService(&temp.folder); }
+    SaveScene() {
+        world.setService(&temp.folder);
+        world.setService(&session);
+    }
     ~SaveScene() { engine::debugLog().unsubscribe(subscription); }
     SaveDataManager& start() {
         return world.createEntity("GameController").addComponent<SaveDataManager>();  // loads at once
@@ -41,17 +46,17 @@ struct SaveScene {
 
 TEST(SaveFile, FreshRecordWritesTheExactDocumentAndReadsBackEqual) {
     SaveScene scene;
-    SaveData::activeData.playData.gamePlayedTimes = 99;
+    scene.session.activeData.playData.gamePlayedTimes = 99;
     SaveDataManager& manager = scene.start();
-    EXPECT_EQ(SaveData::activeData, SaveData());  // no file: fresh, nothing written
+    EXPECT_EQ(scene.session.activeData, SaveData());  // no file: fresh, nothing written
     EXPECT_FALSE(scene.temp.folder.exists(SaveDataManager::kFileName));
     manager.Save();
     EXPECT_EQ(scene.file(), kFreshFile);
     EXPECT_EQ(SaveDataManager::GetSaveDataPath(scene.temp.folder), scene.temp.path + "/Save Data.json");
 
-    SaveData::activeData.gameSettings.bgmVolume = 0;
+    scene.session.activeData.gameSettings.bgmVolume = 0;
     manager.Load();
-    EXPECT_EQ(SaveData::activeData, SaveData());
+    EXPECT_EQ(scene.session.activeData, SaveData());
 }
 
 TEST(SaveFile, EveryFieldSurvivesARoundTripToTheSame32BitValues) {
@@ -97,9 +102,9 @@ TEST(SaveFile, UnreadableFileIsKeptAsideAndTheGameStartsFresh) {
                              R"({"playData":{"gamePlayedTimes":4294967296}})"}) {
         SaveScene scene;
         ASSERT_TRUE(scene.temp.folder.write(SaveDataManager::kFileName, text));
-        SaveData::activeData.playData.gamePlayedTimes = 5;
+        scene.session.activeData.playData.gamePlayedTimes = 5;
         SaveDataManager& manager = scene.start();
-        EXPECT_EQ(SaveData::activeData, SaveData()) << text;
+        EXPECT_EQ(scene.session.activeData, SaveData()) << text;
         std::vector<std::string> files = scene.temp.files();
         ASSERT_EQ(files.size(), 1u) << text;
         EXPECT_TRUE(files[0].starts_with("Save Data.corrupt-") && files[0].ends_with(".json")) << files[0];
@@ -121,10 +126,10 @@ TEST(SaveFile, FailedWriteIsLoggedAndKeepsTheRecordInMemory) {
     std::string before = scene.file();
     // A folder in place of the temporary file makes the write fail.
     std::filesystem::create_directory(scene.temp.folder.pathOf("Save Data.json.tmp"));
-    SaveData::activeData.playData.enemiesDefeated = 12;
+    scene.session.activeData.playData.enemiesDefeated = 12;
     manager.Save();
     EXPECT_EQ(scene.file(), before);
-    EXPECT_EQ(SaveData::activeData.playData.enemiesDefeated, 12);
+    EXPECT_EQ(scene.session.activeData.playData.enemiesDefeated, 12);
     ASSERT_FALSE(scene.log.empty());
     EXPECT_EQ(scene.log.back().first, engine::LogKind::Error);
 }
@@ -132,7 +137,7 @@ TEST(SaveFile, FailedWriteIsLoggedAndKeepsTheRecordInMemory) {
 TEST(SaveFile, DeleteDataWritesAFreshFileButLeavesTheRecordInMemory) {
     SaveScene scene;
     SaveDataManager& manager = scene.start();
-    SaveData::activeData.playData.enemiesDefeated = 3;
+    scene.session.activeData.playData.enemiesDefeated = 3;
     manager.DeleteData();
     EXPECT_EQ(scene.file(), kFreshFile);
     manager.Save();

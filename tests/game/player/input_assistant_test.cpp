@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/persistence/save_data.h"
-
 namespace {
 
 using engine::GamepadButton;
@@ -24,8 +22,8 @@ InputState Frame(std::initializer_list<InputEvent> before, std::initializer_list
 
 class InputAssistantTest : public ::testing::Test {
 protected:
-    void SetUp() override { game::SaveData::activeData = game::SaveData(); }
-    void TearDown() override { game::SaveData::activeData = game::SaveData(); }
+    InputAssistant ask(const InputState& in) const { return InputAssistant(in, bindings); }
+    game::KeyConfig bindings;
 };
 
 TEST_F(InputAssistantTest, AxisCountsEachDirectionOnceAndOppositesCancel) {
@@ -41,58 +39,60 @@ TEST_F(InputAssistantTest, AxisCountsEachDirectionOnceAndOppositesCancel) {
              {{InputEvent::keyDown(Key::Right)}, 1, 0},
          }) {
         InputState in = Frame({}, c.keys);
-        EXPECT_EQ(InputAssistant::GetAxisRaw(in, Axis::Horizontal), c.horizontal);
-        EXPECT_EQ(InputAssistant::GetAxisRaw(in, Axis::Vertical), c.vertical);
-        EXPECT_EQ(InputAssistant::GetAxisRaw(in, static_cast<Axis>(7)), 0);
+        EXPECT_EQ(ask(in).GetAxisRaw(Axis::Horizontal), c.horizontal);
+        EXPECT_EQ(ask(in).GetAxisRaw(Axis::Vertical), c.vertical);
+        EXPECT_EQ(ask(in).GetAxisRaw(static_cast<Axis>(7)), 0);
     }
 }
 
 TEST_F(InputAssistantTest, ShotButtonFollowsTheBindingAtOnce) {
     InputState south = Frame({InputEvent::gamepadConnect()}, {InputEvent::gamepadDown(GamepadButton::South)});
     InputState north = Frame({InputEvent::gamepadConnect()}, {InputEvent::gamepadDown(GamepadButton::North)});
-    EXPECT_TRUE(InputAssistant::IsShotButtonPressed(south));
-    EXPECT_FALSE(InputAssistant::IsShotButtonPressed(north));
-    game::SaveData::activeData.gameSettings.keyConfig.shotButton = static_cast<int32_t>(GamepadButton::North);
-    EXPECT_FALSE(InputAssistant::IsShotButtonPressed(south));
-    EXPECT_TRUE(InputAssistant::IsShotButtonPressed(north));
-    EXPECT_TRUE(InputAssistant::WasShotButtonPressedThisFrame(north));
+    EXPECT_TRUE(ask(south).IsShotButtonPressed());
+    EXPECT_FALSE(ask(north).IsShotButtonPressed());
+    bindings.shotButton = static_cast<int32_t>(GamepadButton::North);
+    EXPECT_FALSE(ask(south).IsShotButtonPressed());
+    EXPECT_TRUE(ask(north).IsShotButtonPressed());
+    EXPECT_TRUE(ask(north).WasShotButtonPressedThisFrame());
 }
 
 TEST_F(InputAssistantTest, AFingerFiresWhileDownAndStartsOnlyAtItsTouchDown) {
     InputState down = Frame({}, {InputEvent::touchBegan(0, {10, 10})});
-    EXPECT_TRUE(InputAssistant::IsShotButtonPressed(down));
-    EXPECT_TRUE(InputAssistant::WasShotButtonPressedThisFrame(down));
+    EXPECT_TRUE(ask(down).IsShotButtonPressed());
+    EXPECT_TRUE(ask(down).WasShotButtonPressedThisFrame());
     InputState held = Frame({InputEvent::touchBegan(0, {10, 10})}, {});
-    EXPECT_TRUE(InputAssistant::IsShotButtonPressed(held));
-    EXPECT_FALSE(InputAssistant::WasShotButtonPressedThisFrame(held));
+    EXPECT_TRUE(ask(held).IsShotButtonPressed());
+    EXPECT_FALSE(ask(held).WasShotButtonPressedThisFrame());
 }
 
 TEST_F(InputAssistantTest, AnyButtonIsTheGamepadsWhenOneIsConnected) {
-    EXPECT_TRUE(InputAssistant::GetAnyButtonDown(Frame({}, {InputEvent::keyDown(Key::Q)})));
-    EXPECT_FALSE(InputAssistant::GetAnyButtonDown(
-        Frame({InputEvent::gamepadConnect()}, {InputEvent::keyDown(Key::Q)})));
-    EXPECT_TRUE(InputAssistant::GetAnyButtonDown(
-        Frame({InputEvent::gamepadConnect()}, {InputEvent::gamepadDown(GamepadButton::RightTrigger)})));
+    InputState key = Frame({}, {InputEvent::keyDown(Key::Q)});
+    InputState keyWithPad = Frame({InputEvent::gamepadConnect()}, {InputEvent::keyDown(Key::Q)});
+    InputState trigger =
+        Frame({InputEvent::gamepadConnect()}, {InputEvent::gamepadDown(GamepadButton::RightTrigger)});
+    EXPECT_TRUE(ask(key).GetAnyButtonDown());
+    EXPECT_FALSE(ask(keyWithPad).GetAnyButtonDown());
+    EXPECT_TRUE(ask(trigger).GetAnyButtonDown());
 }
 
 TEST_F(InputAssistantTest, EscapeBothPausesAndBacksOutTheGamepadSplitsThem) {
     InputState escape = Frame({}, {InputEvent::keyDown(Key::Escape)});
-    EXPECT_TRUE(InputAssistant::WasPauseButtonPressedThisFrame(escape));
-    EXPECT_TRUE(InputAssistant::WasBackButtonPressedThisFrame(escape));
+    EXPECT_TRUE(ask(escape).WasPauseButtonPressedThisFrame());
+    EXPECT_TRUE(ask(escape).WasBackButtonPressedThisFrame());
     InputState start = Frame({InputEvent::gamepadConnect()}, {InputEvent::gamepadDown(GamepadButton::Start)});
-    EXPECT_TRUE(InputAssistant::WasPauseButtonPressedThisFrame(start));
-    EXPECT_FALSE(InputAssistant::WasBackButtonPressedThisFrame(start));
+    EXPECT_TRUE(ask(start).WasPauseButtonPressedThisFrame());
+    EXPECT_FALSE(ask(start).WasBackButtonPressedThisFrame());
     InputState east = Frame({InputEvent::gamepadConnect()}, {InputEvent::gamepadDown(GamepadButton::East)});
-    EXPECT_TRUE(InputAssistant::WasBackButtonPressedThisFrame(east));
-    EXPECT_TRUE(InputAssistant::WasSPButtonPressedThisFrame(east));
+    EXPECT_TRUE(ask(east).WasBackButtonPressedThisFrame());
+    EXPECT_TRUE(ask(east).WasSPButtonPressedThisFrame());
 }
 
 TEST_F(InputAssistantTest, MouseQueriesKnowOnlyThreeButtons) {
     InputState in = Frame({}, {InputEvent::mouseDown(0), InputEvent::mouseDown(2)});
-    EXPECT_TRUE(InputAssistant::GetMouseButtonDown(in, 0));
-    EXPECT_TRUE(InputAssistant::GetMouseButton(in, 2));
-    EXPECT_FALSE(InputAssistant::GetMouseButton(in, 3));
-    EXPECT_FALSE(InputAssistant::GetMouseButton(in, -1));
+    EXPECT_TRUE(ask(in).GetMouseButtonDown(0));
+    EXPECT_TRUE(ask(in).GetMouseButton(2));
+    EXPECT_FALSE(ask(in).GetMouseButton(3));
+    EXPECT_FALSE(ask(in).GetMouseButton(-1));
 }
 
 }  // namespace

@@ -11,14 +11,14 @@ int FramesFor(float seconds) {
 }
 
 TEST_F(ShipTest, ALostShipComesBackFromStockProtectedThenTheLastLossEndsTheRun) {
-    ASSERT_TRUE(game::RunData::activeRunData);
-    ASSERT_EQ(game::RunData::activeRunData->stock, 2);
+    ASSERT_TRUE(session.activeRunData);
+    ASSERT_EQ(session.activeRunData->stock, 2);
     EXPECT_EQ(hull->damageResistance, 1);
     Place({2, 3});
 
     hull->Damage(5, false);
     EXPECT_FALSE(shipEntity->activeSelf());
-    EXPECT_EQ(game::RunData::activeRunData->stock, 1);
+    EXPECT_EQ(session.activeRunData->stock, 1);
     Frames(FramesFor(1.5f) - 1);
     EXPECT_FALSE(shipEntity->activeSelf());
     Frame();
@@ -38,7 +38,7 @@ TEST_F(ShipTest, ALostShipComesBackFromStockProtectedThenTheLastLossEndsTheRun) 
 
     hull->Damage(5, false);  // the second loss takes the last spare ship
     Frames(FramesFor(1.5f) + 1);
-    EXPECT_EQ(game::RunData::activeRunData->stock, 0);
+    EXPECT_EQ(session.activeRunData->stock, 0);
     ASSERT_TRUE(shipEntity->activeSelf());
     Frames(FramesFor(2) + 1);
 
@@ -54,7 +54,7 @@ TEST_F(ShipTest, ALostShipComesBackFromStockProtectedThenTheLastLossEndsTheRun) 
 TEST_F(ShipTest, TwoHitsInOneStepCostOneShip) {
     hull->Damage(1, false);
     hull->Damage(1, false);  // a second bullet of the same step reaches the dead hull
-    EXPECT_EQ(game::RunData::activeRunData->stock, 1);
+    EXPECT_EQ(session.activeRunData->stock, 1);
 }
 
 TEST_F(ShipTest, AFingerHeldThroughTheLossKeepsControlWithoutAJump) {

@@ -7,10 +7,9 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
 #include "game/core/game_manager.h"
-#include "game/core/run_data.h"
+#include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/enemies/aircraft.h"
-#include "game/persistence/save_data.h"
 #include "game/player/player_controller.h"
 #include "game/player/ship_links.h"
 
@@ -19,6 +18,7 @@ public:
     static constexpr float kFrame = 0.02f;
 
 protected:
+    game::Session session;
     engine::World world;
     engine::InputDevices devices;
     engine::Entity* controllerEntity = nullptr;
@@ -28,8 +28,7 @@ protected:
     game::Aircraft* hull = nullptr;
 
     void SetUp() override {
-        game::SaveData::activeData = game::SaveData();
-        game::GameManager::init = false;
+        world.setService(&session);
         devices.attach(world);
         engine::addPhysics(world);
         controllerEntity = &world.createEntity("GameController");
@@ -49,11 +48,6 @@ protected:
         Frame();
         // Already flying: a first touch would otherwise start the stage and revive the ship.
         controller->state = game::GameManager::State::Playing;
-    }
-    void TearDown() override {
-        game::SaveData::activeData = game::SaveData();
-        game::RunData::activeRunData.reset();
-        game::GameManager::init = false;
     }
 
     // One frame in which `events` happen.

@@ -38,7 +38,7 @@ TEST_F(ShipTest, GamepadHasADeadZoneAFullSpeedDpadAndNormalisedDiagonals) {
 }
 
 TEST_F(ShipTest, MoveSensivityScalesTheStick) {
-    game::SaveData::activeData.gameSettings.moveSensivity = 0.5f;
+    session.activeData.gameSettings.moveSensivity = 0.5f;
     Frame({InputEvent::gamepadConnect(), InputEvent::gamepadStick({1, 0})});
     EXPECT_NEAR(Position().x, kStep * 0.5f, 1e-4);
 }

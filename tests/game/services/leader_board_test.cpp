@@ -4,8 +4,7 @@
 
 #include "engine/io/log.h"
 #include "engine/scene/scene.h"
-#include "game/core/run_data.h"
-#include "game/persistence/save_data.h"
+#include "game/core/session.h"
 #include "game/services/leader_board_manager.h"
 #include "tests/game/temp_folder.h"
 
@@ -20,13 +19,10 @@ protected:
         subscription = engine::debugLog().subscribe(
             [this](engine::LogKind, std::string_view m) { log.emplace_back(m); });
         world.setService(&temp.folder);
-        RunData::activeRunData = std::make_unique<RunData>();
-        SaveData::activeData = SaveData();
+        world.setService(&session);
+        session.activeRunData = std::make_unique<RunData>();
     }
-    void TearDown() override {
-        engine::debugLog().unsubscribe(subscription);
-        LeaderBoardManager::reviewClient = nullptr;
-    }
+    void TearDown() override { engine::debugLog().unsubscribe(subscription); }
     LeaderBoardManager& start(engine::Entity* on = nullptr) {
         auto& m = (on ? *on : world.createEntity("Services")).addComponent<LeaderBoardManager>();
         world.step(1 / 60.0f);
@@ -37,6 +33,7 @@ protected:
     }
 
     TempFolder temp;
+    Session session;
     engine::World world;
     std::vector<std::string> log;
     int subscription = 0;
@@ -48,18 +45,18 @@ TEST_F(Services, SignInSucceedsAndScoresAreKeptBestFirstPerBoard) {
     LeaderBoardManager& m = start();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "Success");
-    RunData::activeRunData->seed = 111111;
-    RunData::activeRunData->playerType = 3;
+    session.activeRunData->seed = 111111;
+    session.activeRunData->playerType = 3;
     m.SendScore(500, Type::Normal);
     m.SendScore(900, Type::Normal);
     m.SendScore(500, Type::Normal);
-    RunData::activeRunData->seed = 222222;
+    session.activeRunData->seed = 222222;
     m.SendScore(0, Type::Endless);
     EXPECT_EQ(log.back(), "Success");
     m.SendScore(10, static_cast<Type>(3));  // no board for that type
     EXPECT_EQ(log.back(), "Failed");
 
-    const std::vector<PostedScore> normal = LeaderBoardManager::gamesService().scores("leaderboard_normal");
+    const std::vector<PostedScore> normal = session.gamesService.scores("leaderboard_normal");
     ASSERT_EQ(normal.size(), 3u);
     EXPECT_EQ(normal[0].score, 900);
     EXPECT_EQ(normal[1].score, 500);
@@ -71,12 +68,14 @@ TEST_F(Services, SignInSucceedsAndScoresAreKeptBestFirstPerBoard) {
     EXPECT_EQ(j["leaderboards"]["leaderboard_endless"][0]["seed"], 222222);
     EXPECT_EQ(j["leaderboards"]["leaderboard_endless"][0]["mode"], 2);
 
-    // A later scene reads the same boards back.
+    // A later program reads the same boards back from the file.
+    Session later;
     engine::World next;
     next.setService(&temp.folder);
+    next.setService(&later);
     next.createEntity().addComponent<LeaderBoardManager>();
     next.step(1 / 60.0f);
-    EXPECT_EQ(LeaderBoardManager::gamesService().scores("leaderboard_normal"), normal);
+    EXPECT_EQ(later.gamesService.scores("leaderboard_normal"), normal);
 }
 
 TEST_F(Services, AchievementsUnlockFullyOnceWithTheirFirstDate) {
@@ -85,7 +84,7 @@ TEST_F(Services, AchievementsUnlockFullyOnceWithTheirFirstDate) {
     m.ReportProgress(LeaderBoardManager::IDs::achievement_typeF, 50);
     m.ReportProgress(LeaderBoardManager::IDs::achievement_stage1, 100);
     EXPECT_EQ(log.back(), "Success");
-    const auto& unlocked = LeaderBoardManager::gamesService().achievements();
+    const auto& unlocked = session.gamesService.achievements();
     ASSERT_EQ(unlocked.size(), 2u);
     EXPECT_EQ(unlocked[0].id, "achievement_stage1");
     EXPECT_EQ(file()["achievements"]["achievement_typeF"]["date"], unlocked[1].date);
@@ -112,7 +111,7 @@ TEST_F(Services, ReviewOnTheDesktopEndsWithAnErrorAndRecordsNothing) {
     m.RequestReview();
     for (int i = 0; i < 5; ++i) world.step(1 / 60.0f);
     EXPECT_FALSE(m.isSequenceRunning("RequestReviewAndroid"));
-    EXPECT_FALSE(SaveData::activeData.isRequestedReview);
+    EXPECT_FALSE(session.activeData.isRequestedReview);
 
     // A store that answers: the flag is set once the launch succeeds.
     struct Store : ReviewClient {
@@ -120,22 +119,24 @@ TEST_F(Services, ReviewOnTheDesktopEndsWithAnErrorAndRecordsNothing) {
         std::shared_ptr<ReviewStep> launch = std::make_shared<ReviewStep>();
         std::shared_ptr<ReviewStep> RequestReviewFlow() override { return request; }
         std::shared_ptr<ReviewStep> LaunchReviewFlow() override { return launch; }
-    } store;
-    LeaderBoardManager::reviewClient = &store;
+    };
+    auto owned = std::make_unique<Store>();
+    Store& store = *owned;
+    session.reviewClient = std::move(owned);
     m.RequestReview();
     world.step(1 / 60.0f);
     store.request->done = true;
     world.step(1 / 60.0f);
-    EXPECT_FALSE(SaveData::activeData.isRequestedReview);
+    EXPECT_FALSE(session.activeData.isRequestedReview);
     store.launch->done = true;
     world.step(1 / 60.0f);
-    EXPECT_TRUE(SaveData::activeData.isRequestedReview);
+    EXPECT_TRUE(session.activeData.isRequestedReview);
 }
 
 TEST_F(Services, UnreadableServicesFileIsKeptAside) {
     ASSERT_TRUE(temp.folder.write("Services.json", "{\"leaderboards\":"));
     LeaderBoardManager& m = start();
-    EXPECT_TRUE(LeaderBoardManager::gamesService().scores("leaderboard_normal").empty());
+    EXPECT_TRUE(session.gamesService.scores("leaderboard_normal").empty());
     m.SendScore(10, Type::Normal);
     std::vector<std::string> files = temp.files();
     ASSERT_EQ(files.size(), 2u);

@@ -1,0 +1,112 @@
+#include "game/core/session.h"
+
+#include <stdexcept>
+
+#include "engine/scene/state_hash.h"
+#include "game/persistence/save_data_json.h"
+#include "game/powerups/power_up.h"
+
+namespace game {
+
+Session::Session() : reviewClient(std::make_unique<DesktopReviewClient>()) {}
+
+Session::~Session() = default;
+
+Session& Session::Of(const engine::World& world) {
+    Session* session = world.service<Session>();
+    if (!session) throw std::logic_error("the world offers no game session");
+    return *session;
+}
+
+int32_t Session::ClockSeed() {
+    lastClockSeed = pinnedClockSeed ? *pinnedClockSeed : game::ClockSeed();
+    return *lastClockSeed;
+}
+
+namespace {
+
+constexpr int32_t kShips = 7;
+
+std::optional<GameMode> ModeNamed(const std::string& name) {
+    const auto& names = engine::EnumNames<GameMode>::names;
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (names[i] == name) return static_cast<GameMode>(i);
+    return std::nullopt;
+}
+
+}  // namespace
+
+engine::Json Session::ReplayHeader(std::optional<int32_t> clockSeed) const {
+    SaveData settingsOnly;
+    settingsOnly.gameSettings = activeData.gameSettings;
+    engine::Json save = engine::Json::parse(SaveDataToJson(settingsOnly));
+    return {{"seed", seed},
+            {"clockSeed", clockSeed ? engine::Json(*clockSeed) : engine::Json()},
+            {"customizedGame", customizedGame},
+            {"ship", selectedPlayer},
+            {"mode", engine::EnumNames<GameMode>::names[static_cast<int>(selectedGameMode)]},
+            {"settings", save.at("gameSettings")}};
+}
+
+void Session::StartReplay(const engine::Json& header) {
+    const int32_t ship = header.at("ship").get<int32_t>();
+    if (ship < 0 || ship >= kShips)
+        throw std::runtime_error("ship " + std::to_string(ship) + " is not one of the seven");
+    const std::optional<GameMode> mode = ModeNamed(header.at("mode").get<std::string>());
+    if (!mode) throw std::runtime_error("the mode is not Normal, Hard or Endless");
+    std::string error;
+    std::optional<SaveData> record =
+        SaveDataFromJson(engine::Json{{"gameSettings", header.at("settings")}}.dump(), &error);
+    if (!record) throw std::runtime_error("its settings: " + error);
+
+    const engine::Json& clock = header.at("clockSeed");
+    pinnedClockSeed = clock.is_null() ? std::nullopt : std::optional<int32_t>(clock.get<int32_t>());
+    // A drawn seed is drawn again from the pinned clock, as the run drew it.
+    seed = pinnedClockSeed ? -1 : header.at("seed").get<int32_t>();
+    customizedGame = header.at("customizedGame").get<bool>();
+    selectedPlayer = ship;
+    selectedGameMode = *mode;
+    init = false;
+    stageIndex = 0;
+    loop = 0;
+    activeRunData.reset();
+    activeData = SaveData();
+    activeData.gameSettings = record->gameSettings;
+    persistent = false;
+}
+
+void Session::HashState(engine::StateHash& hash) const {
+    hash.add(init);
+    hash.add(customizedGame);
+    hash.add(stageIndex);
+    hash.add(loop);
+    hash.add(seed);
+    for (const std::optional<Dice>* dice : {&dice_item, &dice_stage}) {
+        hash.add(dice->has_value());
+        if (*dice)
+            for (uint32_t word : (*dice)->state) hash.add(word);
+    }
+    hash.add(selectedPlayer);
+    hash.add(selectedGameMode);
+    const GameSettings& settings = activeData.gameSettings;
+    hash.add(settings.moveSensivity);
+    hash.add(settings.keyConfig.shotButton);
+    hash.add(settings.keyConfig.spButton);
+    hash.add(settings.keyConfig.lowSpeedButton);
+    hash.add(activeRunData != nullptr);
+    if (const RunData* run = activeRunData.get()) {
+        hash.add(run->totalScore);
+        hash.add(run->totalMultipliar);
+        hash.add(run->stock);
+        hash.add(run->seed);
+        hash.add(run->playerType);
+        hash.add(run->reachStage);
+        hash.add(run->isCleared);
+        hash.add(run->gameMode);
+        hash.add(run->customizedGame);
+        for (const PowerUp* p : run->collectedPowerUpList) hash.add(p ? std::string_view(p->id) : "");
+        hash.add(run->powerUpPool.size());
+    }
+}
+
+}  // namespace game

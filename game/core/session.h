@@ -1,0 +1,81 @@
+#pragma once
+// What outlives a scene load: the run's fields and its two dice, the run record, the save
+// record, the title's choices and the service clients. The program owns one session for its
+// whole life and offers it to the world; components reach it with Session::Of(world()).
+// Tests make their own, so nothing here is shared between two worlds.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "engine/scene/fields.h"
+#include "engine/scene/scene.h"
+#include "game/core/dice.h"
+#include "game/core/game_mode.h"
+#include "game/core/run_data.h"
+#include "game/persistence/save_data.h"
+#include "game/services/local_games_service.h"
+#include "game/services/review_client.h"
+
+namespace engine {
+class StateHash;
+}
+
+namespace game {
+
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The session the world offers; throws std::logic_error when it offers none.
+    static Session& Of(const engine::World& world);
+
+    // ---- The run across loads of the main scene ----
+    bool init = false;  // a run is in progress; false: the next main scene starts one
+    bool customizedGame = false;
+    int32_t stageIndex = 0;          // 0 to 4 the regular stages, 5 the extra stage
+    int32_t loop = 0;                // Endless wraps back to stage 0
+    int32_t seed = 0;                // negative: draw a fresh one at the next run
+    std::optional<Dice> dice_item;   // power-up offers
+    std::optional<Dice> dice_stage;  // stage areas
+    // The run in progress, or the last finished one; nothing before the first run.
+    std::unique_ptr<RunData> activeRunData;
+
+    // The save record in use; each scene's SaveDataManager reloads it from the file.
+    SaveData activeData;
+
+    // ---- The title's choices, read when a run is set up ----
+    int32_t selectedPlayer = 0;
+    GameMode selectedGameMode = GameMode::Normal;
+
+    // ---- The service clients ----
+    LocalGamesService gamesService;
+    std::unique_ptr<ReviewClient> reviewClient;  // the desktop's, unless a test gives its own
+
+    // False while a replay plays: nothing is written to the save file, the rankings or the
+    // games service, and the save record is the replay's, not the file's.
+    bool persistent = true;
+
+    // The clock in 100-nanosecond ticks, cut to 32 bits, that a fresh seed is drawn from. A
+    // replay pins it to the value its run drew from, so the run draws the same seed again.
+    int32_t ClockSeed();
+    std::optional<int32_t> pinnedClockSeed;
+    // What the last ClockSeed() gave: what a replay of this run pins.
+    std::optional<int32_t> lastClockSeed;
+
+    // ---- Replays ----
+    // The game's part of the replay of a run that is being set up now: its seed (and the
+    // clock value a fresh seed was drawn from), custom flag, ship, mode and the settings that
+    // change play.
+    engine::Json ReplayHeader(std::optional<int32_t> clockSeed) const;
+    // Makes the session what it was when that run was set up, and not persistent. Throws
+    // std::runtime_error for a header it cannot use.
+    void StartReplay(const engine::Json& header);
+    // The session's part of the state hash: the run's fields and dice, the run record, the
+    // title's choices and the settings that change play (not statistics or rankings).
+    void HashState(engine::StateHash& hash) const;
+};
+
+}  // namespace game

@@ -1,7 +1,0 @@
-#include "game/persistence/save_data.h"
-
-namespace game {
-
-SaveData SaveData::activeData;
-
-}  // namespace game
