@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/app/app.h"
+#include "engine/app/notices.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/io/app_services.h"
@@ -83,6 +84,7 @@ struct Application::Parts {
     World world;
     std::unique_ptr<Content> content;
     ReplayRecorder recorder;
+    Notices notices;
 
     // A replay being played back (--replay).
     struct Playback {
@@ -191,6 +193,7 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     world.setService(p.renderer.get());
     world.setService(p.text.get());
     world.setService(&p.recorder);
+    world.setService(&p.notices);
     p.input->attach(world);
     p.renderer->setAtlas(&p.atlas);
     p.renderer->setText(p.text.get());
@@ -259,6 +262,9 @@ void Application::frame(float seconds) {
     p.recorder.frameBegins(seconds, p.renderer->geometry(), p.input->lastEvents());
     p.world.step(seconds);
     if (p.showColliders) drawColliderOutlines(*p.world.service<PhysicsWorld>(), p.renderer->world());
+    p.notices.update(seconds);
+    Vec2 ui = p.renderer->interfaceSize();
+    p.notices.draw(p.renderer->interface(), *p.text, ui.x, ui.y);
     p.renderer->render(static_cast<float>(p.world.clock().unscaledTime));
     p.renderer->present();
     ++p.frames;
