@@ -26,7 +26,11 @@ std::string ReadNumber(const std::string& option, const std::string& text, int32
 std::vector<engine::GameOption> Options(Session& session) {
     return {
         {"--seed", "N", "the seed of the next run (0 to 2147483647), as the custom game's seed field sets it",
-         [&session](const std::string& v) { return ReadNumber("--seed", v, 0, 2147483647, session.seed); }},
+         [&session](const std::string& v) {
+             std::string error = ReadNumber("--seed", v, 0, 2147483647, session.seed);
+             if (error.empty()) session.seedFromCommandLine = session.seed;
+             return error;
+         }},
         {"--ship", "N", "the ship chosen on the title (0 Type-A to 6 Unknown)",
          [&session](const std::string& v) { return ReadNumber("--ship", v, 0, 6, session.selectedPlayer); }},
         {"--mode", "NAME", "the mode chosen on the title: Normal, Hard or Endless",

@@ -46,6 +46,10 @@ public:
     // The save record in use; each scene's SaveDataManager reloads it from the file.
     SaveData activeData;
 
+    // The seed given on the command line (--seed): the title's custom seed field starts with
+    // it, so the next run started from the title plays it too.
+    std::optional<int32_t> seedFromCommandLine;
+
     // ---- The title's choices, read when a run is set up ----
     int32_t selectedPlayer = 0;
     GameMode selectedGameMode = GameMode::Normal;
