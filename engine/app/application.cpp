@@ -155,6 +155,8 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
                                                           .height = options.windowHeight,
                                                           .headless = options.headless,
                                                           .fullscreen = options.fullscreen});
+        // Headless frames are built but not drawn; a screenshot draws the last one.
+        p.renderer->setDrawing(!options.headless);
         p.text = std::make_unique<TextRenderer>();
     } catch (const std::exception& e) {
         throw StartupError(std::string("cannot draw: ") + e.what(), 1);
@@ -344,6 +346,7 @@ Json Application::summary() {
 }
 
 bool Application::screenshot(const std::string& path, std::string* error) {
+    parts_->renderer->drawKeptFrame();
     return parts_->renderer->capturePng(path, error);
 }
 

@@ -79,4 +79,27 @@ TEST_F(RenderTest, CaptureIsAPngOfTheFrameSize) {
     EXPECT_FALSE(error.empty());
 }
 
+// Off, frames are built and counted but not drawn; the last one kept is drawn on request,
+// and the ones before it are not.
+TEST_F(RenderTest, WithDrawingOffOnlyTheKeptLastFrameIsDrawn) {
+    renderer.world().sprite({.sprite = atlas.find("red"), .position = {0, 0}});
+    renderer.render();
+    renderer.setDrawing(false);
+    renderer.world().sprite({.sprite = atlas.find("white"), .position = {0, 0}});
+    renderer.world().sprite({.sprite = atlas.find("white"), .position = {3, 0}});
+    renderer.render();
+    EXPECT_EQ(renderer.lastFrame().quads, 2);
+    EXPECT_EQ(renderer.lastFrame().drawCalls, 0);
+    EXPECT_EQ(pixelAtWorld(renderer.readPixels(), {0, 0})[1], 0);  // still the red frame
+    renderer.world().sprite({.sprite = atlas.find("white"), .position = {-3, 0}});
+    renderer.render();
+
+    ASSERT_TRUE(renderer.drawKeptFrame());
+    Image img = renderer.readPixels();
+    EXPECT_EQ(pixelAtWorld(img, {-3, 0})[1], 255);
+    EXPECT_EQ(pixelAtWorld(img, {0, 0})[0], 0);
+    EXPECT_EQ(pixelAtWorld(img, {3, 0})[0], 0);
+    EXPECT_FALSE(renderer.drawKeptFrame());  // drawn once
+}
+
 }  // namespace engine::test
