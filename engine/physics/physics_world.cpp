@@ -22,10 +22,10 @@ Shape PhysicsWorld::worldShape(const PoseSource& c) {
             return collision::circleShape(center, c.size.x * std::max(sx, sy));
         case ColliderShape::Box:
             return collision::boxShape(
-                center, {std::abs(c.size.x) * sx * 0.5f, std::abs(c.size.y) * sy * 0.5f}, t.rotation());
+                center, {std::abs(c.size.x) * sx * 0.5f, std::abs(c.size.y) * sy * 0.5f}, t.axis());
         case ColliderShape::Capsule: {
             const float w = std::abs(c.size.x) * sx, h = std::abs(c.size.y) * sy;
-            Shape s = collision::boxShape(center, {}, t.rotation());
+            Shape s = collision::boxShape(center, {}, t.axis());
             if (c.direction == CapsuleDirection::Vertical) {
                 s.radius = w * 0.5f;
                 s.half.y = std::max(0.0f, h * 0.5f - s.radius);

@@ -48,7 +48,7 @@ void SpriteRenderer::drawAt(DrawList& list, double now, const Placement& at) {
         afterImage.update(d, now);
         afterImage.draw(list, now);
     }
-    if (sprite) list.sprite(d);
+    if (sprite) list.sprite(d, at.axis);
 }
 
 void SpriteRenderer::bounds(Vec2& center, float& radius) const {

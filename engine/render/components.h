@@ -17,12 +17,20 @@ namespace engine {
 class Renderer;
 class RenderSystem;
 
-// An entity's world placement as its transform gives it (position, degrees, scale).
+// An entity's world placement as its transform gives it (position, degrees, the rotation's
+// cosine and sine, scale). A child that sits on its parent unturned and unscaled (a bullet's
+// sprite) has its parent's, read without going through the parent's sums.
 struct Placement {
     Vec3 position;
     float rotation = 0;
+    Vec2 axis{1, 0};
     Vec3 scale{1, 1, 1};
-    static Placement of(const Transform& t) { return {t.position(), t.rotation(), t.lossyScale()}; }
+    static Placement of(const Transform& t) {
+        if (const Transform* parent = t.parent(); parent && t.localPosition() == Vec3{} &&
+                                                  t.localRotation() == 0 && t.localScale() == Vec3{1, 1, 1})
+            return of(*parent);
+        return {t.position(), t.rotation(), t.axis(), t.lossyScale()};
+    }
 };
 
 // Base of components that draw: sorting, and visibility against the main camera.

@@ -232,6 +232,7 @@ Entity& World::createEntity(std::string name, Transform* parent) {
     if (parent) {
         e.transform_.parent_ = parent;
         parent->children_.push_back(&e.transform_);
+        e.transform_.local_ = parent->passesLocal();
         e.prototype_ = parent->entity().prototype_;
     }
     if (!e.prototype_) internals_->indexTag(e);
@@ -256,10 +257,12 @@ Entity& World::cloneTree(const Entity& source, Transform* parent, bool prototype
     e.keptAcrossScenes_ = false;
     e.transform_.localPosition_ = source.transform_.localPosition_;
     e.transform_.localRotation_ = source.transform_.localRotation_;
+    e.transform_.axis_ = source.transform_.axis_;
     e.transform_.localScale_ = source.transform_.localScale_;
     if (parent) {
         e.transform_.parent_ = parent;
         parent->children_.push_back(&e.transform_);
+        e.transform_.local_ = parent->passesLocal();
     }
     map.entities[&source] = &e;
     for (const auto& c : source.components_) {
@@ -300,12 +303,15 @@ Entity& World::clone(const Entity& source, const CloneDef& def) {
     Transform& t = root.transform_;
     if (def.keepWorldOfSource) {
         t.localPosition_ = source.transform_.position();
-        t.localRotation_ = source.transform_.rotation();
+        t.turnTo(source.transform_.rotation());
         t.localScale_ = source.transform_.lossyScale();
     }
     if (def.parent) {
         t.parent_ = def.parent;
         def.parent->children_.push_back(&t);
+    }
+    t.refreshLocalTree();  // the copied local values were written past the setters
+    if (def.parent) {
         if (def.keepWorldOfSource) {
             Vec3 p = t.localPosition_;
             float r = t.localRotation_;
