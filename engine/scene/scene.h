@@ -171,6 +171,7 @@ enum CallbackBits : uint32_t {
     kCallsLateUpdate = 2,
     kCallsPhysicsStep = 4,
     kCallsVisibility = 8,  // onBecameVisible or onBecameInvisible
+    kCallsPrefetch = 16,
 };
 
 class Component {
@@ -192,6 +193,10 @@ public:
     virtual void onContactEnd(const Contact&) {}
     virtual void onBecameVisible() {}
     virtual void onBecameInvisible() {}
+    // Called a few items ahead of this component's update and physics step, for a component
+    // whose callbacks reach other objects (a bullet's sprite and body): it may ask for them
+    // with prefetch() so that their loads overlap the work in hand. Must change nothing.
+    virtual void onPrefetch() const {}
     // A notification by name ("OnDamaged", "OnDied"); ignore names you do not handle.
     virtual void onMessage(std::string_view) {}
     // Adds what changes in play and decides how it goes on (hit points, counters, timers) to
@@ -206,6 +211,7 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
+    bool prefetches() const { return callbacks_ & kCallsPrefetch; }  // overrides onPrefetch
 
     // Timed sequences owned by this component. They end when the entity is deactivated or
     // destroyed; disabling only the component leaves them running. A sequence cannot be

@@ -24,7 +24,11 @@ void dispatch(std::vector<Component*>& list, Fn fn) {
     for (size_t i = 0; i < count; ++i) {
         // The component two strides ahead, then the entity of the one a stride ahead.
         if (i + 2 * kPrefetchAhead < count) prefetch(list[i + 2 * kPrefetchAhead]);
-        if (i + kPrefetchAhead < count) prefetch(&list[i + kPrefetchAhead]->entity());
+        if (i + kPrefetchAhead < count) {
+            const Component* next = list[i + kPrefetchAhead];
+            prefetch(&next->entity());
+            if (next->prefetches()) next->onPrefetch();
+        }
         Component* c = list[i];
         if (c->started() && c->isActiveAndEnabled()) fn(*c);
     }
