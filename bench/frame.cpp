@@ -4,8 +4,13 @@
 // and submitting the drawing), median and 99th percentile over 600 frames, under two GL
 // drivers:
 //  - NoOpDriver: Mesa's no-op driver (GALLIUM_NOOP) takes every GL call, with its state
-//    checks and buffer copies, and draws nothing, as a GPU would draw off the CPU. This is
-//    the frame's cost on a machine with a graphics card.
+//    checks, and draws nothing, as a GPU would draw off the CPU. This is the frame's cost
+//    on a machine with a graphics card. It runs without Mesa's threaded context
+//    (GALLIUM_THREAD=0): under it the no-op driver never gives back the storage that each
+//    frame's glBufferData replaces (its hook for swapping a buffer's storage does nothing),
+//    so resident memory grows by the frame's vertices and indices every frame and the page
+//    faults land in the frame's time. llvmpipe, with the same calls, keeps a flat footprint.
+//    GALLIUM_THREAD=1 in the environment measures with the threaded context all the same.
 //  - SoftwareGL: Mesa's llvmpipe, which also runs the GPU's vertex work and binning on the
 //    calling thread (its raster threads are not counted). For reference.
 // growth is the cost per bullet against the next smaller count under the same driver (1:
@@ -163,10 +168,12 @@ Figures measureInChild(bool noOpDriver, size_t bullets) {
     pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        if (noOpDriver)
+        if (noOpDriver) {
             setenv("GALLIUM_NOOP", "true", 1);
-        else
+            setenv("GALLIUM_THREAD", "0", 0);
+        } else {
             unsetenv("GALLIUM_NOOP");
+        }
         Figures f;
         try {
             f = measureFrames(bullets);
