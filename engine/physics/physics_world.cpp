@@ -200,11 +200,12 @@ void PhysicsWorld::moveBodies(float dt) {
 }
 
 void PhysicsWorld::poseColliders(bool withDisplacement) {
-    const std::vector<uint32_t>& active = core_->active();
-    for (size_t i = 0; i < active.size(); ++i) {
-        if (i + 2 * kPrefetchAhead < active.size()) prefetch(&sources_[active[i + 2 * kPrefetchAhead]]);
-        if (i + kPrefetchAhead < active.size()) prefetch(sources_[active[i + kPrefetchAhead]].transform);
-        const uint32_t slot = active[i];
+    // In slot order, not the active list's (which removals shuffle): the sources, the
+    // proxies and, mostly, the colliders' entities then come in the order they were made.
+    const uint32_t slots = core_->slotCount();
+    for (uint32_t slot = 0; slot < slots; ++slot) {
+        if (slot + kPrefetchAhead < sources_.size()) prefetch(sources_[slot + kPrefetchAhead].transform);
+        if (!core_->inserted(slot)) continue;
         const PoseSource& s = sources_[slot];
         const Vec2 moved = withDisplacement && s.body >= 0 && size_t(s.body) < displacements_.size()
                                ? displacements_[size_t(s.body)]
