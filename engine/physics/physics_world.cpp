@@ -200,17 +200,29 @@ void PhysicsWorld::moveBodies(float dt) {
 }
 
 void PhysicsWorld::poseColliders(bool withDisplacement) {
-    // In slot order, not the active list's (which removals shuffle): the sources, the
-    // proxies and, mostly, the colliders' entities then come in the order they were made.
-    const uint32_t slots = core_->slotCount();
-    for (uint32_t slot = 0; slot < slots; ++slot) {
-        if (slot + kPrefetchAhead < sources_.size()) prefetch(sources_[slot + kPrefetchAhead].transform);
-        if (!core_->inserted(slot)) continue;
+    auto pose = [&](uint32_t slot) {
         const PoseSource& s = sources_[slot];
         const Vec2 moved = withDisplacement && s.body >= 0 && size_t(s.body) < displacements_.size()
                                ? displacements_[size_t(s.body)]
                                : Vec2{};
         core_->setPose(slot, worldShape(s), s.transform->entity().layer(), moved, s.group);
+    };
+    const std::vector<uint32_t>& active = core_->active();
+    const uint32_t slots = core_->slotCount();
+    if (active.size() * 2 < slots) {
+        // Most slots parked (a pool at rest): the active list alone.
+        for (size_t i = 0; i < active.size(); ++i) {
+            if (i + 2 * kPrefetchAhead < active.size()) prefetch(&sources_[active[i + 2 * kPrefetchAhead]]);
+            if (i + kPrefetchAhead < active.size()) prefetch(sources_[active[i + kPrefetchAhead]].transform);
+            pose(active[i]);
+        }
+        return;
+    }
+    // In slot order, not the active list's (which removals shuffle): the sources, the proxies
+    // and, mostly, the colliders' entities then come in the order they were made.
+    for (uint32_t slot = 0; slot < slots; ++slot) {
+        if (slot + kPrefetchAhead < sources_.size()) prefetch(sources_[slot + kPrefetchAhead].transform);
+        if (core_->inserted(slot)) pose(slot);
     }
 }
 

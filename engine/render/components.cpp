@@ -38,17 +38,20 @@ SpriteDraw SpriteRenderer::commandAt(const Placement& at) const {
 }
 
 void SpriteRenderer::draw(DrawList& list, double now) {
-    drawAt(list, now, Placement::of(transform()));
+    drawAt(list, now, Placement::of(transform()), true);
 }
 
-void SpriteRenderer::drawAt(DrawList& list, double now, const Placement& at) {
+void SpriteRenderer::drawAt(DrawList& list, double now, const Placement& at, bool inView) {
+    // Out of view the quad would cover no pixel (a parked bullet's sprite, far off); only
+    // after-image copies left behind may still show.
+    if (!inView && !afterImage.busy()) return;
     SpriteDraw d = commandAt(at);
     // Switched off with no copies left, the after-image has nothing to keep or draw.
     if (afterImage.busy()) {
         afterImage.update(d, now);
         afterImage.draw(list, now);
     }
-    if (sprite) list.sprite(d, at.axis);
+    if (sprite && inView) list.sprite(d, at.axis);
 }
 
 void SpriteRenderer::bounds(Vec2& center, float& radius) const {

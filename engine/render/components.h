@@ -54,8 +54,10 @@ protected:
     Blend blend() const { return additive ? Blend::Additive : Blend::Alpha; }
     // The system reads each entity's placement once a frame and hands it to both calls;
     // renderers placed by their transform alone override these to skip reading it again.
+    // `inView`: the bounds meet the camera's view; a renderer that draws nothing outside its
+    // bounds may skip the frame without it (trails and particles reach past theirs).
     virtual void boundsAt(const Placement&, Vec2& center, float& radius) const { bounds(center, radius); }
-    virtual void drawAt(DrawList& list, double now, const Placement&) { draw(list, now); }
+    virtual void drawAt(DrawList& list, double now, const Placement&, bool /*inView*/) { draw(list, now); }
 
 private:
     friend class RenderSystem;
@@ -79,7 +81,7 @@ public:
 
 protected:
     void boundsAt(const Placement& at, Vec2& center, float& radius) const override;
-    void drawAt(DrawList& list, double now, const Placement& at) override;
+    void drawAt(DrawList& list, double now, const Placement& at, bool inView) override;
 
 private:
     SpriteDraw commandAt(const Placement& at) const;

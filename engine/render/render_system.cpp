@@ -66,7 +66,7 @@ void RenderSystem::afterLateUpdate(World& world) {
             r->visible_ = seen;
             changes.emplace_back(EntityRef(&r->entity()), seen);
         }
-        r->drawAt(list, now, at);
+        r->drawAt(list, now, at, seen);
     }
     bool handled = false;
     for (auto& [entity, seen] : changes)

@@ -27,7 +27,7 @@ void dispatch(std::vector<Component*>& list, Fn fn) {
         if (i + kPrefetchAhead < count) {
             const Component* next = list[i + kPrefetchAhead];
             prefetch(&next->entity());
-            if (next->prefetches()) next->onPrefetch();
+            if (next->prefetches() && next->isActiveAndEnabled()) next->onPrefetch();
         }
         Component* c = list[i];
         if (c->started() && c->isActiveAndEnabled()) fn(*c);
