@@ -60,8 +60,11 @@ void SpriteRenderer::bounds(Vec2& center, float& radius) const {
 
 void SpriteRenderer::boundsAt(const Placement& at, Vec2& center, float& radius) const {
     center = at.position.xy();
-    Vec2 size = sprite ? sprite->size() : Vec2{1, 1};
-    radius = size.length() * std::max(std::abs(at.scale.x), std::abs(at.scale.y));  // generous for any pivot
+    if (measured_ != sprite || !sprite) {
+        measured_ = sprite;
+        diagonal_ = (sprite ? sprite->size() : Vec2{1, 1}).length();
+    }
+    radius = diagonal_ * std::max(std::abs(at.scale.x), std::abs(at.scale.y));  // generous for any pivot
 }
 
 void SpriteRenderer::describe(Fields<SpriteRenderer>& f) {

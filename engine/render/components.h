@@ -85,6 +85,9 @@ protected:
 
 private:
     SpriteDraw commandAt(const Placement& at) const;
+    // The diagonal of `sprite` at scale 1, world units, kept while the sprite stays the same.
+    mutable const Sprite* measured_ = nullptr;
+    mutable float diagonal_ = 0;
 };
 
 // A line through points (two for a beam), in world space or the entity's local space.

@@ -61,7 +61,7 @@ void RenderSystem::afterLateUpdate(World& world) {
         Vec2 c;
         float radius = 0;
         r->boundsAt(at, c, radius);
-        bool seen = cam.overlaps(c, radius);
+        const bool seen = cam.overlaps(c, radius);
         if (seen != r->visible_) {
             r->visible_ = seen;
             changes.emplace_back(EntityRef(&r->entity()), seen);
