@@ -68,13 +68,17 @@ std::string findContentFolder(const std::string& option, const std::string& prog
                               const std::string& app) {
     if (!option.empty()) return option;
     std::error_code ec;
-    // A program started by a bare name was found on PATH: the system knows where it is.
-    fs::path program = programPath;
-    if (!program.has_parent_path()) program = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path folder = program.parent_path();
-    // Beside the program (a build or an unpacked folder), then where an install puts it.
-    for (const fs::path& candidate : {folder / "content", folder / QV_DATADIR_FROM_BINDIR / app / "content"})
-        if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+    // Where the program really is (argv[0] may be a bare name found on PATH, or a link), then
+    // where argv[0] says.
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    for (const fs::path& program : {self, fs::path(programPath)}) {
+        if (program.empty()) continue;
+        const fs::path folder = program.parent_path();
+        // Beside the program (a build or an unpacked folder), then where an install puts it.
+        for (const fs::path& candidate :
+             {folder / "content", folder / QV_DATADIR_FROM_BINDIR / app / "content"})
+            if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+    }
     return QV_SOURCE_CONTENT_DIR;
 }
 

@@ -44,5 +44,13 @@ TEST(Install, EveryFileInItsPlaceAndTheInstalledProgramRunsFromItsOwnContent) {
     EXPECT_NE(run.output.find("content from " + prefix + "/share/quorvane/content\n"), std::string::npos)
         << run.output;
     EXPECT_TRUE(fs::is_regular_file(home + "/.local/share/quorvane/last-run.log"));
+
+    // Started through a link elsewhere, as /usr/games links do.
+    fs::create_directories(root + "/games");
+    fs::create_symlink(prefix + "/bin/quorvane", root + "/games/quorvane");
+    run = runCommand({root + "/games/quorvane", "--headless", "--frames", "3", "--data-dir", root + "/data"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("content from " + prefix + "/share/quorvane/content\n"), std::string::npos)
+        << run.output;
     fs::remove_all(root);  // a whole program's worth
 }
