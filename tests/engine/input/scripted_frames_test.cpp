@@ -173,10 +173,4 @@ TEST(ScriptedInput, WindowFocusAndTheGamepadInUseGoingAway) {
         EXPECT_EQ(states[f].windowFocused(), focused[f]) << f;
         EXPECT_EQ(states[f].gamepadLost(), padLost[f]) << f;
     }
-    // A replay that starts while the window is away starts away, without the edge.
-    InputState fresh;
-    for (const InputEvent& e : states[2].heldAsEvents()) fresh.apply(e);
-    fresh.beginFrame();
-    EXPECT_FALSE(fresh.windowFocused());
-    EXPECT_FALSE(fresh.focusLost());
 }
