@@ -7,13 +7,15 @@
 #include "tests/engine/app/app_fixture.h"
 
 TEST(ScreenshotKey, EachPressWritesAPngOfTheFrameAndANoticeNamesIt) {
-    AppFixture app;
-    app.options.headless = true;
+    AppFixture app;  // a window, as F12 is pressed in one (SDL's offscreen driver stands in)
     app.options.inputScript = app.script("1 key_down F12\n2 key_up F12\n3 key_down F12\n");
     auto program = app.start();
-    program->frame();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) program->frame(1.0f / 60);
+    };
+    frames(1);
     EXPECT_FALSE(std::filesystem::exists(app.data + "/screenshots"));
-    for (int i = 0; i < 4; ++i) program->frame();
+    frames(4);
 
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(app.data + "/screenshots"))
@@ -30,7 +32,7 @@ TEST(ScreenshotKey, EachPressWritesAPngOfTheFrameAndANoticeNamesIt) {
     const std::string said = "Screenshot saved as screenshots/";
     ASSERT_TRUE(notices[0].text.starts_with(said)) << notices[0].text;
     EXPECT_NE(std::find(names.begin(), names.end(), notices[0].text.substr(said.size())), names.end());
-    for (int i = 0; i < 180; ++i) program->frame();  // for a moment: three seconds
+    frames(180);  // for a moment: three seconds
     EXPECT_TRUE(notices.empty());
     program->stop();
 }
