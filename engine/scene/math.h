@@ -16,21 +16,9 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    constexpr Vec2& operator+=(Vec2 o) {
-        x += o.x;
-        y += o.y;
-        return *this;
-    }
-    constexpr Vec2& operator-=(Vec2 o) {
-        x -= o.x;
-        y -= o.y;
-        return *this;
-    }
-    constexpr Vec2& operator*=(float s) {
-        x *= s;
-        y *= s;
-        return *this;
-    }
+    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
+    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    constexpr Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
     constexpr bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
     constexpr float lengthSquared() const { return x * x + y * y; }
@@ -40,9 +28,7 @@ struct Vec2 {
         return l > 1e-5f ? Vec2{x / l, y / l} : Vec2{};
     }
 };
-constexpr Vec2 operator*(float s, Vec2 v) {
-    return v * s;
-}
+constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;
@@ -62,21 +48,11 @@ struct Color {
     constexpr Color withAlpha(float alpha) const { return {r, g, b, alpha}; }
 };
 
-constexpr float dot(Vec2 a, Vec2 b) {
-    return a.x * b.x + a.y * b.y;
-}
-constexpr float cross(Vec2 a, Vec2 b) {
-    return a.x * b.y - a.y * b.x;
-}
-inline float distance(Vec2 a, Vec2 b) {
-    return (a - b).length();
-}
-constexpr float lerp(float a, float b, float t) {
-    return a + (b - a) * t;
-}
-constexpr Vec2 lerp(Vec2 a, Vec2 b, float t) {
-    return a + (b - a) * t;
-}
+constexpr float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+constexpr float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+inline float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
+constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
+constexpr Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
 constexpr Color lerp(Color a, Color b, float t) {
     return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
 }
@@ -91,21 +67,13 @@ constexpr Vec2 rotateByAxis(Vec2 v, Vec2 axis) {
     return {v.x * axis.x - v.y * axis.y, v.x * axis.y + v.y * axis.x};
 }
 // Rotates v counter-clockwise by `degrees`.
-inline Vec2 rotate(Vec2 v, float degrees) {
-    return rotateByAxis(v, axisFromRotation(degrees));
-}
+inline Vec2 rotate(Vec2 v, float degrees) { return rotateByAxis(v, axisFromRotation(degrees)); }
 // The up vector (+y turned) of the rotation whose cosine and sine `axis` holds.
-constexpr Vec2 upFromAxis(Vec2 axis) {
-    return rotateByAxis({0, 1}, axis);
-}
+constexpr Vec2 upFromAxis(Vec2 axis) { return rotateByAxis({0, 1}, axis); }
 // The unit vector at `degrees` from the +y axis (an entity's "up" at that rotation).
-inline Vec2 upFromRotation(float degrees) {
-    return upFromAxis(axisFromRotation(degrees));
-}
+inline Vec2 upFromRotation(float degrees) { return upFromAxis(axisFromRotation(degrees)); }
 // The rotation (degrees about z) whose up vector points along `direction`.
-inline float rotationFromUp(Vec2 direction) {
-    return std::atan2(-direction.x, direction.y) * kRadToDeg;
-}
+inline float rotationFromUp(Vec2 direction) { return std::atan2(-direction.x, direction.y) * kRadToDeg; }
 // The rotation (degrees, -180..180) that turns direction `from` onto direction `to`.
 inline float rotationFromTo(Vec2 from, Vec2 to) {
     return std::atan2(cross(from, to), dot(from, to)) * kRadToDeg;

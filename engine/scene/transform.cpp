@@ -6,12 +6,8 @@
 namespace engine {
 
 namespace {
-Vec2 scaleBy(Vec2 p, Vec3 s) {
-    return {p.x * s.x, p.y * s.y};
-}
-float safeDivide(float v, float by) {
-    return std::abs(by) > 1e-8f ? v / by : 0.0f;
-}
+Vec2 scaleBy(Vec2 p, Vec3 s) { return {p.x * s.x, p.y * s.y}; }
+float safeDivide(float v, float by) { return std::abs(by) > 1e-8f ? v / by : 0.0f; }
 }  // namespace
 
 // Holders such as the bullet pool neither turn nor scale; their children skip the sums.

@@ -14,8 +14,7 @@ TEST(Headless, RunsFramesAndPrintsTheSummaryLine) {
 }
 
 TEST(Headless, BadCommandLinesExitWithTwo) {
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{"--frames", "ten"}, {"--warp"}, {"--scene", "Nope", "--headless"}}) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--frames", "ten"}, {"--warp"}, {"--scene", "Nope", "--headless"}}) {
         auto run = runGame(args);
         EXPECT_EQ(run.exitCode, 2) << run.output;
         EXPECT_NE(run.output.find("quorvane: "), std::string::npos);
@@ -32,9 +31,7 @@ TEST(Headless, ScreenshotIsAPngOfTheDesignSize) {
     ASSERT_EQ(std::fread(header, 1, sizeof header, f), sizeof header);
     std::fclose(f);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(header) + 1, 3), "PNG");
-    auto be32 = [&](int at) {
-        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
-    };
+    auto be32 = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
     EXPECT_EQ(be32(16), 540);
     EXPECT_EQ(be32(20), 960);
 }
