@@ -44,14 +44,16 @@ void Item::CollectedItem() {
 }
 
 engine::Sequence Item::Fall() {
-    const float T = waitTime + waitTimeOffset;
     fallSpeed = speed * 0.5f;
     float c = 0;
-    while (c < T) {
+    // T is read once the item has started: a pooled coin's first use begins before its
+    // random extension is drawn.
+    while (c < waitTime + waitTimeOffset) {
         if (!playerTransform) {  // not started yet: the ship is not known
             co_await engine::NextFrame();
             continue;
         }
+        const float T = waitTime + waitTimeOffset;
         fallSpeed = engine::lerp(-speed / 3, speed, std::clamp(c / T, 0.0f, 1.0f));
         if (fallSpeed > 0 && autoCollect && player && player->entity().activeInHierarchy()) CollectedItem();
         c += world().clock().frameDeltaTime;
