@@ -193,12 +193,17 @@ TEST_F(BossTest, TimeWavesCycleOnAFiveSecondClockWithPausesBetween) {
 }
 
 TEST_F(BossTest, TheTimeLimitKillsItWithItsScoreAndItsDeathClearsTheStageFourSecondsLater) {
-    BossController& b = boss(WaveType::RemainingHP, 1, 300, 2, [](BossController& c) { c.time = 3; });
+    engine::Ref<BossController> b(
+        &boss(WaveType::RemainingHP, 1, 300, 2, [](BossController& c) { c.time = 3; }));
     wait(kEntrance + 2.9f);
-    EXPECT_TRUE(b.aircraft->Alive);
-    for (int i = 0; i < 12 && b.aircraft->Alive; ++i) frame();
-    EXPECT_FALSE(b.aircraft->Alive);
-    EXPECT_GT(b.counter2, 3);
+    ASSERT_TRUE(b);
+    float clock = 0;  // the wave clock as last seen alive
+    for (int i = 0; i < 12 && b; ++i) {
+        clock = b->counter2;
+        frame();  // a death destroys the boss at the end of its frame
+    }
+    EXPECT_FALSE(b);
+    EXPECT_GT(clock, 2.9f);
     EXPECT_EQ(points(), 5000);
     EXPECT_FALSE(parts[0] && parts[0]->Alive) << "its parts die with it";
     EXPECT_EQ(session.activeData.playData.bossesDefeated, 1);
