@@ -55,7 +55,8 @@ public:
         std::vector<const T*> out;
         auto it = byType_.find(typeid(T));
         if (it != byType_.end())
-            for (const auto& entry : it->second.ordered) out.push_back(static_cast<const T*>(entry.second.get()));
+            for (const auto& entry : it->second.ordered)
+                out.push_back(static_cast<const T*>(entry.second.get()));
         return out;
     }
     // The id an asset was loaded under, or "" for one that is not here.
@@ -81,17 +82,22 @@ public:
         const ComponentType& type = componentType<T>();
         components_[type.name] = &type;
     }
-    // A data asset: a record with kTypeName, describe and a default constructor.
+    // A data asset: a record with kTypeName, describe and a default constructor. A record
+    // with a string member `id` is given the id it is loaded under.
     template <class T>
     void asset() {
         AssetType a;
         a.type = typeid(T);
         a.fields = &fieldsOf<T>();
         a.create = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
+        if constexpr (requires(T t) { t.id = std::string(); })
+            a.setId = [](void* asset, const std::string& id) { static_cast<T*>(asset)->id = id; };
         assetTypes_[T::kTypeName] = a;
     }
     // Sections load in the order registered, before assets and templates.
-    void section(std::string folder, SectionLoader loader) { sections_.emplace_back(std::move(folder), std::move(loader)); }
+    void section(std::string folder, SectionLoader loader) {
+        sections_.emplace_back(std::move(folder), std::move(loader));
+    }
     void layerName(std::string name, int layer) { layers_[std::move(name)] = layer; }
 
     const ComponentType* findComponent(std::string_view name) const;
@@ -99,6 +105,7 @@ public:
         std::type_index type = typeid(void);
         const std::vector<FieldInfo>* fields = nullptr;
         std::function<std::shared_ptr<void>()> create;
+        std::function<void(void* asset, const std::string& id)> setId;  // or none
     };
     const AssetType* findAsset(std::string_view name) const;
     const std::vector<std::pair<std::string, SectionLoader>>& sections() const { return sections_; }
