@@ -101,10 +101,11 @@ void ShipLinks::DamageHull(engine::Entity* enemy, float damage) {
     if (Aircraft* hull = Hull(enemy)) hull->Damage(damage, false);
 }
 
-std::vector<engine::Entity*> ShipLinks::StageEnemies(engine::World&) {
-    // Waits for issue 13's StageGenerator: its GetAllEnemies() of the current stage, through
-    // the run controller's stageGenerator. Until then the bomb hurts no enemy.
-    return {};
+std::vector<engine::Entity*> ShipLinks::StageEnemies(engine::World& world) {
+    // Every enemy in play. In the main scene the stage sequencer's own list takes over once it
+    // exists: this waits for issue 13's StageGenerator::GetAllEnemies, read through the run
+    // controller's stageGenerator. A scene without a sequencer (the sandbox) keeps this.
+    return world.findAllWithTag(TagNames::Enemy);
 }
 
 void ShipLinks::SpawnCoin(engine::World& world, engine::Vec3 position) {

@@ -36,7 +36,7 @@ struct ShipLinks {
 
     // A hit of `damage` points on an enemy's hull; nothing without one.
     static void DamageHull(engine::Entity* enemy, float damage);
-    // The enemies of the stage in play, for the bomb.
+    // The enemies of the stage in play, for the bomb: every active entity tagged Enemy.
     static std::vector<engine::Entity*> StageEnemies(engine::World& world);
 
     // An effect of the pool placed at `position`; nothing for None.
