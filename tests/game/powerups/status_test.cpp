@@ -141,7 +141,8 @@ TEST_F(StatusTest, LightningGunsStandCentredAndFanOutWhileIdle) {
         int n;
         float x[3], angle[3];
     };
-    const Case cases[] = {{1, {0}, {0}}, {2, {-0.125f, 0.125f}, {6, -6}}, {3, {-0.25f, 0, 0.25f}, {12, 0, -12}}};
+    const Case cases[] = {
+        {1, {0}, {0}}, {2, {-0.125f, 0.125f}, {6, -6}}, {3, {-0.25f, 0, 0.25f}, {12, 0, -12}}};
     for (const Case& c : cases) {
         Take({"lightning"});
         Frame();
@@ -214,7 +215,8 @@ TEST_F(StatusTest, StageTwosGunsAreStageOnes) {
     auto guns = [&] {
         std::vector<Gun> out;
         auto add = [&](const game::Shooter& s) {
-            out.push_back({s.bulletType, s.shotPower, s.damage, s.cycle, s.spreadAngle, s.line, s.numOfShots});
+            out.push_back(
+                {s.bulletType, s.shotPower, s.damage, s.cycle, s.spreadAngle, s.line, s.numOfShots});
         };
         add(Forward());
         add(*Guns().shooters_satellite[0]);
@@ -224,6 +226,8 @@ TEST_F(StatusTest, StageTwosGunsAreStageOnes) {
     const std::vector<Gun> stage1 = guns();
     ASSERT_EQ(stage1.size(), 3u);
     EXPECT_GT(stage1[0].power, 0);
+    Ship().sp.stock = 1;
+    Ship().sp.gauge = 5;
 
     session.stageIndex += 1;  // what a stage clear does before it loads the main scene again
     world.loadScene("Main");
@@ -233,6 +237,8 @@ TEST_F(StatusTest, StageTwosGunsAreStageOnes) {
     Start();
     EXPECT_EQ(guns(), stage1);
     EXPECT_EQ(Status().playerStatus.satellite, 1);
+    EXPECT_EQ(Ship().sp.stock, Ship().sp.maxStock) << "every stage starts with a full stock";
+    EXPECT_NEAR(Ship().sp.gauge, 5, 0.05f) << "and the gauge as the last stage left it";
 }
 
 }  // namespace
