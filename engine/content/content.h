@@ -55,8 +55,7 @@ public:
         std::vector<const T*> out;
         auto it = byType_.find(typeid(T));
         if (it != byType_.end())
-            for (const auto& entry : it->second.ordered)
-                out.push_back(static_cast<const T*>(entry.second.get()));
+            for (const auto& entry : it->second.ordered) out.push_back(static_cast<const T*>(entry.second.get()));
         return out;
     }
     // The id an asset was loaded under, or "" for one that is not here.
@@ -95,9 +94,7 @@ public:
         assetTypes_[T::kTypeName] = a;
     }
     // Sections load in the order registered, before assets and templates.
-    void section(std::string folder, SectionLoader loader) {
-        sections_.emplace_back(std::move(folder), std::move(loader));
-    }
+    void section(std::string folder, SectionLoader loader) { sections_.emplace_back(std::move(folder), std::move(loader)); }
     void layerName(std::string name, int layer) { layers_[std::move(name)] = layer; }
 
     const ComponentType* findComponent(std::string_view name) const;

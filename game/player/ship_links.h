@@ -1,8 +1,9 @@
 #pragma once
 // What the ship asks of the hit points, the pool, the camera, the guns and the sound, each in
-// one call. Every call of this folder into those parts goes through here, so this file alone
-// follows them when they change. Guns and hit points are named by the entity that carries
-// them (its Shooter, its Aircraft); each call does nothing for a missing one.
+// one call. The ship's calls into those parts go through here, so this file alone follows
+// them when they change (an option fires the guns it holds itself). Guns and hit points are
+// named by the entity that carries them (its Shooter, its Aircraft); each call does nothing
+// for a missing one.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,6 @@ class AudioClip;
 namespace game {
 
 using ShipEffect = ObjectPool::EffectType;
-using ShipBullet = ObjectPool::BulletType;
 
 struct ShipLinks {
     // Hit points (an Aircraft) on this entity?
