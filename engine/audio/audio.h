@@ -56,6 +56,38 @@ private:
     Mix_Chunk* chunk_ = nullptr;  // owns its buffer; freed through the mixer
 };
 
+// A piece of music read from its recipe at load and synthesised only when asked: prepare()
+// starts a worker thread and clip() hands the clip over once it is done, so no start waits for
+// music (a minute of it takes tens of milliseconds to render). const throughout: content
+// refers to tracks as `const MusicTrack*`, and the rendered clip is a cache of the recipe.
+// Destroying the track (with its library) cancels and joins a worker that still runs.
+class MusicTrack {
+public:
+    explicit MusicTrack(MusicRecipe recipe);
+    ~MusicTrack();
+    MusicTrack(const MusicTrack&) = delete;
+    MusicTrack& operator=(const MusicTrack&) = delete;
+
+    const std::string& id() const;
+    // One loop of the piece, from its recipe: known before it is rendered.
+    float seconds() const;
+
+    // Starts rendering on a worker thread unless it is rendered or rendering; cheap then.
+    void prepare() const;
+    // The rendered clip, or nullptr while it is not ready; never waits. Call from the thread
+    // that owns the library (the main thread).
+    const AudioClip* clip() const;
+    // The rendered clip, rendering it on this thread (or waiting for the worker) if need be.
+    const AudioClip& wait() const;
+    // Frees the rendered clip (a worker still rendering is cancelled); the next prepare()
+    // renders it again. Nothing may be playing the clip.
+    void release() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // Level of what the mixer sent to the device, after every source.
 struct OutputLevel {
     float rms = 0;                  // of the most recent mixed buffer, 0..1 of full scale
@@ -167,35 +199,49 @@ private:
     SoundSource source_;
 };
 
-// Every clip of the game by id, rendered from recipe files at load. Content refers to sounds by id.
+// Every sound of the game by id: effects rendered from their recipes at load, music read at load
+// and rendered when first needed (MusicTrack). Content refers to both by id.
 class AudioLibrary {
 public:
-    // Renders a recipe document: {"sounds": {id: recipe, ...}, "music": {id: recipe, ...}}, either part
-    // optional. Throws std::runtime_error naming the recipe and field, or a duplicate id.
-    std::vector<const AudioClip*> addRecipes(const nlohmann::json& document);
+    struct Added {
+        std::vector<const AudioClip*> sounds;
+        std::vector<const MusicTrack*> music;
+    };
+    // Reads a recipe document: {"sounds": {id: recipe, ...}, "music": {id: recipe, ...}}, either
+    // part optional. Throws std::runtime_error naming the recipe and field, or a duplicate id
+    // (ids are unique across effects and music).
+    Added addRecipes(const nlohmann::json& document);
     const AudioClip& add(AudioClip clip);
+    const MusicTrack& add(MusicRecipe recipe);
 
     // nullptr for an unknown id.
     const AudioClip* find(std::string_view id) const;
-    bool contains(std::string_view id) const { return find(id) != nullptr; }
-    std::size_t size() const { return clips_.size(); }
+    const MusicTrack* findMusic(std::string_view id) const;
+    bool contains(std::string_view id) const { return find(id) || findMusic(id); }
+    std::size_t size() const { return clips_.size() + music_.size(); }
 
 private:
+    void claim(const std::string& id) const;  // throws for an id already defined
     std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips_;
+    std::unordered_map<std::string, std::unique_ptr<MusicTrack>> music_;
 };
 
-// Content's "sound" folder: every recipe document there becomes clips in `library`, which fields of type
-// `const AudioClip*` name by id; and the AudioSource component. The library must outlive `assets`.
+// Content's "sound" folder: every recipe document there becomes clips and music tracks in `library`,
+// which fields of type `const AudioClip*` and `const MusicTrack*` name by id; and the AudioSource
+// component. The library must outlive `assets`.
 void registerAudioContent(ContentRegistry& registry, AudioLibrary& library, Assets& assets);
 
 // A sound source on an entity. It plays through the world's AudioDevice service (none: silence).
 // The device must outlive the world's entities. Disabling the component stops what it plays.
+// With `music` set, Play() asks for the track and starts it in the first late update in which it
+// is rendered, paused if Pause() came meanwhile.
 class AudioSource : public Component {
 public:
     static constexpr const char* kTypeName = "AudioSource";
 
-    const AudioClip* clip = nullptr;  // the main clip, by sound id in content
-    float volume = 1;                 // 0..1; read again every frame, so fades just set it
+    const AudioClip* clip = nullptr;    // the main clip, by sound id in content
+    const MusicTrack* music = nullptr;  // by music id; when set it plays instead of `clip`
+    float volume = 1;                   // 0..1; read again every frame, so fades just set it
     bool loop = false;
     bool playOnStart = false;
     int oneShotVoices = 8;  // overlapping one-shots; the oldest is cut when all are busy
@@ -212,6 +258,10 @@ public:
     void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1);
     // The main clip is playing and not paused.
     bool isPlaying() const { return source_ && source_->isPlaying(); }
+    // Play() was asked for `music`, which is still being rendered.
+    bool waitingForMusic() const { return waiting_ != nullptr; }
+    // Pause() came last: no UnPause(), Play() or Stop() since.
+    bool isPaused() const { return paused_; }
 
     void onStarted() override;
     void onLateUpdate() override;
@@ -219,7 +269,10 @@ public:
 
 private:
     SoundSource* source();
+    void startMain(const AudioClip& main);
     std::unique_ptr<SoundSource> source_;
+    const MusicTrack* waiting_ = nullptr;  // asked for and not rendered yet
+    bool paused_ = false;
 };
 
 }  // namespace engine
