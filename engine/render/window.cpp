@@ -56,7 +56,13 @@ void Window::drawableSize(int& w, int& h) const {
     SDL_GL_GetDrawableSize(window_, &w, &h);
 }
 
-void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+void Window::windowSize(int& w, int& h) const {
+    SDL_GetWindowSize(window_, &w, &h);
+}
+
+bool Window::setClipboardText(const std::string& text) {
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
 
 void Window::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
