@@ -18,10 +18,14 @@ uint64_t scramble(uint64_t z) {
     return z ^ (z >> 31);
 }
 
+// Scenery holds it, or every component it has only presents.
 bool isScenery(const Entity& e) {
-    for (const auto& c : e.components())
+    bool plays = false;
+    for (const auto& c : e.components()) {
         if (c->hashRole() == Component::HashRole::Scenery) return true;
-    return false;
+        plays |= c->hashRole() == Component::HashRole::Play;
+    }
+    return !plays && !e.components().empty();
 }
 
 size_t subtreeSize(const Entity& e) {

@@ -58,6 +58,7 @@ TEST(StateHash, PresentationAndSceneryAreLeftOut) {
     background.addComponent<Scrolling>();
     Entity& piece = dressed.createEntity("piece", &background.transform());
     piece.addComponent<Counter>();  // under scenery, even play-like parts are scenery
+    dressed.createEntity("screen").addComponent<Look>();  // nothing but presentation
     Entity& music = dressed.createEntity("music");
     music.addComponent<Scrolling>();
     dressed.keepAcrossScenes(music);
