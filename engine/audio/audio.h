@@ -6,7 +6,9 @@
 // made in the mixer's format once, at load, and never converted again.
 //
 // A machine without a sound device gets a silent AudioDevice (one line on the log, nothing fails);
-// headless runs and tests use SDL's dummy driver (SDL_AUDIODRIVER=dummy) through the same code.
+// headless runs and tests use SDL's dummy driver (SDL_AUDIODRIVER=dummy) through the same code,
+// except that music nobody hears is not synthesised. SDL's disk driver (SDL_AUDIODRIVER=disk,
+// SDL_DISKAUDIOFILE=path) writes what is played to a file, in real time.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -115,6 +117,9 @@ public:
 
     // False for a silent device: sources accept every call and play nothing.
     bool isOpen() const { return open_; }
+    // Open on a driver someone hears: not SDL's dummy driver, which mixes for nobody (headless
+    // runs). Music is synthesised only for an audible device.
+    bool audible() const { return open_ && !dummy_; }
     OutputLevel outputLevel() const;
     // Called on the audio thread with each mixed buffer (interleaved stereo); keep it short.
     // An empty function removes the observer.
@@ -129,6 +134,7 @@ private:
 
     AudioDeviceDef def_;
     bool open_ = false;
+    bool dummy_ = false;
     bool ownsSdlAudio_ = false;
     std::vector<bool> channelTaken_;
     std::unique_ptr<Meter> meter_;
@@ -234,7 +240,7 @@ void registerAudioContent(ContentRegistry& registry, AudioLibrary& library, Asse
 // A sound source on an entity. It plays through the world's AudioDevice service (none: silence).
 // The device must outlive the world's entities. Disabling the component stops what it plays.
 // With `music` set, Play() asks for the track and starts it in the first late update in which it
-// is rendered, paused if Pause() came meanwhile.
+// is rendered, paused if Pause() came meanwhile; on a device nobody hears it plays nothing.
 class AudioSource : public Component {
 public:
     static constexpr const char* kTypeName = "AudioSource";

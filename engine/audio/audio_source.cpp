@@ -34,8 +34,9 @@ void AudioSource::Play() {
     waiting_ = nullptr;
     paused_ = false;
     if (music) {
-        // Nothing to render for a world that cannot play it.
-        if (!world().service<AudioDevice>()) return;
+        // Nothing to render for a world where nobody would hear it.
+        const AudioDevice* device = world().service<AudioDevice>();
+        if (!device || !device->audible()) return;
         music->prepare();
         if (const AudioClip* ready = music->clip())
             startMain(*ready);

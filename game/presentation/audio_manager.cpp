@@ -66,7 +66,8 @@ bool AudioManager::Sounding(const engine::MusicTrack* track) const {
 }
 
 void AudioManager::PrepareAround(int32_t bgmIndex) {
-    if (!world().service<engine::AudioDevice>()) return;  // nothing would hear it
+    const auto* device = world().service<engine::AudioDevice>();
+    if (!device || !device->audible()) return;  // nobody would hear it (a headless run)
     for (size_t i = 0; i < bgms.size(); ++i) {
         if (!bgms[i]) continue;
         const auto index = static_cast<int32_t>(i);

@@ -63,9 +63,11 @@ TEST(MusicTrack, GoingAwayWhileRenderingCancelsTheWorker) {
 }
 
 TEST(MusicTrack, ASourceWaitsForItsMusicAndHoldsAPauseThatCameMeanwhile) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The disk driver, into nothing: a device someone could hear.
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     AudioDevice device;
-    ASSERT_TRUE(device.isOpen());
+    ASSERT_TRUE(device.audible());
     AudioLibrary library;
     const MusicTrack& track = library.add(readMusicRecipe("song", longSong()));
     World world;
@@ -93,6 +95,25 @@ TEST(MusicTrack, ASourceWaitsForItsMusicAndHoldsAPauseThatCameMeanwhile) {
     waitForClip(track);
     world.step(1.0f / 60);
     EXPECT_FALSE(source.isPlaying());
+}
+
+TEST(MusicTrack, NoMusicIsMadeForTheDummyDriverThatNobodyHears) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioDevice device;
+    ASSERT_TRUE(device.isOpen());
+    EXPECT_FALSE(device.audible());
+    AudioLibrary library;
+    const MusicTrack& track = library.add(readMusicRecipe("song", longSong()));
+    World world;
+    world.setService(&device);
+    auto& source = world.createEntity("BGM").addComponent<AudioSource>();
+    source.music = &track;
+    source.Play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    world.step(1.0f / 60);
+    EXPECT_FALSE(source.waitingForMusic());
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(track.clip(), nullptr);  // never asked for
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// A world with an audio manager on the dummy sound driver: three effect sources and a music
-// source as children, the user's settings in the session, frames of 1/60 s, and the mixer's
-// output level to listen to.
+// A world with an audio manager on SDL's disk driver writing into nothing (the dummy driver
+// counts as heard by nobody, and gets no music): three effect sources and a music source as
+// children, the user's settings in the session, frames of 1/60 s, and the mixer's output level
+// to listen to.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,9 +20,10 @@ protected:
     static constexpr int kBuffer = 512;
 
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
         device = std::make_unique<engine::AudioDevice>(engine::AudioDeviceDef{.bufferFrames = kBuffer});
-        ASSERT_TRUE(device->isOpen());
+        ASSERT_TRUE(device->audible());
         world.setService(&session);
         world.setService(device.get());
         engine::Entity& audio = world.createEntity("Audio");
