@@ -77,9 +77,7 @@ void Window::drawableSize(int& w, int& h) const {
     SDL_GL_GetDrawableSize(window_, &w, &h);
 }
 
-void Window::windowSize(int& w, int& h) const {
-    SDL_GetWindowSize(window_, &w, &h);
-}
+void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
 
 bool Window::setClipboardText(const std::string& text) {
     return SDL_SetClipboardText(text.c_str()) == 0;
