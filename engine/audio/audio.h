@@ -3,7 +3,7 @@
 //
 // Format: every clip and the mixer run at kSampleRate (44.1 kHz), 16-bit signed, stereo. The mixer
 // asks SDL for exactly that format and lets SDL convert its output for the hardware, so a clip is
-// made in the mixer's format once, at load, and never converted again.
+// made in the mixer's format once, when it is rendered, and never converted again.
 //
 // A machine without a sound device gets a silent AudioDevice (one line on the log, nothing fails);
 // headless runs and tests use SDL's dummy driver (SDL_AUDIODRIVER=dummy) through the same code,

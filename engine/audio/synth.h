@@ -1,7 +1,7 @@
 #pragma once
-// The synthesiser: sound and music recipes (format in engine/audio/recipes.md) rendered to PCM at
-// load. Output is float in -1..1 at kSampleRate frames per second; rendering is deterministic, since
-// noise draws from a generator seeded by the recipe.
+// The synthesiser: sound and music recipes (format in engine/audio/recipes.md) rendered to PCM
+// (effects at load, music when first asked for). Output is float in -1..1 at kSampleRate frames
+// per second; rendering is deterministic, since noise draws from a generator seeded by the recipe.
 #include <atomic>
 #include <cstdint>
 #include <string>
