@@ -71,9 +71,9 @@ void ScreenSizeFitter::ApplyQuality() {
         renderer->post().renderScale = RenderScale(quality());
 }
 
-// Both ways of fitting letterbox from the authored size every frame. (The Normal way once
-// multiplied the camera's size by a factor of the screen each frame, on top of the size the
-// previous frame left, so the picture shrank or grew without end; it now fits as Fixed does.)
+// Normal fits as Fixed does: from the authored size, every frame. Scaling the camera's size by
+// a screen factor on top of what the last frame left would shrink or grow the picture without
+// end; the camera's size is the authored one and stays so.
 void ScreenSizeFitter::Fit() {
     if (!_camera) return;
     _camera->viewportRect = FitRect(float(_camera->screenWidth()), float(_camera->screenHeight()), baseSize);
