@@ -6,8 +6,9 @@
 //
 //   audioManager->PlaySE(clip, AudioManager::SEType::Shot, 1);
 //
-// Music is synthesised when first asked for (MusicTrack): the manager asks for the stage's track
-// when it starts and for the next stage's when a track begins, so a track is ready when played.
+// Music is synthesised when first asked for (MusicTrack): when the manager starts and whenever it
+// plays a stage's track it asks for that stage's and the next one's and lets the others go, so a
+// track is ready when its stage starts (none is made for a device nobody hears).
 // Scenery for the state hash: keep it on an entity of its own, with its sources as children.
 #include <cstdint>
 #include <vector>
