@@ -83,6 +83,17 @@ void CameraEffectManager::onStarted() {
     onUpdate();
 }
 
+// The renderer outlives the scene: the next scene (the title) must not keep this stage's hues.
+void CameraEffectManager::onDisabled() {
+    if (colorGrading_) colorGrading_->enabled = false;
+    if (mainCamera && isShaking) mainCamera->position = defPosition.xy();
+    isShaking = false;
+}
+
+void CameraEffectManager::onEnabled() {
+    if (started()) ApplyLook(look_);
+}
+
 // A change of the setting shows in the next frame, in play too.
 void CameraEffectManager::onUpdate() {
     const Session* session = world().service<Session>();

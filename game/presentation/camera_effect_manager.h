@@ -63,6 +63,8 @@ public:
 
     void onStarted() override;
     void onUpdate() override;
+    void onEnabled() override;
+    void onDisabled() override;
     HashRole hashRole() const override { return HashRole::Scenery; }
 
 private:

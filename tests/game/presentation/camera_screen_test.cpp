@@ -161,6 +161,23 @@ TEST_F(StageLookWorld, TheExtraStageShowsItsOwnSetAndLayerAndBloomFollowsTheSett
     EXPECT_FALSE(manager->bloom->enabled);  // the next frame, in play or paused
 }
 
+TEST(StageLookOnScreen, TheGradingGoesWithTheSceneThatSetIt) {
+    game::Session session;
+    engine::Renderer renderer(engine::WindowDef{.headless = true});
+    engine::World world;
+    world.setService(&session);
+    world.setService(&renderer);
+    engine::RenderSystem::install(world, &renderer);
+    auto& manager = world.createEntity("Camera Effects").addComponent<CameraEffectManager>();
+    manager.stageColors = {look(150, 5, {1, 1, 1, 1})};
+    step(world);
+    EXPECT_TRUE(renderer.post().colorGrading.enabled);
+    EXPECT_FLOAT_EQ(renderer.post().colorGrading.hueShift, 150);
+    world.destroy(manager.entity());
+    step(world);
+    EXPECT_FALSE(renderer.post().colorGrading.enabled);  // the title is drawn in its own colours
+}
+
 TEST_F(StageLookWorld, TwoShakesCloseTogetherMakeOneShakeOfAFifthOfASecond) {
     engine::RenderSystem& render = engine::RenderSystem::install(world);
     step(world);
