@@ -22,6 +22,14 @@
 #include "game/powerups/power_up_item.h"
 #include "game/powerups/power_up_manager.h"
 #include "game/powerups/power_up_selector.h"
+#include "game/presentation/audio_manager.h"
+#include "game/presentation/background_object.h"
+#include "game/presentation/bgm_loader.h"
+#include "game/presentation/camera_effect.h"
+#include "game/presentation/camera_effect_manager.h"
+#include "game/presentation/debug_log_panel.h"
+#include "game/presentation/screen_size_fitter.h"
+#include "game/presentation/shadow_effect.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/laser.h"
@@ -33,6 +41,7 @@
 #include "game/sandbox/turret.h"
 #include "game/sandbox/turret_respawner.h"
 #include "game/services/leader_board_manager.h"
+#include "game/services/share_manager.h"
 
 namespace game {
 
@@ -70,6 +79,16 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<Turret>();
     registry.component<TurretRespawner>();
     registry.component<SandboxLoadout>();
+    registry.component<AudioManager>();
+    registry.component<BGMLoader>();
+    registry.component<CameraEffectManager>();
+    registry.component<CameraEffect>();
+    registry.component<ScreenSizeFitter>();
+    registry.component<BackgroundObject>();
+    registry.component<BackgroundManager>();
+    registry.component<ShadowEffect>();
+    registry.component<DebugLogPanel>();
+    registry.component<ShareManager>();
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/run_data.h"
 #include "game/persistence/save_data.h"
+#include "game/presentation/screen_size_fitter.h"
 #include "game/services/local_games_service.h"
 #include "game/services/review_client.h"
 
@@ -23,6 +24,8 @@ class StateHash;
 }
 
 namespace game {
+
+class BGMLoader;
 
 class Session {
 public:
@@ -60,6 +63,10 @@ public:
     // ---- The title's choices, read when a run is set up ----
     int32_t selectedPlayer = 0;
     GameMode selectedGameMode = GameMode::Normal;
+
+    // ---- Presentation, for the program's whole run (never hashed, never saved) ----
+    engine::Ref<BGMLoader> bgmLoader;  // the music holder kept across scene loads
+    ScreenSizeFitter::Quality quality = ScreenSizeFitter::Quality::Medium;
 
     // ---- The service clients ----
     LocalGamesService gamesService;

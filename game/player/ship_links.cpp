@@ -7,6 +7,7 @@
 #include "game/core/tag_names.h"
 #include "game/enemies/aircraft.h"
 #include "game/projectiles/bullet.h"
+#include "game/presentation/audio_manager.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/pooled_coin.h"
 #include "game/projectiles/shooter.h"
@@ -141,8 +142,15 @@ engine::Vec2 ShipLinks::WindowToWorld(const engine::World& world, engine::Vec2 p
     return camera.screenToWorld({pixels.x, static_cast<float>(camera.screenHeight()) - pixels.y});
 }
 
+// The ship's sounds are neither shots nor coins: the Explosion channel of the controller's audio
+// manager, else (a scene without one) the ship's own source.
 void ShipLinks::PlaySE(engine::Entity& ship, const engine::AudioClip* clip, float volume) {
     if (!clip) return;
+    GameManager* controller = GameManager::FindGameManager(ship.world());
+    if (AudioManager* audio = controller ? controller->audioManager.get() : nullptr) {
+        audio->PlaySE(clip, AudioManager::SEType::Explosion, volume);
+        return;
+    }
     if (auto* source = ship.getComponent<engine::AudioSource>()) source->PlayOneShot(clip, volume);
 }
 
