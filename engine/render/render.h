@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/render/camera.h"
 #include "engine/render/components.h"
@@ -127,7 +128,8 @@ public:
 
     // Draws the lists through the post-processing stack into the window's back buffer.
     // While drawing is off it only builds them (sorted and batched, counted in lastFrame())
-    // and keeps the frame's lists in place of the previous frame's, for drawKeptFrame().
+    // and keeps the frame's lists in place of the previous frame's, for drawKeptFrame(),
+    // unless a capture waits for this frame (captureNextFrame), which draws it.
     void render(float timeSeconds = 0);
     void present();  // nothing while drawing is off
     const FrameStats& lastFrame() const { return stats_; }
@@ -143,6 +145,17 @@ public:
     Image readPixels() const;
     // Writes the last rendered frame as PNG; false (with the reason in `error`) on failure.
     bool capturePng(const std::string& path, std::string* error = nullptr) const;
+    // Writes the next rendered frame as PNG at `path`, at the end of that render(); a path that
+    // cannot be written is dropped (the file never appears).
+    void captureNextFrame(std::string path) { pendingCaptures_.push_back(std::move(path)); }
+    bool capturePending() const { return !pendingCaptures_.empty(); }
+    // The system clipboard's text (SDL's own store where the video driver has none); false
+    // when SDL refuses it.
+    bool copyToClipboard(const std::string& text);
+
+    // The width / height the view is letterboxed to (WindowDef::designAspect until set).
+    void setDesignAspect(float aspect) { def_.designAspect = aspect; }
+    float designAspect() const { return def_.designAspect; }
 
     void toggleFullscreen();
     bool fullscreen() const;
@@ -170,6 +183,7 @@ private:
     ScreenGeometry geometry_;
     std::optional<ScreenGeometry> pinned_;
     bool drawing_ = true;
+    std::vector<std::string> pendingCaptures_;
     std::unique_ptr<Gpu> gpu_;
 
     void draw(float timeSeconds);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/render/gl.h"
 #include "engine/render/gpu.h"
@@ -252,10 +253,15 @@ void Renderer::fade(Color color, float cover, float cutOut) {
 }
 
 void Renderer::render(float timeSeconds) {
-    if (drawing_)
+    if (drawing_) {
         draw(timeSeconds);
-    else
+    } else if (!pendingCaptures_.empty()) {
+        // A frame asked for as a picture is drawn all the same; it is the last one drawn.
+        gpu_->kept.waiting = false;
+        draw(timeSeconds);
+    } else {
         keep(timeSeconds);
+    }
 }
 
 // Builds what draw() would send, so the lists' faults show without a driver, and keeps them
@@ -336,10 +342,11 @@ void Renderer::draw(float timeSeconds) {
 
     GLuint bloomTexture = post_.bloom.enabled ? g.bloom(post_.bloom) : g.black;
 
-    // Composite into the letterboxed area of the frame; bars stay black.
+    // Composite into the letterboxed area of the frame; the bars keep their own colour.
     g.frame.ensure(gl, w, h, false);
     g.bindTarget(g.frame);
-    gl.ClearColor(0, 0, 0, 1);
+    const Color bars = camera_.barColor;
+    gl.ClearColor(bars.r, bars.g, bars.b, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT);
     bool material = post_.materialEnabled && g.materialProgram;
     if (material) {
@@ -372,6 +379,7 @@ void Renderer::draw(float timeSeconds) {
     world_.clear();
     interface_.clear();
     g.fades.clear();
+    for (const std::string& path : std::exchange(pendingCaptures_, {})) capturePng(path);
 }
 
 void Renderer::present() {
@@ -392,6 +400,10 @@ Image Renderer::readPixels() const {
         std::copy_n(&rows[size_t(img.height - 1 - y) * stride], stride, img.pixel(0, y));
     for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
     return img;
+}
+
+bool Renderer::copyToClipboard(const std::string& text) {
+    return gpu_->window.setClipboardText(text);
 }
 
 void Renderer::toggleFullscreen() {
