@@ -87,7 +87,7 @@ Figures measureFrames(bool fullest) {
     options.dataDir = dir.string();
     options.inputScript = (dir / "input.txt").string();
     engine::Application app(definition, options, "bench");
-    app.renderer().setDrawing(true);  // headless runs draw nothing of their own accord
+    app.renderer().setDrawing(true);           // headless runs draw nothing of their own accord
     for (int i = 0; i < 30; ++i) app.frame();  // the stage starts and the ship fires
     game::GameManager* run = game::GameManager::FindGameManager(app.world());
     auto* pool = app.world().service<game::ObjectPool>();
