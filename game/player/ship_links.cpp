@@ -6,8 +6,9 @@
 #include "game/core/game_manager.h"
 #include "game/core/tag_names.h"
 #include "game/enemies/aircraft.h"
-#include "game/projectiles/bullet.h"
+#include "game/enemies/stage_generator.h"
 #include "game/presentation/audio_manager.h"
+#include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/pooled_coin.h"
 #include "game/projectiles/shooter.h"
@@ -103,9 +104,14 @@ void ShipLinks::DamageHull(engine::Entity* enemy, float damage) {
 }
 
 std::vector<engine::Entity*> ShipLinks::StageEnemies(engine::World& world) {
-    // Every enemy in play. In the main scene the stage sequencer's own list takes over once it
-    // exists: this waits for issue 13's StageGenerator::GetAllEnemies, read through the run
-    // controller's stageGenerator. A scene without a sequencer (the sandbox) keeps this.
+    // The current stage sequencer's enemies; a scene without one (the sandbox) has its
+    // enemies by their tag.
+    GameManager* controller = GameManager::FindGameManager(world);
+    if (StageGenerator* stage = controller ? controller->stageGenerator() : nullptr) {
+        std::vector<engine::Entity*> enemies;
+        for (Aircraft* enemy : stage->GetAllEnemies()) enemies.push_back(&enemy->entity());
+        return enemies;
+    }
     return world.findAllWithTag(TagNames::Enemy);
 }
 
