@@ -85,10 +85,17 @@ public:
     // Roots, and children whose every ancestor sits at the origin unturned and unscaled (the
     // pool's holders of parked bullets), answer from their local values without a walk.
     Vec3 position() const { return local_ ? localPosition_ : positionThroughParents(); }
-    void setPosition(Vec3 world);
+    void setPosition(Vec3 world) {
+        if (local_)
+            setLocalPosition(world);
+        else
+            setPositionThroughParents(world);
+    }
     void setPosition(Vec2 world) { setPosition(Vec3(world, position().z)); }
     float rotation() const { return local_ ? localRotation_ : localRotation_ + parent_->rotation(); }
-    void setRotation(float worldDegrees);
+    void setRotation(float worldDegrees) {
+        turnTo(local_ ? worldDegrees : worldDegrees - parent_->rotation());
+    }
     // The cosine and sine of the world rotation: this transform's x axis in world space. Kept
     // with the local rotation whenever it changes, so a root, a child of unturned holders (a
     // parked bullet's pool) or a child that does not turn apart from its parent answers
@@ -125,13 +132,14 @@ private:
     friend class Entity;
     friend class World;
     Vec3 positionThroughParents() const;
+    void setPositionThroughParents(Vec3 world);
     Vec2 axisThroughParents() const;
     bool isPlainOffset() const;
     Vec3 scaleThroughParents() const;
     // Every write of the local rotation comes here, to keep axis_ with it.
     void turnTo(float degrees) {
         if (degrees == localRotation_) {
-            localRotation_ = degrees;
+            if (!sameBits(degrees, localRotation_)) localRotation_ = degrees;  // 0 for -0: no turn
             return;
         }
         const bool passed = passesLocal();
@@ -247,12 +255,17 @@ private:
     Entity* entity_ = nullptr;
     World* world_ = nullptr;
     const ComponentType* type_ = nullptr;
-    uint32_t callbacks_ = 0;
+    uint8_t callbacks_ = 0;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool startQueued_ = false;
     bool live_ = false;  // onEnabled ran and onDisabled has not
+    // Entries of the world's sequence and scheduled-call lists that name this component, so
+    // that stopping or cancelling them all (as every deactivation does) walks those lists only
+    // when there is something to find.
+    uint32_t ownedSequences_ = 0;
+    uint32_t ownedCalls_ = 0;
 };
 
 class alignas(64) Entity {
@@ -467,7 +480,11 @@ private:
     friend class Component;
     template <class T>
     friend class Ref;
-    bool alive(EntityId id) const;
+    // Every handle asks this, so it reads one compact list: a slot's generation moves on when
+    // its entity is destroyed, and a new entity in the slot takes the new one.
+    bool alive(EntityId id) const {
+        return id.index < generations_.size() && generations_[id.index] == id.generation;
+    }
     Entity& newEntity(std::string name);
     Entity& cloneTree(const Entity& source, Transform* parent, bool prototype, CloneMap& map,
                       std::vector<std::pair<const Component*, Component*>>& pairs);
@@ -483,6 +500,7 @@ private:
     Clock clock_;
     Random random_;
     std::unique_ptr<Internals> internals_;
+    std::vector<uint32_t> generations_;  // by entity slot, from 1
     std::vector<System*> systems_;
     std::vector<std::unique_ptr<System>> ownedSystems_;
     SceneBuilder sceneBuilder_;

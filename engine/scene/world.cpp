@@ -22,8 +22,13 @@ template <class Fn>
 void dispatch(std::vector<Component*>& list, Fn fn) {
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        // The component two strides ahead, then the entity of the one a stride ahead.
-        if (i + 2 * kPrefetchAhead < count) prefetch(list[i + 2 * kPrefetchAhead]);
+        // The component two strides ahead (its first two lines, where a component keeps what its
+        // callbacks read first), then the entity of the one a stride ahead.
+        if (i + 2 * kPrefetchAhead < count) {
+            const Component* later = list[i + 2 * kPrefetchAhead];
+            prefetch(later);
+            prefetch(reinterpret_cast<const char*>(later) + 64);
+        }
         if (i + kPrefetchAhead < count) {
             const Component* next = list[i + kPrefetchAhead];
             prefetch(&next->entity());
@@ -120,7 +125,7 @@ Component& Entity::attach(std::unique_ptr<Component> component, const ComponentT
     c.entity_ = this;
     c.world_ = world_;
     c.type_ = &type;
-    c.callbacks_ = type.callbacks;
+    c.callbacks_ = static_cast<uint8_t>(type.callbacks);
     components_.push_back(std::move(component));
     World::Internals& in = world_->internals();
     if (c.callbacks_ & kCallsUpdate) in.updates.push_back(&c);
@@ -203,11 +208,6 @@ World::~World() {
     ownedSystems_.clear();
 }
 
-bool World::alive(EntityId id) const {
-    return id.index < internals_->slots.size() && internals_->slots[id.index].generation == id.generation &&
-           internals_->slots[id.index].entity != nullptr;
-}
-
 Entity* World::find(EntityId id) const {
     return alive(id) ? internals_->slots[id.index].entity.get() : nullptr;
 }
@@ -221,11 +221,12 @@ Entity& World::newEntity(std::string name) {
     } else {
         index = static_cast<uint32_t>(in.slots.size());
         in.slots.emplace_back();
+        generations_.push_back(1);
     }
     auto& slot = in.slots[index];
     slot.entity.reset(new Entity(*this));
     Entity& e = *slot.entity;
-    e.id_ = {index, slot.generation};
+    e.id_ = {index, generations_[index]};
     e.name_ = std::move(name);
     ++liveCount_;
     return e;
@@ -283,7 +284,7 @@ Entity& World::cloneTree(const Entity& source, Transform* parent, bool prototype
         raw->entity_ = &e;
         raw->world_ = this;
         raw->type_ = &type;
-        raw->callbacks_ = type.callbacks;
+        raw->callbacks_ = static_cast<uint8_t>(type.callbacks);
         e.components_.push_back(std::move(copy));
         pairs.emplace_back(c.get(), raw);
     }
@@ -394,7 +395,7 @@ void World::destroyNow(const std::vector<Entity*>& roots) {
         for (auto& c : e->components_) in.freed.insert(c.get());
         in.unindexTag(*e);
         auto& slot = in.slots[e->id_.index];
-        ++slot.generation;
+        ++generations_[e->id_.index];
         in.freeSlots.push_back(e->id_.index);
         --liveCount_;
         slot.entity.release();
@@ -518,7 +519,10 @@ void World::runScheduledCalls() {
             in.calls[i].cancelled = true;
         call();
     }
-    std::erase_if(in.calls, [](const ScheduledCall& c) { return c.cancelled; });
+    std::erase_if(in.calls, [](const ScheduledCall& c) {
+        if (c.cancelled) --c.owner->ownedCalls_;
+        return c.cancelled;
+    });
 }
 
 void World::step(float deltaSeconds) {

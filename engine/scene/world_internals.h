@@ -44,8 +44,7 @@ struct ScheduledCall {
 
 struct World::Internals {
     struct Slot {
-        std::unique_ptr<Entity> entity;
-        uint32_t generation = 1;
+        std::unique_ptr<Entity> entity;  // its generation is in World::generations_
     };
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
