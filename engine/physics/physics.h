@@ -98,7 +98,9 @@ public:
     bool simulated() const { return simulated_; }
     void setSimulated(bool on);
     Vec2 velocity() const { return velocity_; }  // world units per second
-    void setVelocity(Vec2 velocity) { velocity_ = velocity; }
+    void setVelocity(Vec2 velocity) {
+        if (!sameBits(velocity_, velocity)) velocity_ = velocity;  // most steps set what is there already
+    }
     // The body reaches this world position at the end of the next physics step (touching
     // triggers on the way); the last call before the step counts, and it beats velocity.
     void movePosition(Vec2 target);
