@@ -91,6 +91,7 @@ private:
         Blend blend;
     };
     Item& item(uint32_t texture, Sorting sorting, Blend blend);
+    [[gnu::noinline]] Item& newItem(int64_t key, uint32_t texture, Blend blend);
     std::vector<Vertex> vertices_;
     std::vector<Item> items_;
     std::vector<Batch> batches_;

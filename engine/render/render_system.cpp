@@ -42,6 +42,8 @@ void RenderSystem::afterLateUpdate(World& world) {
     // visibility handlers run after it. A handler may move, destroy or disable things, so
     // when one ran the list is drawn again from the transforms as they are now.
     const Camera& cam = camera();
+    // The view as Camera::overlaps reads it, once for the whole pass (nothing in it moves the camera).
+    const Vec2 viewMin = cam.worldMin(), viewMax = cam.worldMax();
     DrawList& list = renderer_ ? renderer_->world() : scratch_;
     const double now = world.clock().time;
     const DrawList::Mark start = list.mark();
@@ -61,7 +63,8 @@ void RenderSystem::afterLateUpdate(World& world) {
         Vec2 c;
         float radius = 0;
         r->boundsAt(at, c, radius);
-        const bool seen = cam.overlaps(c, radius);
+        const bool seen = c.x + radius >= viewMin.x && c.x - radius <= viewMax.x &&
+                          c.y + radius >= viewMin.y && c.y - radius <= viewMax.y;
         if (seen != r->visible_) {
             r->visible_ = seen;
             changes.emplace_back(EntityRef(&r->entity()), seen);
