@@ -93,7 +93,8 @@ void Bullet::onUpdate() {
     if (world().clock().timeScale <= 0 || IsStopTime()) return;
     const float dt = world().clock().frameDeltaTime;
     engine::SpriteRenderer* sprite = spriteRenderer.get();
-    if (sprite) sprite->color = bulletColor;
+    // Written only when it differs: the sprite's line then stays clean for the drawing to read.
+    if (sprite && !engine::sameBits(sprite->color, bulletColor)) sprite->color = bulletColor;
     if (RotateManager* rotator = rotateManager.get()) rotator->setEnabled(isRotating);
     if (!isRotating && sprite) sprite->transform().setRotation(transform().rotation());
 
