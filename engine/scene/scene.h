@@ -29,6 +29,7 @@ class Entity;
 class Component;
 class Collider;  // engine/physics
 class StateHash;
+struct ArenaBlock;
 struct ComponentType;
 struct CloneMap;
 
@@ -252,6 +253,7 @@ public:
 private:
     friend class World;
     friend class Entity;
+    friend struct ComponentDelete;
     Entity* entity_ = nullptr;
     World* world_ = nullptr;
     const ComponentType* type_ = nullptr;
@@ -260,13 +262,21 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool startQueued_ = false;
-    bool live_ = false;  // onEnabled ran and onDisabled has not
+    bool live_ = false;     // onEnabled ran and onDisabled has not
+    bool inBlock_ = false;  // carved from its entity's block (a cloned tree), not allocated alone
     // Entries of the world's sequence and scheduled-call lists that name this component, so
     // that stopping or cancelling them all (as every deactivation does) walks those lists only
     // when there is something to find.
-    uint32_t ownedSequences_ = 0;
-    uint32_t ownedCalls_ = 0;
+    uint32_t ownedTimers_ = 0;
+    // The header ends here, 44 bytes in: a derived component's first fields share its line.
 };
+
+// Ends a component an entity owns: one carved from a cloned tree's block is destroyed in place
+// (the block goes when its entities have), one allocated alone is deleted.
+struct ComponentDelete {
+    void operator()(Component* component) const;
+};
+using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
 
 class alignas(64) Entity {
 public:
@@ -306,7 +316,8 @@ public:
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
     template <class T>
     T* getComponentInParent() const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Owned by the entity, in the order added; they go with it.
+    const std::vector<ComponentPtr>& components() const { return components_; }
 
     // Runs onMessage(name) on every component of this entity, enabled or not.
     void notify(std::string_view message);
@@ -339,7 +350,8 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     size_t tagSlot_ = SIZE_MAX;  // place in the world's tag index, SIZE_MAX when not indexed
-    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<ComponentPtr> components_;
+    ArenaBlock* block_ = nullptr;  // the block of the cloned tree it was made in, or none (allocated alone)
 };
 
 // Durations in seconds. Scaled time stops while timeScale is 0; unscaled time never does.
@@ -485,9 +497,12 @@ private:
     bool alive(EntityId id) const {
         return id.index < generations_.size() && generations_[id.index] == id.generation;
     }
-    Entity& newEntity(std::string name);
+    // At `at` in `block`, or allocated alone when `block` is null.
+    Entity& newEntity(std::string name, ArenaBlock* block = nullptr, char* at = nullptr);
+    void freeEntity(Entity* entity);
     Entity& cloneTree(const Entity& source, Transform* parent, bool prototype, CloneMap& map,
-                      std::vector<std::pair<const Component*, Component*>>& pairs);
+                      std::vector<std::pair<const Component*, Component*>>& pairs, ArenaBlock* block,
+                      char*& cursor);
     void destroyNow(Entity& root);
     // Several trees at once (none inside another): every callback runs before any is freed.
     void destroyNow(const std::vector<Entity*>& roots);
