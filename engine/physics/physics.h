@@ -113,10 +113,11 @@ public:
 
 private:
     friend class PhysicsWorld;
-    BodyKind kind_ = BodyKind::Dynamic;
+    // What the step reads of every body first, in the component's first cache line.
     bool simulated_ = true;
-    Vec2 velocity_;
     bool moveQueued_ = false;
+    BodyKind kind_ = BodyKind::Dynamic;
+    Vec2 velocity_;
     Vec2 moveTarget_;
     PhysicsWorld* physics_ = nullptr;
     int32_t index_ = -1;  // in the world's list of bodies while enabled

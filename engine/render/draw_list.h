@@ -55,7 +55,7 @@ struct Batch {
 };
 
 // Premultiplied RGBA8 of a colour in 0..1 (channels clamped).
-uint32_t packColor(Color c);
+inline uint32_t packColor(Color c);
 
 class DrawList {
 public:
@@ -98,3 +98,5 @@ private:
 };
 
 }  // namespace engine
+
+#include "engine/render/draw_list_inline.h"
