@@ -2,8 +2,10 @@
 
 #include <charconv>
 
+#include "engine/io/printable.h"
 #include "game/core/run_summary.h"
 #include "game/core/session.h"
+#include "game/persistence/save_data_manager.h"
 #include "game/registry.h"
 #include "game/sandbox/sandbox_summary.h"
 
@@ -18,7 +20,7 @@ std::string ReadNumber(const std::string& option, const std::string& text, int32
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value < lo || value > hi)
         return option + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-               ", not \"" + text + "\"";
+               ", not " + engine::quote(text);
     out = static_cast<int32_t>(value);
     return {};
 }
@@ -30,9 +32,11 @@ std::vector<engine::GameOption> Options(Session& session) {
              std::string error = ReadNumber("--seed", v, 0, 2147483647, session.seed);
              if (error.empty()) session.seedFromCommandLine = session.seed;
              return error;
-         }},
+         },
+         "a seed"},
         {"--ship", "N", "the ship chosen on the title (0 Type-A to 6 Unknown)",
-         [&session](const std::string& v) { return ReadNumber("--ship", v, 0, 6, session.selectedPlayer); }},
+         [&session](const std::string& v) { return ReadNumber("--ship", v, 0, 6, session.selectedPlayer); },
+         "a ship number"},
         {"--mode", "NAME", "the mode chosen on the title: Normal, Hard or Endless",
          [&session](const std::string& v) -> std::string {
              const auto& names = engine::EnumNames<GameMode>::names;
@@ -41,8 +45,9 @@ std::vector<engine::GameOption> Options(Session& session) {
                      session.selectedGameMode = static_cast<GameMode>(i);
                      return {};
                  }
-             return "--mode needs Normal, Hard or Endless, not \"" + v + "\"";
-         }},
+             return "--mode needs Normal, Hard or Endless, not " + engine::quote(v);
+         },
+         "a mode name"},
     };
 }
 
@@ -56,6 +61,7 @@ engine::AppDefinition GameDefinition(Session& session) {
     game.options = Options(session);
     game.prepareWorld = [&session](engine::World& world, const engine::AppOptions&) {
         world.setService(&session);
+        SaveDataManager::CheckAtStart(world);
     };
     game.summarize = [](engine::World& world, engine::Json& summary) {
         SummarizeRun(world, summary);

@@ -4,7 +4,9 @@
 #include <ctime>
 
 #include "engine/io/files.h"
+#include "engine/io/json_nesting.h"
 #include "engine/io/log.h"
+#include "engine/io/printable.h"
 #include "engine/scene/state_hash.h"
 
 namespace engine {
@@ -184,18 +186,19 @@ Replay parseReplay(std::string_view text, const std::string& source) {
             if (r.program.empty()) fail("no program version");
             program = true;
         } else if (first == "header" && program && !header) {
+            if (auto deep = jsonNestingProblem(words.rest())) fail("the header is " + *deep);
             try {
                 Json j = Json::parse(words.rest());
                 r.scene = j.at("scene").get<std::string>();
                 r.start = clockFromJson(j.at("start"));
-                r.game = j.at("game");
+                r.game = std::move(j.at("game"));
             } catch (const std::exception& e) {
                 fail(std::string("the header cannot be read: ") + e.what());
             }
             if (r.scene.empty()) fail("the header names no scene");
             header = true;
         } else if (!header) {
-            fail("'" + std::string(first) + "' before the header");
+            fail("'" + printable(first) + "' before the header");
         } else if (first == "held") {
             if (!r.frames.empty()) fail("a held line after the first frame");
             try {
@@ -218,7 +221,7 @@ Replay parseReplay(std::string_view text, const std::string& source) {
         } else {
             long frame = 0;
             if (!parseWhole(first, frame) || frame < 0)
-                fail("'" + std::string(first) + "' is not a frame number");
+                fail("'" + printable(first) + "' is not a frame number");
             if (frame >= kMaxFrames) fail("more frames than a replay can hold");
             std::string_view kind = words.next();
             if (kind == "step") {
@@ -255,7 +258,7 @@ Replay parseReplay(std::string_view text, const std::string& source) {
                 continue;
             }
             if (!words.done())
-                fail("unexpected '" + std::string(words.next()) + "' after " + std::string(kind));
+                fail("unexpected '" + printable(words.next()) + "' after " + std::string(kind));
         }
     }
     if (!format) throw ReplayError(source, 0, "an empty file, not a replay");

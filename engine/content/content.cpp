@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/io/files.h"
+#include "engine/io/json_nesting.h"
 
 namespace engine {
 
@@ -45,6 +46,9 @@ const ContentRegistry::AssetType* ContentRegistry::findAsset(std::string_view na
 }
 
 Json parseContentJson(std::string_view text, const std::string& file) {
+    // Entities and fields are read recursively: a document nested past any real file would
+    // run the stack out.
+    if (auto deep = jsonNestingProblem(text, /*comments=*/true)) throw ContentError(file + ": " + *deep);
     try {
         return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const Json::parse_error& e) {
@@ -323,11 +327,8 @@ struct Content::Impl {
 
         Resolver resolver(*this, nullptr);
         for (const PendingAsset& a : assetFields) {
-            Json fields = *a.entry;
-            fields.erase("type");
-            fields.erase("id");
             try {
-                readDescribed(a.object, *a.type->fields, fields, resolver);
+                readDescribed(a.object, *a.type->fields, *a.entry, resolver, {"type", "id"});
             } catch (const FieldError& e) {
                 fail(a.doc->file, a.id, (*a.entry)["type"].get<std::string>() + "." + e.what());
             }
@@ -372,6 +373,7 @@ void Content::loadFolder(const std::string& root) {
         if (!text) throw ContentError("content/" + rel + ": cannot be read");
         files[rel] = *text;
     }
+    if (files.empty()) throw ContentError(root + ": this folder holds no content (no .json files)");
     loadDocuments(files);
 }
 

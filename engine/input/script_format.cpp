@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/input/input.h"
+#include "engine/io/printable.h"
 
 namespace engine {
 namespace {
@@ -71,7 +72,7 @@ public:
         auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
         if (ec != std::errc() || ptr != w.data() + w.size() || value < lo || value > hi)
             throw std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
-                std::to_string(hi) + ", not '" + std::string(w) + "'";
+                std::to_string(hi) + ", not '" + printable(w) + "'";
         return value;
     }
     float number(const char* what) {
@@ -79,7 +80,7 @@ public:
         float value = 0;
         auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
         if (ec != std::errc() || ptr != w.data() + w.size() || !std::isfinite(value))
-            throw std::string(what) + " must be a number, not '" + std::string(w) + "'";
+            throw std::string(what) + " must be a number, not '" + printable(w) + "'";
         return value;
     }
     Vec2 point(const char* xWhat, const char* yWhat) {
@@ -121,7 +122,7 @@ int keyCode(LineReader& in) {
     int code = 0;
     auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), code);
     if (ec == std::errc() && ptr == w.data() + w.size() && code > 0 && code < kKeyCount) return code;
-    throw "unknown key '" + std::string(w) + "'";
+    throw "unknown key '" + printable(w) + "'";
 }
 
 int buttonCode(LineReader& in) {
@@ -130,7 +131,7 @@ int buttonCode(LineReader& in) {
     int code = 0;
     auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), code);
     if (ec == std::errc() && ptr == w.data() + w.size() && isGamepadButtonCode(code)) return code;
-    throw "unknown gamepad button '" + std::string(w) + "'";
+    throw "unknown gamepad button '" + printable(w) + "'";
 }
 
 InputEvent readEvent(InputEventType type, LineReader& in) {
@@ -202,9 +203,9 @@ std::optional<ScriptedEvent> parseInputScriptLine(std::string_view line, const s
         std::string_view name = in.need("verb");
         auto verb =
             std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& v) { return v.name == name; });
-        if (verb == std::end(kVerbs)) throw "unknown verb '" + std::string(name) + "'";
+        if (verb == std::end(kVerbs)) throw "unknown verb '" + printable(name) + "'";
         InputEvent event = readEvent(verb->type, in);
-        if (!in.atEnd()) throw "unexpected '" + std::string(in.word()) + "' after " + std::string(name);
+        if (!in.atEnd()) throw "unexpected '" + printable(in.word()) + "' after " + std::string(name);
         return ScriptedEvent{frame, std::move(event)};
     } catch (const std::string& problem) {
         throw InputScriptError(source, lineNumber, problem);

@@ -1,18 +1,15 @@
-#include <fstream>
-#include <sstream>
-
 #include "engine/input/input.h"
+#include "engine/io/files.h"
 
 namespace engine {
 
 ScriptedInput::ScriptedInput(std::vector<ScriptedEvent> events) : events_(std::move(events)) {}
 
 std::unique_ptr<ScriptedInput> ScriptedInput::fromFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw InputScriptError(path, 0, "cannot read the input script");
-    std::ostringstream text;
-    text << file.rdbuf();
-    return std::make_unique<ScriptedInput>(parseInputScript(text.str(), path));
+    std::string error;
+    std::optional<std::string> text = readUserFile(path, kMaxInputScriptBytes, &error);
+    if (!text) throw InputScriptError(path, 0, "cannot read the input script: " + error);
+    return std::make_unique<ScriptedInput>(parseInputScript(*text, path));
 }
 
 void ScriptedInput::collect(int frame, std::vector<InputEvent>& events) {

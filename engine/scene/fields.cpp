@@ -1,5 +1,6 @@
 #include "engine/scene/fields.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace engine {
@@ -23,9 +24,11 @@ float readFloat(const Json& j) {
     return j.get<float>();
 }
 
-void readDescribed(void* dst, const std::vector<FieldInfo>& fields, const Json& j, FieldResolver& r) {
+void readDescribed(void* dst, const std::vector<FieldInfo>& fields, const Json& j, FieldResolver& r,
+                   std::initializer_list<std::string_view> skipped) {
     if (!j.is_object()) throw FieldError("expected an object, found " + jsonTypeName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
+        if (std::find(skipped.begin(), skipped.end(), it.key()) != skipped.end()) continue;
         const FieldInfo* found = nullptr;
         for (const FieldInfo& f : fields)
             if (f.name == it.key()) {

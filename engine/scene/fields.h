@@ -19,6 +19,7 @@
 // `const T*` to a data asset or other loaded asset (by id), and any struct with a describe.
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -118,7 +119,9 @@ const std::vector<FieldInfo>& fieldsOf() {
 }
 
 // Reads a JSON object into a described record; unknown members are errors.
-void readDescribed(void* dst, const std::vector<FieldInfo>& fields, const Json& j, FieldResolver& r);
+// `skipped`: members of `j` that are not fields (an asset entry's "type" and "id").
+void readDescribed(void* dst, const std::vector<FieldInfo>& fields, const Json& j, FieldResolver& r,
+                   std::initializer_list<std::string_view> skipped = {});
 void copyDescribed(void* dst, const void* src, const std::vector<FieldInfo>& fields, const CloneMap& map);
 
 template <class M>
