@@ -117,7 +117,7 @@ Application::Parts::Playback readPlayback(const std::string& path) {
     std::optional<std::string> text = readUserFile(path, kMaxReplayBytes, &error);
     if (!text) throw StartupError("cannot read the replay " + quote(path) + ": " + error, 2);
     try {
-        return {path, parseReplay(*text, path), {}};
+        return {path, parseReplay(*text, printable(path)), {}};
     } catch (const ReplayError& e) {
         throw StartupError(e.what(), 2);
     }
@@ -150,11 +150,11 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     if (another) {
         p.data.setReadOnly("another program is using the data folder");
         p.recorder.setEnabled(false);
-        debugLog().warning("another " + definition.name + " is using the data folder " + quote(p.data.path()) +
-                           ": this one plays without saving");
+        debugLog().warning("another " + definition.name + " is using the data folder " +
+                           quote(p.data.path()) + ": this one plays without saving");
         if (options.replay.empty())
-            p.notices.show("data-folder", "Another copy of the game is using this data folder:\nnothing is saved",
-                           0);
+            p.notices.show("data-folder",
+                           "Another copy of the game is using this data folder:\nnothing is saved", 0);
     } else {
         if (p.lock->state() == DataFolderLock::State::Held) p.data.removeStaleTemporaries();
         debugLog().openFile(p.data.pathOf("last-run.log"));
@@ -200,7 +200,8 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
                         : options.scene.empty() ? definition.firstScene
                                                 : options.scene;
     if (!p.content->hasScene(scene))
-        throw StartupError("no scene " + quote(scene) + " (there are: " + joined(p.content->sceneNames()) + ")", 2);
+        throw StartupError(
+            "no scene " + quote(scene) + " (there are: " + joined(p.content->sceneNames()) + ")", 2);
 
     World& world = p.world;
     world.setService(&p.data);
@@ -228,8 +229,8 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     if (p.playback) {
         const Replay& replay = p.playback->replay;
         if (replay.program != p.services.version())
-            debugLog().warning("this replay was recorded by version " + printable(replay.program) + ", this is " +
-                               p.services.version() + ": it may not play as it did");
+            debugLog().warning("this replay was recorded by version " + printable(replay.program) +
+                               ", this is " + p.services.version() + ": it may not play as it did");
         p.recorder.setEnabled(false);
         try {
             if (definition.startReplay) definition.startReplay(world, replay.game);
@@ -238,6 +239,9 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
         }
         world.restoreFrameState(replay.start);
     }
+    debugLog().info(definition.name + " " + p.services.version() + " starts in scene " + quote(scene) +
+                    ", data folder " + quote(p.data.path()) + ", content " + quote(contentDir) +
+                    (options.headless ? ", headless" : ""));
     world.loadSceneNow(scene);
 }
 
@@ -316,6 +320,7 @@ bool Application::running() const {
 
 void Application::stop() {
     parts_->recorder.finish([this] { return stateHash(); });
+    debugLog().info("stops after " + std::to_string(parts_->frames) + " frames");
 }
 
 uint64_t Application::stateHash() {
@@ -351,6 +356,11 @@ Json Application::summary() {
                  {"scene", p.world.sceneName()},
                  {"time", p.world.clock().time},
                  {"hash", hashToHex(stateHash())}};
+    if (!p.notices.current().empty()) {
+        Json shown = Json::array();
+        for (const Notices::Notice& n : p.notices.current()) shown.push_back(n.text);
+        summary["notices"] = std::move(shown);
+    }
     if (p.playback) {
         const Replay& r = p.playback->replay;
         summary["replay"] = {{"file", p.playback->path},

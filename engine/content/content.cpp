@@ -6,6 +6,7 @@
 
 #include "engine/io/files.h"
 #include "engine/io/json_nesting.h"
+#include "engine/io/printable.h"
 
 namespace engine {
 
@@ -365,7 +366,7 @@ Content::~Content() = default;
 void Content::loadFolder(const std::string& root) {
     std::map<std::string, std::string> files;
     std::error_code ec;
-    if (!fs::is_directory(root, ec)) throw ContentError(root + ": no content folder here");
+    if (!fs::is_directory(root, ec)) throw ContentError(quote(root) + ": no content folder here");
     for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); ++it) {
         if (!it->is_regular_file() || it->path().extension() != ".json") continue;
         std::string rel = fs::relative(it->path(), root).generic_string();
@@ -373,7 +374,7 @@ void Content::loadFolder(const std::string& root) {
         if (!text) throw ContentError("content/" + rel + ": cannot be read");
         files[rel] = *text;
     }
-    if (files.empty()) throw ContentError(root + ": this folder holds no content (no .json files)");
+    if (files.empty()) throw ContentError(quote(root) + ": this folder holds no content (no .json files)");
     loadDocuments(files);
 }
 

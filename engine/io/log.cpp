@@ -11,12 +11,9 @@ namespace engine {
 namespace {
 const char* prefix(LogKind kind) {
     switch (kind) {
-        case LogKind::Warning:
-            return "warning: ";
-        case LogKind::Error:
-            return "error: ";
-        default:
-            return "";
+        case LogKind::Warning: return "warning: ";
+        case LogKind::Error: return "error: ";
+        default: return "";
     }
 }
 }  // namespace
