@@ -45,19 +45,22 @@ Json clockToJson(const World::FrameState& s) {
 World::FrameState clockFromJson(const Json& j) {
     World::FrameState s;
     Clock& c = s.clock;
-    c.timeScale = j.at("timeScale").get<float>();
-    c.fixedDeltaTime = j.at("fixedDeltaTime").get<float>();
-    c.maxDeltaTime = j.at("maxDeltaTime").get<float>();
-    c.targetFrameRate = j.at("targetFrameRate").get<int>();
-    c.time = j.at("time").get<double>();
-    c.unscaledTime = j.at("unscaledTime").get<double>();
-    c.fixedTime = j.at("fixedTime").get<double>();
-    c.frameDeltaTime = j.at("frameDeltaTime").get<float>();
-    c.unscaledDeltaTime = j.at("unscaledDeltaTime").get<float>();
-    c.frameCount = j.at("frameCount").get<uint64_t>();
-    c.physicsStepCount = j.at("physicsStepCount").get<uint64_t>();
-    s.physicsAccumulator = j.at("physicsAccumulator").get<double>();
-    s.random = j.at("random").get<Random::State>();
+    c.timeScale = numberAs<float>(j.at("timeScale"));
+    c.fixedDeltaTime = numberAs<float>(j.at("fixedDeltaTime"));
+    c.maxDeltaTime = numberAs<float>(j.at("maxDeltaTime"));
+    c.targetFrameRate = numberAs<int>(j.at("targetFrameRate"));
+    c.time = numberAs<double>(j.at("time"));
+    c.unscaledTime = numberAs<double>(j.at("unscaledTime"));
+    c.fixedTime = numberAs<double>(j.at("fixedTime"));
+    c.frameDeltaTime = numberAs<float>(j.at("frameDeltaTime"));
+    c.unscaledDeltaTime = numberAs<float>(j.at("unscaledDeltaTime"));
+    c.frameCount = numberAs<uint64_t>(j.at("frameCount"));
+    c.physicsStepCount = numberAs<uint64_t>(j.at("physicsStepCount"));
+    s.physicsAccumulator = numberAs<double>(j.at("physicsAccumulator"));
+    const Json& random = j.at("random");
+    if (!random.is_array() || random.size() != s.random.size())
+        throw FieldError("random: expected four numbers");
+    for (size_t i = 0; i < s.random.size(); ++i) s.random[i] = numberAs<uint32_t>(random[i]);
     if (!(c.fixedDeltaTime > 0) || !(c.timeScale >= 0)) throw std::runtime_error("a clock that cannot run");
     return s;
 }

@@ -52,7 +52,7 @@ Json parseContentJson(std::string_view text, const std::string& file) {
     if (auto deep = jsonNestingProblem(text, /*comments=*/true)) throw ContentError(file + ": " + *deep);
     try {
         return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error, or a number too large (1e999)
         std::string what = e.what();
         // Drop nlohmann's "[json.exception.parse_error.101] " prefix; keep "parse error at line ...".
         if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
@@ -150,15 +150,24 @@ struct Content::Impl {
         float* parts[3] = {&v.x, &v.y, &v.z};
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) fail(file, where, std::string(key) + ": expected numbers");
-            *parts[i] = j[i].get<float>();
+            *parts[i] = number(j[i], file, where, key);
         }
         return v;
     }
 
+    static float number(const Json& j, const std::string& file, const std::string& where, const char* key) {
+        try {
+            return numberAs<float>(j);
+        } catch (const FieldError& e) {
+            fail(file, where, std::string(key) + ": " + e.what());
+        }
+    }
+
     int readLayer(const Json& j, const std::string& file, const std::string& where) {
         if (j.is_number_integer()) {
+            if (!j.is_number_unsigned() && j.get<int64_t>() < 0) fail(file, where, "layer: expected 0 to 31");
+            if (j.get<uint64_t>() > 31) fail(file, where, "layer: expected 0 to 31");
             int layer = j.get<int>();
-            if (layer < 0 || layer > 31) fail(file, where, "layer: expected 0 to 31");
             return layer;
         }
         if (j.is_string()) {
@@ -203,12 +212,13 @@ struct Content::Impl {
         if (auto v = j.find("position"); v != j.end()) tr.setLocalPosition(readVec3(*v, file, path, "position"));
         if (auto v = j.find("rotation"); v != j.end()) {
             if (!v->is_number()) fail(file, path, "rotation: expected degrees");
-            tr.setLocalRotation(v->get<float>());
+            tr.setLocalRotation(number(*v, file, path, "rotation"));
         }
         if (auto v = j.find("scale"); v != j.end()) {
-            if (v->is_number())
-                tr.setLocalScale({v->get<float>(), v->get<float>(), v->get<float>()});
-            else {
+            if (v->is_number()) {
+                float scale = number(*v, file, path, "scale");
+                tr.setLocalScale({scale, scale, scale});
+            } else {
                 Vec3 s = readVec3(*v, file, path, "scale");
                 if (v->size() == 2) s.z = 1;
                 tr.setLocalScale(s);

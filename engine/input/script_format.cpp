@@ -121,7 +121,9 @@ int keyCode(LineReader& in) {
     if (auto key = keyFromName(w)) return int(*key);
     int code = 0;
     auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), code);
-    if (ec == std::errc() && ptr == w.data() + w.size() && code > 0 && code < kKeyCount) return code;
+    // From 4 (A): 1 to 3 are no keys but the keyboard's error reports, and written as numbers
+    // they would read back as the digit keys "1" to "3".
+    if (ec == std::errc() && ptr == w.data() + w.size() && code >= 4 && code < kKeyCount) return code;
     throw "unknown key '" + printable(w) + "'";
 }
 

@@ -21,7 +21,7 @@ std::string jsonTypeName(const Json& j) {
 
 float readFloat(const Json& j) {
     if (!j.is_number()) throw FieldError("expected a number, found " + jsonTypeName(j));
-    return j.get<float>();
+    return numberAs<float>(j);
 }
 
 void readDescribed(void* dst, const std::vector<FieldInfo>& fields, const Json& j, FieldResolver& r,

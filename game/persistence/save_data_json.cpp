@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -159,6 +160,9 @@ void decode(const Json& j, T& out, const std::string& path) {
             readInteger(j, path, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
     } else if constexpr (std::is_same_v<T, float>) {
         if (!j.is_number()) fail(path, "a number", j);
+        // Past a float's range it would read as infinity and write back as null.
+        if (!(std::abs(j.get<double>()) <= std::numeric_limits<float>::max()))
+            throw ReadError(path + ": " + j.dump() + " is out of range");
         out = j.get<float>();
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) fail(path, "a string", j);

@@ -52,6 +52,24 @@ TEST(ReplayReader, HostileFilesAreRefusedWithTheirMessages) {
         {goodReplay() + "", "no error"},
         {"qvr 1\nprogram 1\nheader {\"scene\":\"Main\"\n", "r.qvr:3: the header cannot be read: "},
         {"\x1b[2J 1\n", "r.qvr:1: not a Quorvane replay"},
+        {[] {
+             std::string text = goodReplay();
+             size_t at = text.find("\"random\":[") + 10;
+             return text.substr(0, at) + "2.6e113," + text.substr(at);
+         }(),
+         "r.qvr:4: the header cannot be read: random: expected four numbers"},
+        {[] {
+             std::string text = goodReplay();
+             size_t at = text.find("\"random\":[") + 10;
+             return text.substr(0, at) + "2.6e113" + text.substr(text.find(',', at));
+         }(),
+         "r.qvr:4: the header cannot be read: expected a whole number, found 2.6e+113"},
+        {[] {
+             std::string text = goodReplay();
+             size_t at = text.find("\"timeScale\":") + 12;
+             return text.substr(0, at) + "1e300" + text.substr(text.find_first_of(",}", at));
+         }(),
+         "r.qvr:4: the header cannot be read: 1e+300 is out of range"},
         {"qvr 99\n", "r.qvr:1: format 99 is not known (this program reads 1)"},
         {"qvr 1\nprogram 1\n\x1b]0;x\x07 step 1\n", "r.qvr:3: '\\x1b]0;x\\x07' before the header"},
     };
