@@ -57,11 +57,13 @@ bool DataFolder::write(std::string_view fileName, std::string_view text, std::st
 }
 
 bool DataFolder::remove(std::string_view fileName) const {
+    if (!readOnly_.empty()) return false;
     std::error_code ec;
     return fs::remove(pathOf(fileName), ec);
 }
 
 bool DataFolder::rename(std::string_view from, std::string_view to) const {
+    if (!readOnly_.empty()) return false;
     std::error_code ec;
     fs::rename(pathOf(from), pathOf(to), ec);
     return !ec;
@@ -90,8 +92,9 @@ bool DataFolder::canWrite(std::string_view fileName, std::string* error) const {
     if (!readOnly_.empty()) return fail(readOnly_);
     std::error_code ec;
     fs::path target = pathOf(fileName);
+    if (fs::is_directory(target, ec)) return fail("\"" + target.string() + "\" is a folder, not a file");
     if (fs::exists(fs::symlink_status(target, ec)) && !fs::is_regular_file(target, ec))
-        return fail("\"" + target.string() + "\" is not a file (a folder?)");
+        return fail("\"" + target.string() + "\" is not a plain file");
     // A probe made and removed the way a write makes its temporary file.
     std::string probe = target.string() + std::string(kTemporaryMark) + "XXXXXX";
     int fd = ::mkostemp(probe.data(), O_CLOEXEC);

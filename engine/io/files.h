@@ -20,7 +20,8 @@ public:
     std::string pathOf(std::string_view fileName) const;
 
     // A folder another program holds is read, never written: every write fails with
-    // `reason`. Callers that would write ask writable() first.
+    // `reason`, and nothing is renamed or removed. Callers that would write ask writable()
+    // first.
     void setReadOnly(std::string reason) { readOnly_ = std::move(reason); }
     bool writable() const { return readOnly_.empty(); }
     // Whether `fileName` can be written now: the folder takes a new file and the name is free

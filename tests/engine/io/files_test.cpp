@@ -115,7 +115,7 @@ TEST_F(DataFolderTest, CanWriteTellsWhyNot) {
     EXPECT_TRUE(folder.canWrite("Save Data.json", &error)) << error;
     fs::create_directories(folder.pathOf("Save Data.json"));
     EXPECT_FALSE(folder.canWrite("Save Data.json", &error));
-    EXPECT_NE(error.find("is not a file"), std::string::npos) << error;
+    EXPECT_NE(error.find("is a folder, not a file"), std::string::npos) << error;
     // Root writes through folder modes; /sys takes no files from anyone.
     DataFolder closed(geteuid() == 0 ? "/sys" : (root / "closed").string());
     if (geteuid() != 0) {
@@ -130,6 +130,9 @@ TEST_F(DataFolderTest, CanWriteTellsWhyNot) {
     EXPECT_FALSE(held.canWrite("x.json", &error));
     EXPECT_FALSE(held.write("x.json", "{}", &error));
     EXPECT_EQ(error, "another program is using the data folder");
+    EXPECT_FALSE(held.rename("Save Data.json", "elsewhere"));
+    EXPECT_FALSE(held.remove("Save Data.json"));
+    EXPECT_TRUE(fs::is_directory(folder.pathOf("Save Data.json")));
 }
 
 TEST_F(DataFolderTest, OneLockAtATime) {

@@ -206,7 +206,7 @@ TEST(SaveFile, ASaveThatCannotBeWrittenIsToldAtStart) {
     std::filesystem::create_directory(scene.temp.folder.pathOf(SaveDataManager::kFileName));
     SaveDataManager::CheckAtStart(scene.world);
     ASSERT_TRUE(scene.notices.showing(SaveDataManager::kNoticeKey));
-    EXPECT_NE(scene.notices.current().back().text.find("is not a file"), std::string::npos);
+    EXPECT_NE(scene.notices.current().back().text.find("is a folder, not a file"), std::string::npos);
     EXPECT_TRUE(scene.session.persistent);  // the run goes on and tries again at each save
 
     SaveScene second;
