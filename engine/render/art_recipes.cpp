@@ -235,6 +235,10 @@ Image shapeSprite(const Json& r, const RecipeError& err) {
 
 }  // namespace
 
+Color recipeColor(const nlohmann::json& value, const std::string& id, const std::string& field) {
+    return parseColor(value, RecipeError{id}, field);
+}
+
 Image rasteriseRecipe(const std::string& id, const nlohmann::json& recipe, SpriteDef& def) {
     RecipeError err{id};
     if (!recipe.is_object()) err.fail("kind", "the recipe must be an object");

@@ -77,5 +77,8 @@ private:
 
 // Rasterises one recipe (the value under its id); `id` names it in errors.
 Image rasteriseRecipe(const std::string& id, const nlohmann::json& recipe, SpriteDef& def);
+// A colour as recipes write it ("#rgb", "#rrggbbaa", "transparent", [r, g, b(, a)]); throws
+// std::runtime_error naming `id` and `field`.
+Color recipeColor(const nlohmann::json& value, const std::string& id, const std::string& field);
 
 }  // namespace engine

@@ -186,7 +186,7 @@ void GameManager::onUpdate() {
     switch (state) {
         case State::Playing:
             ClearWidgetFocus();
-            if (pausePressed) Pause();
+            if (pausePressed || input.WasPlayInterruptedThisFrame()) Pause();
             break;
         case State::Paused:
             if (pausePressed) Resume();

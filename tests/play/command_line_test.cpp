@@ -33,6 +33,7 @@ TEST(CommandLine, BadInputIsRefusedInOneLineWithExitTwo) {
         {{"--seed", "--headless"}, "quorvane: --seed needs a seed"},
         {{"--ship"}, "quorvane: --ship needs a ship number"},
         {{"--mode", "--ship", "1"}, "quorvane: --mode needs a mode name"},
+        {{"--vsync", "--headless"}, "quorvane: --vsync needs on or off"},
         {{"--screenshot", dir + "/no/such/shot.png"}, "the folder \"" + dir + "/no/such\" does not exist"},
         {{"--record", dir}, "--record \"" + dir + "\" is a folder, not a file"},
         {{"--scene", "Ma\x1b[31min"}, "no scene \"Ma\\x1b[31min\" (there are: "},
