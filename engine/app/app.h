@@ -22,6 +22,7 @@
 
 namespace engine {
 
+class InputBackend;
 class Renderer;
 
 struct AppDefinition {
@@ -37,6 +38,10 @@ struct AppDefinition {
     std::vector<GameOption> options;
     // Adds what the game keeps outside the world's entities (its session) to the state hash.
     std::function<void(const World&, StateHash&)> hashState;
+    // A source of input the game adds after the devices (a pilot that flies the ship), asked
+    // at the start of every frame like them, so what it does is recorded as theirs is; none
+    // when it returns null. Not asked while a replay plays: the replay holds what it did.
+    std::function<std::unique_ptr<InputBackend>(World&)> extraInput;
     // Puts a replay's game header into effect, before its scene is built; throws
     // std::exception for a header it cannot use.
     std::function<void(World&, const Json& game)> startReplay;

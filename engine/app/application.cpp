@@ -245,6 +245,9 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
         p.content->buildScene(name);
     });
     if (definition.prepareWorld) definition.prepareWorld(world, p.options);
+    if (definition.extraInput && !p.playback)
+        if (std::unique_ptr<InputBackend> extra = definition.extraInput(world))
+            p.input->addBackend(std::move(extra));
     if (p.playback) {
         const Replay& replay = p.playback->replay;
         if (replay.program != p.services.version())

@@ -2,6 +2,7 @@
 // of the game. Each call reads its reference and does nothing while it is empty; the calls
 // whose manager is not part of the game yet are marked with what they will do.
 #include "game/core/game_manager.h"
+#include "game/enemies/stage_generator.h"
 #include "game/player/player_controller.h"
 #include "game/powerups/player_status_manager.h"
 
@@ -36,7 +37,10 @@ void GameManager::GiveStartingEquipment() {
     if (player && player->playerStatusManager) player->playerStatusManager->SetDefaultStatus();
 }
 // The current stageGenerator's StartStage(), if its entity is active.
-void GameManager::StartStageGenerator() {}
+void GameManager::StartStageGenerator() {
+    if (StageGenerator* generator = stageGenerator(); generator && generator->entity().activeInHierarchy())
+        generator->StartStage();
+}
 // At its start position, protected for a moment.
 void GameManager::RevivePlayer() {
     if (player) player->Revive();
