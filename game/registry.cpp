@@ -12,8 +12,24 @@
 #include "game/enemies/stage_area.h"
 #include "game/enemies/stage_generator.h"
 #include "game/persistence/save_data_manager.h"
+#include "game/player/barrier.h"
+#include "game/player/option.h"
 #include "game/player/player_controller.h"
+#include "game/powerups/player_data.h"
+#include "game/powerups/player_select_manager.h"
 #include "game/powerups/player_status_manager.h"
+#include "game/powerups/power_up.h"
+#include "game/powerups/power_up_item.h"
+#include "game/powerups/power_up_manager.h"
+#include "game/powerups/power_up_selector.h"
+#include "game/presentation/audio_manager.h"
+#include "game/presentation/background_object.h"
+#include "game/presentation/bgm_loader.h"
+#include "game/presentation/camera_effect.h"
+#include "game/presentation/camera_effect_manager.h"
+#include "game/presentation/debug_log_panel.h"
+#include "game/presentation/screen_size_fitter.h"
+#include "game/presentation/shadow_effect.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/laser.h"
@@ -21,9 +37,11 @@
 #include "game/projectiles/object_pool.h"
 #include "game/projectiles/rotate_manager.h"
 #include "game/projectiles/shooter.h"
+#include "game/sandbox/sandbox_loadout.h"
 #include "game/sandbox/turret.h"
 #include "game/sandbox/turret_respawner.h"
 #include "game/services/leader_board_manager.h"
+#include "game/services/share_manager.h"
 
 namespace game {
 
@@ -35,6 +53,14 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<LeaderBoardManager>();
     registry.component<PlayerController>();
     registry.component<PlayerStatusManager>();
+    registry.component<Option>();
+    registry.component<Barrier>();
+    registry.component<PlayerSelectManager>();
+    registry.component<PowerUpManager>();
+    registry.component<PowerUpSelector>();
+    registry.component<PowerUpItem>();
+    registry.asset<PowerUp>();
+    registry.asset<PlayerData>();
     registry.component<ObjectPool>();
     registry.component<Effect>();
     registry.component<Bullet>();
@@ -52,6 +78,17 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.entityKey("formation", ExpandFormation);
     registry.component<Turret>();
     registry.component<TurretRespawner>();
+    registry.component<SandboxLoadout>();
+    registry.component<AudioManager>();
+    registry.component<BGMLoader>();
+    registry.component<CameraEffectManager>();
+    registry.component<CameraEffect>();
+    registry.component<ScreenSizeFitter>();
+    registry.component<BackgroundObject>();
+    registry.component<BackgroundManager>();
+    registry.component<ShadowEffect>();
+    registry.component<DebugLogPanel>();
+    registry.component<ShareManager>();
 }
 
 }  // namespace game

@@ -15,7 +15,11 @@
 #include "game/persistence/save_data_manager.h"
 #include "game/player/input_assistant.h"
 #include "game/player/player_controller.h"
+#include "game/powerups/player_select_manager.h"
 #include "game/powerups/power_up.h"
+#include "game/powerups/power_up_manager.h"
+#include "game/presentation/audio_manager.h"
+#include "game/presentation/camera_effect_manager.h"
 #include "game/projectiles/object_pool.h"
 #include "game/services/leader_board_manager.h"
 
@@ -91,9 +95,13 @@ void GameManager::DebugOptions::describe(engine::Fields<DebugOptions>& f) {
 
 void GameManager::describe(engine::Fields<GameManager>& f) {
     f.field("debugOptions", &GameManager::debugOptions);
+    f.field("audioManager", &GameManager::audioManager);
     f.field("scoreManager", &GameManager::scoreManager);
+    f.field("cameraEffectManager", &GameManager::cameraEffectManager);
     f.field("saveDataManager", &GameManager::saveDataManager);
     f.field("leaderboardManager", &GameManager::leaderboardManager);
+    f.field("playerSelectManager", &GameManager::playerSelectManager);
+    f.field("powerUpManager", &GameManager::powerUpManager);
     f.field("objectPool", &GameManager::objectPool);
     f.field("stageGenerators", &GameManager::stageGenerators);
     f.field("player", &GameManager::player);
@@ -146,7 +154,7 @@ void GameManager::SetUp() {
     if (newRun) {
         FillPowerUpPool();
         s.stageIndex = 0;
-        GiveStartingEquipment();
+        ChooseShip();
         if (run.gameMode == GameMode::Endless) run.stock = 0;
         s.loop = 0;
         s.activeData.playData.gamePlayedTimes += 1;
@@ -163,6 +171,9 @@ void GameManager::SetUp() {
         run.isCleared = false;
         BeginReplay(clockSeed);
     }
+    // Every load, not only a new run's: the freshly loaded ship's guns start from the authored
+    // status, and the stage start applies the run's power-ups again on top.
+    GiveStartingEquipment();
     s.init = true;
     world().clock().timeScale = 1;
 }

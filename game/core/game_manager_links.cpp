@@ -2,9 +2,14 @@
 // of the game. Each call reads its reference and does nothing while it is empty; the calls
 // whose manager is not part of the game yet are marked with what they will do.
 #include "game/core/game_manager.h"
+#include "game/core/session.h"
 #include "game/enemies/stage_generator.h"
 #include "game/player/player_controller.h"
+#include "game/powerups/player_select_manager.h"
 #include "game/powerups/player_status_manager.h"
+#include "game/powerups/power_up_manager.h"
+#include "game/presentation/audio_manager.h"
+#include "game/presentation/camera_effect_manager.h"
 
 namespace game {
 
@@ -29,10 +34,16 @@ void GameManager::HidePlayer() {
     player->entity().setActive(false);
     player->DisableObjects();
 }
-// Every entry of powerUpManager's allPowerUps into the run's powerUpPool.
-void GameManager::FillPowerUpPool() {}
-// playerSelectManager's SetPlayerPowerUps() (with the power-up issue), then the ship's
-// SetDefaultStatus().
+// Every entry of the catalogue into the run's powerUpPool, in order.
+void GameManager::FillPowerUpPool() {
+    RunData* run = session().activeRunData.get();
+    if (run && powerUpManager) run->powerUpPool = powerUpManager->allPowerUps;
+}
+// A run begins with the chosen ship.
+void GameManager::ChooseShip() {
+    if (playerSelectManager) playerSelectManager->SetPlayerPowerUps();
+}
+// The ship's guns and options from its authored status.
 void GameManager::GiveStartingEquipment() {
     if (player && player->playerStatusManager) player->playerStatusManager->SetDefaultStatus();
 }
@@ -45,21 +56,40 @@ void GameManager::StartStageGenerator() {
 void GameManager::RevivePlayer() {
     if (player) player->Revive();
 }
-// PowerUp(p) of the ship's PlayerStatusManager for each collected power-up, in order.
-void GameManager::ReapplyPowerUps() {}
-// audioManager: PlayBGM, StopBGM (a fade-out over `seconds`), PauseBGM, ResumeBGM.
-void GameManager::PlayBGM(int32_t) {}
-void GameManager::StopBGM(float) {}
-void GameManager::PauseBGM() {}
-void GameManager::ResumeBGM() {}
+// Every power-up the run has taken, in order, on the freshly loaded ship.
+void GameManager::ReapplyPowerUps() {
+    const RunData* run = session().activeRunData.get();
+    PlayerStatusManager* status = player ? player->playerStatusManager.get() : nullptr;
+    if (!run || !status) return;
+    for (const PowerUp* p : run->collectedPowerUpList)
+        if (p) status->PowerUp(*p);
+}
+void GameManager::PlayBGM(int32_t index) {
+    if (audioManager) audioManager->PlayBGM(index);
+}
+// A fade-out over `seconds` of scaled time.
+void GameManager::StopBGM(float seconds) {
+    if (audioManager) audioManager->StopBGM(seconds);
+}
+void GameManager::PauseBGM() {
+    if (audioManager) audioManager->PauseBGM();
+}
+void GameManager::ResumeBGM() {
+    if (audioManager) audioManager->ResumeBGM();
+}
 // uiManager's firstButtons: keyboard and gamepad focus for the panel of that state.
 void GameManager::SelectFirstButton(State) {}
 // No widget keeps the focus while playing.
 void GameManager::ClearWidgetFocus() {}
 
-// cameraEffectManager's ChangeStage(from, to, seconds), awaited to its end.
-engine::Sequence GameManager::ChangeStage(int32_t, int32_t, float) {
-    co_return;
+// The camera manager blends the stages' looks over `seconds` while the controller counts the
+// same frames itself: the transition lasts as long whether the looks are shown or not, so
+// drawing never changes play.
+engine::Sequence GameManager::ChangeStage(int32_t from, int32_t to, float seconds) {
+    if (CameraEffectManager* camera = cameraEffectManager.get())
+        camera->startSequence("ChangeStage", camera->ChangeStage(from, to, seconds));
+    for (float counter = 0; counter < seconds; counter += world().clock().frameDeltaTime)
+        co_await engine::NextFrame();
 }
 
 }  // namespace game

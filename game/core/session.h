@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
@@ -13,6 +15,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/run_data.h"
 #include "game/persistence/save_data.h"
+#include "game/presentation/screen_size_fitter.h"
 #include "game/services/local_games_service.h"
 #include "game/services/review_client.h"
 
@@ -21,6 +24,8 @@ class StateHash;
 }
 
 namespace game {
+
+class BGMLoader;
 
 class Session {
 public:
@@ -42,6 +47,11 @@ public:
     std::optional<Dice> dice_stage;  // stage areas
     // The run in progress, or the last finished one; nothing before the first run.
     std::unique_ptr<RunData> activeRunData;
+    // The special weapon's gauge as the last main scene of this run left it: every load fills
+    // the stock again, the gauge carries on. None at the start of a run.
+    std::optional<float> carriedSPGauge;
+    // --grant: the ids of the power-ups the sandbox's run starts with, taken in this order.
+    std::vector<std::string> grantedPowerUps;
 
     // The save record in use; each scene's SaveDataManager reloads it from the file.
     SaveData activeData;
@@ -53,6 +63,10 @@ public:
     // ---- The title's choices, read when a run is set up ----
     int32_t selectedPlayer = 0;
     GameMode selectedGameMode = GameMode::Normal;
+
+    // ---- Presentation, for the program's whole run (never hashed, never saved) ----
+    engine::Ref<BGMLoader> bgmLoader;  // the music holder kept across scene loads
+    ScreenSizeFitter::Quality quality = ScreenSizeFitter::Quality::Medium;
 
     // ---- The service clients ----
     LocalGamesService gamesService;
