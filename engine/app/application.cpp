@@ -16,6 +16,7 @@
 #include "engine/render/content_section.h"
 #include "engine/render/render.h"
 #include "engine/render/text.h"
+#include "engine/ui/ui.h"
 
 namespace engine {
 
@@ -165,6 +166,7 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     const std::string contentDir = findContentFolder(options.contentDir, programPath);
     registerAudioContent(p.registry, p.clips, p.assets);
     registerRenderContent(p.registry, p.atlas, p.assets);
+    ui::registerTypes(p.registry);
     PhysicsSettings physics;
     try {
         physics.layers = readLayers(contentDir);
@@ -339,6 +341,9 @@ Json Application::summary() {
                              {"recordedBy", r.program},
                              {"sameProgram", r.program == p.services.version()}};
     }
+    Json texts = Json::array();
+    for (const ui::Text* text : ui::visibleTexts(p.world)) texts.push_back(text->text);
+    summary["texts"] = std::move(texts);
     if (p.definition.summarize) p.definition.summarize(p.world, summary);
     return summary;
 }

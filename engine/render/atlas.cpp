@@ -15,7 +15,7 @@ void Atlas::addRecipes(const nlohmann::json& document) {
         throw std::runtime_error("art document: field 'sprites' must be an object of recipes by id");
     for (const auto& [id, recipe] : document["sprites"].items()) {
         SpriteDef def;
-        Image image = rasteriseRecipe(id, recipe, def);
+        Image image = rasteriseRecipe(id, recipe, def, this);
         addImage(id, image, def);
     }
 }

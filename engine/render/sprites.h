@@ -75,7 +75,9 @@ private:
     std::unordered_map<std::string, const Sprite*> byId_;
 };
 
-// Rasterises one recipe (the value under its id); `id` names it in errors.
-Image rasteriseRecipe(const std::string& id, const nlohmann::json& recipe, SpriteDef& def);
+// Rasterises one recipe (the value under its id); `id` names it in errors. A picture is made
+// of sprites already in `sources`.
+Image rasteriseRecipe(const std::string& id, const nlohmann::json& recipe, SpriteDef& def,
+                      const Atlas* sources = nullptr);
 
 }  // namespace engine
