@@ -166,7 +166,6 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     const std::string contentDir = findContentFolder(options.contentDir, programPath);
     registerAudioContent(p.registry, p.clips, p.assets);
     registerRenderContent(p.registry, p.atlas, p.assets);
-    ui::registerTypes(p.registry);
     PhysicsSettings physics;
     try {
         physics.layers = readLayers(contentDir);

@@ -263,11 +263,11 @@ Image picture(const Json& r, const RecipeError& err, const Atlas* sources) {
         const Json& layer = layers[i];
         std::string field = "layers[" + std::to_string(i) + "]";
         if (!layer.is_object() || !layer.contains("sprite") || !layer["sprite"].is_string())
-            err.fail(field, "needs \"sprite\", the id of a sprite made before this picture");
+            err.fail(field, "needs \"sprite\", the id of a sprite to lay in it");
         const Sprite* s = sources->find(layer["sprite"].get<std::string>());
         if (!s)
             err.fail(field,
-                     "no sprite '" + layer["sprite"].get<std::string>() + "' was made before this picture");
+                     "no sprite '" + layer["sprite"].get<std::string>() + "' in this file or before it");
         RecipeError inner{err.id};
         Vec2 at = vec2(layer, "at", {w / 2.0f, h / 2.0f}, inner);
         int scale = int(number(layer, "scale", 1, inner));

@@ -10,6 +10,7 @@
 #include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
+#include "game/hud/ui_manager.h"
 #include "game/persistence/save_data.h"
 #include "game/persistence/save_data_manager.h"
 #include "game/player/input_assistant.h"
@@ -92,6 +93,7 @@ void GameManager::describe(engine::Fields<GameManager>& f) {
     f.field("debugOptions", &GameManager::debugOptions);
     f.field("scoreManager", &GameManager::scoreManager);
     f.field("saveDataManager", &GameManager::saveDataManager);
+    f.field("uiManager", &GameManager::uiManager);
     f.field("leaderboardManager", &GameManager::leaderboardManager);
     f.field("objectPool", &GameManager::objectPool);
     f.field("player", &GameManager::player);

@@ -1,7 +1,9 @@
 // What the run controller asks of the ship and of the managers that come with other parts
 // of the game. Each call reads its reference and does nothing while it is empty; the calls
 // whose manager is not part of the game yet are marked with what they will do.
+#include "engine/ui/ui.h"
 #include "game/core/game_manager.h"
+#include "game/hud/ui_manager.h"
 #include "game/player/player_controller.h"
 #include "game/powerups/player_status_manager.h"
 
@@ -12,9 +14,14 @@ void GameManager::CoverScreen(Fade panel, float seconds, bool unscaled, std::fun
                   CoverScreenSequence(panel, seconds, unscaled, std::move(then)));
 }
 
-engine::Sequence GameManager::CoverScreenSequence(Fade, float seconds, bool unscaled,
+engine::Sequence GameManager::CoverScreenSequence(Fade panel, float seconds, bool unscaled,
                                                   std::function<void()> then) {
-    // The HUD's fadePanel / fadePanel_paused overlay animates over the same time.
+    // The HUD's overlay shows it; this sequence keeps the time, so the moment of the action is
+    // part of the state hash.
+    if (UIManager* ui = uiManager.get()) {
+        engine::ScreenFade* overlay = panel == Fade::Play ? ui->fadePanel.get() : ui->fadePanel_paused.get();
+        if (overlay) overlay->Cover(seconds, unscaled);
+    }
     if (unscaled)
         co_await engine::UnscaledSeconds(seconds);
     else
@@ -48,10 +55,14 @@ void GameManager::PlayBGM(int32_t) {}
 void GameManager::StopBGM(float) {}
 void GameManager::PauseBGM() {}
 void GameManager::ResumeBGM() {}
-// uiManager's firstButtons: keyboard and gamepad focus for the panel of that state.
-void GameManager::SelectFirstButton(State) {}
+// Keyboard and gamepad focus for the panel of that state.
+void GameManager::SelectFirstButton(State forState) {
+    if (uiManager) uiManager->firstButtons.SelectFirstButton(forState, world());
+}
 // No widget keeps the focus while playing.
-void GameManager::ClearWidgetFocus() {}
+void GameManager::ClearWidgetFocus() {
+    if (auto* events = engine::ui::EventSystem::current(world())) events->clearSelected();
+}
 
 // cameraEffectManager's ChangeStage(from, to, seconds), awaited to its end.
 engine::Sequence GameManager::ChangeStage(int32_t, int32_t, float) {

@@ -50,12 +50,12 @@ TEST(Atlas, PictureLaysEarlierSpritesOverItsBackgroundAtTheirPivots) {
         "dot":  { "kind": "pixels", "pivot": [0, 0], "palette": { "r": "#f00" }, "rows": ["r"] },
         "bar":  { "kind": "pixels", "pivot": [0.5, 0.5], "palette": { "g": "#0f0", "h": "#00ff0000" },
                   "rows": ["gh"] },
-        "scene": { "kind": "picture", "size": [8, 6], "background": "#00f",
+        "a_scene": { "kind": "picture", "size": [8, 6], "background": "#00f",
                    "layers": [ { "sprite": "dot", "at": [1, 1], "scale": 2 },
                                { "sprite": "bar", "at": [6, 4] } ] }
     } })",
                          "test");
-    const Sprite& scene = atlas.get("scene");
+    const Sprite& scene = atlas.get("a_scene");
     EXPECT_EQ(scene.widthPixels, 8);
     EXPECT_EQ(scene.heightPixels, 6);
     const auto& page = atlas.pages()[scene.texture].image;
