@@ -51,12 +51,11 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
             return 1;
         }
     }
+    // The summary stays the last line.
+    const std::string& divergence = app->replayDivergence();
+    if (!divergence.empty()) std::cerr << definition.name << ": " << divergence << std::endl;
     if (options.headless) std::cout << app->summary().dump() << std::endl;
-    if (const std::string& divergence = app->replayDivergence(); !divergence.empty()) {
-        std::cerr << definition.name << ": " << divergence << '\n';
-        return 3;
-    }
-    return 0;
+    return divergence.empty() ? 0 : 3;
 }
 
 }  // namespace engine

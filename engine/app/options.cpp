@@ -18,7 +18,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::vect
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
+            // The next option is not this one's value.
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--")) {
                 r.error = a + " needs a value";
                 return false;
             }

@@ -146,6 +146,9 @@ std::string formatReplay(const Replay& r) {
 }
 
 Replay parseReplay(std::string_view text, const std::string& source) {
+    // Every line the recorder writes ends with a newline; a file that stops mid-line was cut.
+    if (!text.empty() && text.back() != '\n')
+        throw ReplayError(source, 0, "cut short: its last line is not complete");
     Replay r;
     int lineNumber = 0;
     bool format = false, program = false, header = false, ended = false;

@@ -60,7 +60,7 @@ void InputState::resetGamepad(bool connected) {
 std::vector<InputEvent> InputState::heldAsEvents() const {
     std::vector<InputEvent> out;
     if (windowSize_ != Vec2{}) out.push_back(InputEvent::resize(windowSize_));
-    out.push_back(InputEvent::mouseMove(mousePosition_));
+    if (mousePosition_ != Vec2{}) out.push_back(InputEvent::mouseMove(mousePosition_));
     for (int b = 0; b < kMouseButtonCount; ++b)
         if (mouseHeld_[b]) out.push_back(InputEvent::mouseDown(b));
     for (int k = 0; k < kKeyCount; ++k)

@@ -73,6 +73,7 @@ void Session::StartReplay(const engine::Json& header) {
     activeData = SaveData();
     activeData.gameSettings = record->gameSettings;
     persistent = false;
+    replaying = true;
 }
 
 void Session::HashState(engine::StateHash& hash) const {

@@ -64,9 +64,12 @@ public:
     LocalGamesService gamesService;
     std::unique_ptr<ReviewClient> reviewClient;  // the desktop's, unless a test gives its own
 
-    // False while a replay plays: nothing is written to the save file, the rankings or the
-    // games service, and the save record is the replay's, not the file's.
+    // False while nothing may be written to the save file, the rankings or the games service
+    // (a replay plays, or another program holds the data folder).
     bool persistent = true;
+    // True while a replay plays: the save record and the games service are the replay's own,
+    // never read from the files.
+    bool replaying = false;
 
     // The clock in 100-nanosecond ticks, cut to 32 bits, that a fresh seed is drawn from. A
     // replay pins it to the value its run drew from, so the run draws the same seed again.
@@ -80,7 +83,7 @@ public:
     // clock value a fresh seed was drawn from), custom flag, ship, mode and the settings that
     // change play.
     engine::Json ReplayHeader(std::optional<int32_t> clockSeed) const;
-    // Makes the session what it was when that run was set up, and not persistent. Throws
+    // Makes the session what it was when that run was set up, replaying and not persistent. Throws
     // std::runtime_error for a header it cannot use.
     void StartReplay(const engine::Json& header);
     // The session's part of the state hash: the run's fields and dice, the run record, the

@@ -18,7 +18,7 @@ std::string SaveDataManager::GetSaveDataPath(const engine::DataFolder& folder) {
 void SaveDataManager::Load() {
     Session& session = Session::Of(world());
     // A replay plays with the record it was made with.
-    if (!session.persistent) return;
+    if (session.replaying) return;
     const engine::DataFolder* data = folder();
     if (!data || !data->exists(kFileName)) {
         session.activeData = SaveData();

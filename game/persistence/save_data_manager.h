@@ -1,8 +1,9 @@
 #pragma once
 // Loads the session's save record from "Save Data.json" in the data folder when its entity
 // is created (before any component of the scene starts) and writes it whole on Save().
-// The data folder is the world's engine::DataFolder service; without one, or while the
-// session is not persistent (a replay plays), the record lives in memory only.
+// The data folder is the world's engine::DataFolder service; without one the record lives in
+// memory only. While the session is not persistent nothing is written; while it replays,
+// nothing is read either (the record is the replay's).
 #include <string>
 #include <string_view>
 

@@ -36,9 +36,10 @@ LocalGamesService& LeaderBoardManager::gamesService() const {
 void LeaderBoardManager::onStarted() {
     engine::Entity* controller = world().findWithTag(TagNames::GameController);
     if (controller && !controller->getComponent<GameManager>()) titleManager = engine::EntityRef(controller);
-    // A replay plays without the service's file: nothing it posts is kept.
-    gamesService().setFolder(Session::Of(world()).persistent ? world().service<engine::DataFolder>()
-                                                             : nullptr);
+    // A replay plays without the service's file; without persistence nothing posted is kept.
+    const Session& session = Session::Of(world());
+    gamesService().setFolder(session.replaying ? nullptr : world().service<engine::DataFolder>());
+    gamesService().setWritable(session.persistent);
     Initialize();
 }
 

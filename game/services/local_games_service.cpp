@@ -90,7 +90,7 @@ const std::vector<PostedScore>& LocalGamesService::scores(const std::string& lea
 }
 
 bool LocalGamesService::save() const {
-    if (!folder_) return false;
+    if (!folder_ || !writable_) return false;
     Json boards = Json::object();
     for (const auto& [id, list] : leaderboards_) {
         Json entries = Json::array();

@@ -36,6 +36,8 @@ public:
     // Reads the folder's file (nothing kept in memory without a folder). A file that cannot
     // be read is kept aside like the save file.
     void setFolder(const engine::DataFolder* folder);
+    // False: changes stay in memory, the file is left as it is.
+    void setWritable(bool writable) { writable_ = writable; }
 
     bool SignIn() { return true; }
     // False for an empty leaderboard id or a failed write (the entry stays in memory). A score
@@ -53,6 +55,7 @@ private:
     bool save() const;
 
     const engine::DataFolder* folder_ = nullptr;
+    bool writable_ = true;
     std::map<std::string, std::vector<PostedScore>> leaderboards_;
     std::vector<UnlockedAchievement> achievements_;
 };

@@ -1,0 +1,220 @@
+// Runs are recorded as replays and play back exactly, headless, whatever the time steps and the
+// window of the recording; a replay that no longer plays as recorded names its frame.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/app/app.h"
+#include "engine/io/files.h"
+#include "game/core/session.h"
+#include "game/definition.h"
+#include "tests/play/run_game.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Start, hold fire, fly left, drag the ship right with the mouse, fly up; the turrets shoot
+// the ship down once or twice on the way.
+constexpr const char* kScript =
+    "30 key_down Space\n31 key_up Space\n40 key_down Space\n"
+    "60 key_down Left\n90 key_up Left\n"
+    "250 mouse_move 300 700\n251 mouse_down 0\n260 mouse_move 420 690\n290 mouse_move 520 650\n"
+    "300 mouse_up 0\n"
+    "420 key_down Up\n470 key_up Up\n";
+
+std::string write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::string read(const std::string& path) {
+    return engine::readWholeFile(path).value_or("");
+}
+
+std::vector<std::string> replaysIn(const std::string& dataDir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dataDir + "/replays", ec)) out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The sandbox in this process as a window runs it: frames of uneven length and a window of
+// 720 x 1280 pixels. Returns the replay it wrote.
+std::string recordWindowedRun(const std::string& dir, int frames) {
+    game::Session session;
+    engine::AppOptions options;
+    options.headless = true;
+    options.dataDir = dir;
+    options.scene = "Sandbox";
+    options.inputScript = write(dir + "/input.txt", kScript);
+    options.windowWidth = 720;
+    options.windowHeight = 1280;
+    engine::Application app(game::GameDefinition(session), options, std::string(QV_BINARY_DIR) + "/quorvane");
+    const float steps[] = {1 / 60.0f, 1 / 144.0f, 1 / 30.0f, 0.011f, 0.05f, 1 / 75.0f};
+    for (int i = 0; i < frames && app.running(); ++i) app.frame(steps[i % 6]);
+    app.stop();
+    return app.replays().lastWritten();
+}
+
+}  // namespace
+
+TEST(Replays, AWindowedRunWithUnevenStepsPlaysBackHeadless) {
+    std::string dir = freshDataDir();
+    std::string replay = recordWindowedRun(dir, 700);
+    ASSERT_FALSE(replay.empty());
+    EXPECT_EQ(fs::path(replay).parent_path(), fs::path(dir) / "replays");
+    EXPECT_NE(read(replay).find("0 screen 720 1280 720 1280"), std::string::npos);
+
+    std::string elsewhere = freshDataDir();
+    GameRun run = runGame({"--headless", "--replay", replay, "--data-dir", elsewhere});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.summary["replay"]["matched"], true);
+    EXPECT_EQ(run.summary["replay"]["sameProgram"], true);
+    EXPECT_EQ(run.summary["scene"], "Sandbox");
+    EXPECT_EQ(run.summary["frames"], run.summary["replay"]["frames"]);
+    EXPECT_GT(run.summary["frames"].get<int>(), 300);
+    EXPECT_LT(run.summary["stock"].get<int>(), 2) << "the run should have lost a ship";
+    // Playing back writes nothing: no save file, games service or replay of its own.
+    std::vector<std::string> written;
+    for (const auto& e : fs::directory_iterator(elsewhere)) written.push_back(e.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{"last-run.log"});
+}
+
+TEST(Replays, OneChangedEventIsCaughtAtTheNextStoredHash) {
+    std::string dir = freshDataDir();
+    std::string text = read(recordWindowedRun(dir, 700));
+    // Fly right instead of left at frame 60: the hash after 300 frames no longer matches.
+    size_t at = text.find("\n60 key_down Left\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 18, "\n60 key_down Right\n");
+    std::string changed = write(dir + "/changed.qvr", text);
+    GameRun run = runGame({"--headless", "--replay", changed});
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_NE(run.output.find("quorvane: replay " + changed + " diverges at frame 300 (expected "),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.summary["replay"]["matched"], false);
+    EXPECT_EQ(run.summary["frames"], 300);
+}
+
+TEST(Replays, TruncatedAndGarbledFilesAreRefusedWithTwo) {
+    std::string dir = freshDataDir();
+    std::string text = read(recordWindowedRun(dir, 400));
+    size_t event = text.find("\n251 mouse_down 0\n");
+    ASSERT_NE(event, std::string::npos);
+    std::string garbled = text;
+    garbled.replace(event + 1, 16, "251 mouse_dwn 0 ");
+    struct Case {
+        std::string text, message;
+    };
+    for (const Case& c :
+         {Case{text.substr(0, text.size() * 2 / 3), "cut short: its last line is not complete"},
+          Case{text.substr(0, text.rfind("end ")), "cut short: it has no end line"},
+          Case{garbled, "unknown verb 'mouse_dwn'"},
+          Case{std::string(5000, '\xff') + "\n", "not a Quorvane replay"}, Case{"", "an empty file"}}) {
+        std::string path = write(dir + "/bad.qvr", c.text);
+        GameRun run = runGame({"--headless", "--replay", path});
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find("quorvane: " + path), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+    GameRun missing = runGame({"--headless", "--replay", dir + "/none.qvr"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.output.find("cannot read the replay"), std::string::npos) << missing.output;
+}
+
+TEST(Replays, ARunToItsGameOverIsWrittenAndPlaysBack) {
+    std::string dir = freshDataDir();
+    GameRun run = runGame({"--headless", "--scene", "Sandbox", "--seed", "4242", "--frames", "3000",
+                           "--input", write(dir + "/input.txt", kScript), "--data-dir", dir});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.summary["scene"], "Title") << "the ship should have been lost three times";
+    std::vector<std::string> replays = replaysIn(dir);
+    ASSERT_EQ(replays.size(), 1u);
+    EXPECT_TRUE(fs::path(replays[0]).filename().string().ends_with("-4242.qvr")) << replays[0];
+    GameRun played = runGame({"--headless", "--replay", replays[0]});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_EQ(played.summary["state"], "GameOver");
+    EXPECT_EQ(played.summary["score"], run.summary["score"]);
+    EXPECT_EQ(played.summary["seed"], 4242);
+}
+
+TEST(CommandLine, SeedShipAndModeReachTheRun) {
+    std::string dir = freshDataDir();
+    std::string script = write(dir + "/start.txt", "10 key_down Space\n11 key_up Space\n");
+    auto hashOf = [&](const std::string& seed) {
+        GameRun run = runGame({"--headless", "--scene", "Main", "--frames", "120", "--input", script,
+                               "--seed", seed, "--ship", "4", "--mode", "Endless"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.summary["seed"], std::stoi(seed));
+        EXPECT_EQ(run.summary["mode"], "Endless");
+        EXPECT_EQ(run.summary["stock"], 0);  // Endless: no spare ships
+        return run.summary["hash"].get<std::string>();
+    };
+    std::string first = hashOf("123456");
+    EXPECT_EQ(first.size(), 16u);
+    EXPECT_EQ(hashOf("123456"), first);
+    EXPECT_NE(hashOf("123457"), first);
+
+    // In this process: the seed reaches the run's dice too.
+    game::Session session;
+    engine::AppDefinition definition = game::GameDefinition(session);
+    engine::OptionsResult parsed = engine::parseOptions(
+        {"--headless", "--scene", "Main", "--seed", "99", "--ship", "6", "--data-dir", dir},
+        definition.options);
+    ASSERT_EQ(parsed.error, "");
+    engine::Application app(definition, parsed.options, std::string(QV_BINARY_DIR) + "/quorvane");
+    app.frame();
+    ASSERT_TRUE(session.activeRunData);
+    EXPECT_EQ(session.activeRunData->seed, 99);
+    EXPECT_EQ(session.activeRunData->playerType, 6);
+    EXPECT_EQ(session.seedFromCommandLine, 99);
+    EXPECT_EQ(session.dice_stage->state, game::Dice(app.world().random(), 99).state);
+}
+
+TEST(CommandLine, BadGameOptionsExitWithTwoAndOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{"--seed", "-1"}, "--seed needs a whole number from 0 to 2147483647, not \"-1\""},
+             Case{{"--seed", "2147483648"}, "--seed needs a whole number from 0 to 2147483647"},
+             Case{{"--seed", "12ab"}, "--seed needs a whole number"},
+             Case{{"--ship", "7"}, "--ship needs a whole number from 0 to 6, not \"7\""},
+             Case{{"--mode", "Easy"}, "--mode needs Normal, Hard or Endless, not \"Easy\""},
+             Case{{"--replay"}, "--replay needs a value"},
+             Case{{"--seed"}, "--seed needs a value"},
+             Case{{"--replay", "x.qvr", "--scene", "Main"}, "--replay plays its own scene and input"},
+         }) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "--headless");
+        GameRun run = runGame(args);
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_EQ(run.output, "quorvane: " + run.output.substr(10, run.output.find('\n') - 10) + "\n");
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+    GameRun help = runGame({"--help"});
+    for (const char* option : {"--seed N", "--ship N", "--mode NAME", "--replay FILE"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+}
+
+// Replays recorded once and kept with the tests: a change that alters play shows here.
+// After a change that alters play on purpose, scripts/record-replays records them again.
+TEST(PinnedReplays, PlayAsRecorded) {
+    std::vector<std::string> pinned;
+    for (const auto& e : fs::directory_iterator(std::string(QV_SOURCE_DIR) + "/tests/replays"))
+        if (e.path().extension() == ".qvr") pinned.push_back(e.path().string());
+    ASSERT_GE(pinned.size(), 2u);
+    for (const std::string& path : pinned) {
+        GameRun run = runGame({"--headless", "--replay", path});
+        EXPECT_EQ(run.exitCode, 0) << path << "\n"
+                                   << run.output
+                                   << "\nIf play changed on purpose, run scripts/record-replays.";
+        EXPECT_EQ(run.summary["replay"]["matched"], true) << path;
+    }
+}
