@@ -65,19 +65,19 @@ void InputStateManager::onUpdate() {
         SelectFirstButton();
     }
     if (in.pointerPressed(0)) SetState(State::Mouse);
-    FollowFocus();
+    auto* events = engine::ui::EventSystem::current(world());
+    if (state(world()) == State::Mouse && events && in.pointerReleased(0)) events->clearSelected();
 }
 
-void InputStateManager::FollowFocus() {
+void InputStateManager::onLateUpdate() {
     engine::ui::RectTransform* highlight = highlightImage.get();
+    if (!highlight) return;
     auto* events = engine::ui::EventSystem::current(world());
     engine::Entity* focused = events ? events->selectedEntity() : nullptr;
     if (state(world()) == State::Mouse) {
-        if (highlight) highlight->entity().setActive(false);
-        if (events && engine::input(world()).pointerReleased(0)) events->clearSelected();
+        highlight->entity().setActive(false);
         return;
     }
-    if (!highlight) return;
     if (!focused) {
         highlight->entity().setActive(false);
         return;

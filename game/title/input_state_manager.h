@@ -24,12 +24,13 @@ public:
 
     void onCreated() override;
     void onUpdate() override;
+    // The frame goes where the focus is after the frame's updates, so it never lags behind.
+    void onLateUpdate() override;
     static void describe(engine::Fields<InputStateManager>& f);
 
 private:
     void SetState(State s);
     void SelectFirstButton();
-    void FollowFocus();
 
     GameManager* gameManager = nullptr;
     TitleManager* titleManager = nullptr;

@@ -78,8 +78,12 @@ void SettingsManager::ChangeLanguage() {
     language = language == Language::Japanese ? Language::English : Language::Japanese;
 }
 
-void SettingsManager::onUpdate() {
-    GameSettings& s = Settings(world());
+void SettingsManager::onEnabled() {
+    OpenBasicSetting();
+    ShowPages();  // already in the frame the panel opens
+}
+
+void SettingsManager::ShowPages() {
     bool pad = GamepadConnected();
     if (languageButton) {
         // Down from the language leads to the control page's button only while it shows.
@@ -90,6 +94,11 @@ void SettingsManager::onUpdate() {
     if (controlButton) controlButton->entity().setActive(pad);
     if (panel_basic) panel_basic->setActive(settingMenu == SettingMenu::Basic);
     if (panel_control) panel_control->setActive(settingMenu == SettingMenu::Control);
+}
+
+void SettingsManager::onUpdate() {
+    GameSettings& s = Settings(world());
+    ShowPages();
     if (slider_bgm) s.bgmVolume = slider_bgm->value();
     if (slider_se) s.seVolume = slider_se->value();
     if (slider_moveInsensity) s.moveSensivity = slider_moveInsensity->value() / 10;

@@ -31,12 +31,14 @@ public:
     void ChangeLanguage();
 
     void onCreated() override { SetPanel(); }
-    void onEnabled() override { OpenBasicSetting(); }
+    void onEnabled() override;
     void onUpdate() override;
     static void describe(engine::Fields<SettingsManager>& f);
 
 private:
     bool GamepadConnected() const;
+    // Which page and buttons show, and where down leads from the language.
+    void ShowPages();
 };
 
 }  // namespace game
