@@ -194,7 +194,6 @@ void TitleManager::MoveGameMode(int32_t value) {
 // ---- Runs, results and the system --------------------------------------------------------
 
 void TitleManager::StartGame() {
-    if (isLoading) return;  // one start: a second press while the screen covers does nothing
     if (saveDataManager) saveDataManager->Save();
     isLoading = true;
     engine::ScreenFade* fade = titleUIManager ? titleUIManager->fadePanel.get() : nullptr;
