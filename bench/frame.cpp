@@ -28,9 +28,10 @@
 #include "engine/render/render.h"
 #include "engine/scene/random.h"
 #include "game/core/game_manager.h"
+#include "game/core/session.h"
+#include "game/definition.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/object_pool.h"
-#include "game/registry.h"
 #include "bench/frame_times.h"
 
 namespace {
@@ -68,8 +69,8 @@ Figures measureFrames() {
     std::filesystem::create_directories(dir);
     std::ofstream((dir / "input.txt").string()) << "10 key_down Space\n11 key_up Space\n20 key_down Space\n";
 
-    engine::AppDefinition definition;
-    definition.registerContent = game::registerContentTypes;
+    game::Session session;  // the run's state, as the program keeps it
+    const engine::AppDefinition definition = game::GameDefinition(session);
     engine::AppOptions options;
     options.headless = true;
     options.scene = "Sandbox";

@@ -1,9 +1,11 @@
 #include "game/definition.h"
 
 #include <charconv>
+#include <memory>
 
 #include "game/core/run_summary.h"
 #include "game/core/session.h"
+#include "game/player/bot_pilot.h"
 #include "game/registry.h"
 #include "game/sandbox/sandbox_summary.h"
 #include "game/title/title_summary.h"
@@ -24,7 +26,7 @@ std::string ReadNumber(const std::string& option, const std::string& text, int32
     return {};
 }
 
-std::vector<engine::GameOption> Options(Session& session) {
+std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<bool>& bot) {
     return {
         {"--seed", "N", "the seed of the next run (0 to 2147483647), as the custom game's seed field sets it",
          [&session](const std::string& v) {
@@ -44,6 +46,11 @@ std::vector<engine::GameOption> Options(Session& session) {
                  }
              return "--mode needs Normal, Hard or Endless, not \"" + v + "\"";
          }},
+        {"--bot", "", "a simple pilot flies the ship: it starts the stage, holds fire and dodges",
+         [bot](const std::string&) {
+             *bot = true;
+             return std::string();
+         }},
     };
 }
 
@@ -54,7 +61,12 @@ engine::AppDefinition GameDefinition(Session& session) {
     game.name = "quorvane";
     game.firstScene = "Title";
     game.registerContent = registerContentTypes;
-    game.options = Options(session);
+    auto bot = std::make_shared<bool>(false);  // set by --bot, read once the world exists
+    game.options = Options(session, bot);
+    game.extraInput = [bot](engine::World& world) -> std::unique_ptr<engine::InputBackend> {
+        if (!*bot) return nullptr;
+        return std::make_unique<BotPilot>(world);
+    };
     game.prepareWorld = [&session](engine::World& world, const engine::AppOptions&) {
         world.setService(&session);
     };

@@ -6,7 +6,13 @@
 #include "game/core/graze_counter.h"
 #include "game/core/score_manager.h"
 #include "game/enemies/aircraft.h"
+#include "game/enemies/boss_controller.h"
 #include "game/enemies/coin.h"
+#include "game/enemies/formation.h"
+#include "game/enemies/normal_enemy.h"
+#include "game/enemies/stage.h"
+#include "game/enemies/stage_area.h"
+#include "game/enemies/stage_generator.h"
 #include "game/hud/game_button.h"
 #include "game/hud/ui_manager.h"
 #include "game/persistence/save_data_manager.h"
@@ -60,6 +66,12 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<LookAtPlayer>();
     registry.component<Aircraft>();
     registry.component<Coin>();
+    registry.component<NormalEnemy>();
+    registry.component<BossController>();
+    registry.component<Stage>();
+    registry.component<StageGenerator>();
+    registry.asset<StageArea>();
+    registry.entityKey("formation", ExpandFormation);
     registry.component<Turret>();
     registry.component<TurretRespawner>();
     // The title, the HUD and the widgets they are made of.

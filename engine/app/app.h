@@ -22,6 +22,7 @@
 
 namespace engine {
 
+class InputBackend;
 class Renderer;
 
 struct AppDefinition {
@@ -37,6 +38,10 @@ struct AppDefinition {
     std::vector<GameOption> options;
     // Adds what the game keeps outside the world's entities (its session) to the state hash.
     std::function<void(const World&, StateHash&)> hashState;
+    // A source of input the game adds after the devices (a pilot that flies the ship), asked
+    // at the start of every frame like them, so what it does is recorded as theirs is; none
+    // when it returns null. Not asked while a replay plays: the replay holds what it did.
+    std::function<std::unique_ptr<InputBackend>(World&)> extraInput;
     // Puts a replay's game header into effect, before its scene is built; throws
     // std::exception for a header it cannot use.
     std::function<void(World&, const Json& game)> startReplay;
@@ -59,8 +64,8 @@ public:
     Application& operator=(const Application&) = delete;
 
     // One frame: devices, the world's frame, drawing. Headless frames last 1/60 s; windowed
-    // ones last the real time since the previous frame, paced to the target rate; a replay's
-    // last as long as they did when recorded.
+    // ones last the real time since the previous frame (FramePacer), paced by vsync or else
+    // to the target rate; a replay's last as long as they did when recorded.
     void frame();
     // A frame that lasted `seconds` (a test standing in for a window's uneven frames).
     void frame(float seconds);
@@ -68,7 +73,8 @@ public:
     // stopped matching.
     bool running() const;
     long frames() const;
-    // The program stops: a run still being recorded is written as it stands.
+    // The program stops: a run still being recorded is written as it stands, and a window's
+    // place, size and mode are kept for the next run (window_settings.h).
     void stop();
 
     // The hash of everything that decides how play goes on (StateHash).
@@ -90,6 +96,8 @@ public:
 
 private:
     void checkReplayHash();
+    // F12: the frame as drawn into screenshots/ of the data folder, and a notice saying so.
+    void takeScreenshot();
     std::unique_ptr<Parts> parts_;
 };
 
@@ -97,7 +105,9 @@ private:
 // replay; 3 for a replay that does not play as recorded).
 int runApplication(int argc, char** argv, const AppDefinition& definition);
 
-// Where content lives: the option, else content/ beside the program, else the source tree's.
-std::string findContentFolder(const std::string& option, const std::string& programPath);
+// Where content lives: the option, else content/ beside the program, else where an install
+// puts it (share/<app>/content beside the program's bin/), else the source tree's.
+std::string findContentFolder(const std::string& option, const std::string& programPath,
+                              const std::string& app = "quorvane");
 
 }  // namespace engine

@@ -5,7 +5,10 @@
 #include <thread>
 
 #include "engine/app/app.h"
+#include "engine/app/frame_pacer.h"
 #include "engine/app/notices.h"
+#include "engine/app/screenshots.h"
+#include "engine/app/window_settings.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/io/app_services.h"
@@ -23,6 +26,9 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A cap under vsync, for swaps that do not wait after all (some drivers, a covered window).
+constexpr int kFastestVsyncRate = 500;
 
 std::string joined(const std::vector<std::string>& names) {
     std::string out;
@@ -59,11 +65,21 @@ LayerMatrix readLayers(const std::string& contentDir) {
 
 }  // namespace
 
-std::string findContentFolder(const std::string& option, const std::string& programPath) {
+std::string findContentFolder(const std::string& option, const std::string& programPath,
+                              const std::string& app) {
     if (!option.empty()) return option;
     std::error_code ec;
-    fs::path beside = fs::path(programPath).parent_path() / "content";
-    if (fs::is_directory(beside, ec)) return beside.string();
+    // Where the program really is (argv[0] may be a bare name found on PATH, or a link), then
+    // where argv[0] says.
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    for (const fs::path& program : {self, fs::path(programPath)}) {
+        if (program.empty()) continue;
+        const fs::path folder = program.parent_path();
+        // Beside the program (a build or an unpacked folder), then where an install puts it.
+        for (const fs::path& candidate :
+             {folder / "content", folder / QV_DATADIR_FROM_BINDIR / app / "content"})
+            if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+    }
     return QV_SOURCE_CONTENT_DIR;
 }
 
@@ -86,6 +102,8 @@ struct Application::Parts {
     std::unique_ptr<Content> content;
     ReplayRecorder recorder;
     Notices notices;
+    WindowSettings windowSettings;  // as read at start; headless runs neither read nor write them
+    FramePacer pacer;
 
     // A replay being played back (--replay).
     struct Playback {
@@ -145,17 +163,17 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
         if (p.playback)
             p.input = playbackDevices(p.playback->replay, !options.headless);
         else
-            p.input = std::make_unique<InputDevices>(InputDevicesDef{
-                .window = !options.headless, .script = options.inputScript, .recording = options.recordFile});
+            p.input = std::make_unique<InputDevices>(
+                InputDevicesDef{.window = !options.headless,
+                                .script = options.inputScript,
+                                .recording = options.recordFile,
+                                .mappingsFile = p.data.pathOf("gamecontrollerdb.txt")});
     } catch (const std::exception& e) {
         throw StartupError(e.what(), 2);
     }
+    if (!options.headless) p.windowSettings = readWindowSettings(p.data);
     try {
-        p.renderer = std::make_unique<Renderer>(WindowDef{.title = "Quorvane",
-                                                          .width = options.windowWidth,
-                                                          .height = options.windowHeight,
-                                                          .headless = options.headless,
-                                                          .fullscreen = options.fullscreen});
+        p.renderer = std::make_unique<Renderer>(windowForRun(p.windowSettings, options));
         p.text = std::make_unique<TextRenderer>();
     } catch (const std::exception& e) {
         throw StartupError(std::string("cannot draw: ") + e.what(), 1);
@@ -163,7 +181,8 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     // A headless run has no sound device: the dummy driver takes the same path in silence.
     p.sound = std::make_unique<AudioDevice>(AudioDeviceDef{.driver = options.headless ? "dummy" : ""});
 
-    const std::string contentDir = findContentFolder(options.contentDir, programPath);
+    const std::string contentDir = findContentFolder(options.contentDir, programPath, definition.name);
+    debugLog().info("content from " + contentDir);
     registerAudioContent(p.registry, p.clips, p.assets);
     registerRenderContent(p.registry, p.atlas, p.assets);
     PhysicsSettings physics;
@@ -206,6 +225,9 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
         p.content->buildScene(name);
     });
     if (definition.prepareWorld) definition.prepareWorld(world, p.options);
+    if (definition.extraInput && !p.playback)
+        if (std::unique_ptr<InputBackend> extra = definition.extraInput(world))
+            p.input->addBackend(std::move(extra));
     if (p.playback) {
         const Replay& replay = p.playback->replay;
         if (replay.program != p.services.version())
@@ -240,12 +262,14 @@ void Application::frame() {
     }
     float dt = 1.0f / 60.0f;
     if (!p.options.headless) {
-        // Vsync paces most displays; the sleep keeps to the target rate where it does not.
-        auto target =
-            p.last + std::chrono::microseconds(1000000 / std::max(1, p.world.clock().targetFrameRate));
-        std::this_thread::sleep_until(target);
+        // With vsync the buffer swap paces the frames, at the display's rate; without it, or in
+        // the background (where many systems stop waiting), the target rate does.
+        int rate = p.renderer->vsync() && p.input->state().windowFocused()
+                       ? kFastestVsyncRate
+                       : std::max(1, p.world.clock().targetFrameRate);
+        std::this_thread::sleep_until(p.last + std::chrono::microseconds(1000000 / rate));
         auto now = Clock::now();
-        dt = std::chrono::duration<float>(now - p.last).count();
+        dt = p.pacer.step(std::chrono::duration<float>(now - p.last).count());
         p.last = now;
     }
     frame(dt);
@@ -267,6 +291,7 @@ void Application::frame(float seconds) {
     Vec2 ui = p.renderer->interfaceSize();
     p.notices.draw(p.renderer->interface(), *p.text, ui.x, ui.y);
     p.renderer->render(static_cast<float>(p.world.clock().unscaledTime));
+    if (in.keyPressed(Key::F12) && !p.playback) takeScreenshot();
     p.renderer->present();
     ++p.frames;
     p.recorder.frameEnded([this] { return stateHash(); });
@@ -296,7 +321,23 @@ bool Application::running() const {
 }
 
 void Application::stop() {
-    parts_->recorder.finish([this] { return stateHash(); });
+    Parts& p = *parts_;
+    p.recorder.finish([this] { return stateHash(); });
+    if (p.options.headless) return;
+    std::string error;
+    WindowSettings keep = settingsToKeep(p.windowSettings, p.options, p.renderer->placement());
+    if (!writeWindowSettings(p.data, keep, &error))
+        debugLog().warning("the window settings are not kept: " + error);
+}
+
+void Application::takeScreenshot() {
+    Parts& p = *parts_;
+    std::string error;
+    std::string name = saveScreenshot(*p.renderer, p.data, p.definition.name, &error);
+    if (name.empty())
+        p.notices.show("screenshot", "The screenshot could not be saved: " + error, 5);
+    else
+        p.notices.show("screenshot", "Screenshot saved as " + name, 3);
 }
 
 uint64_t Application::stateHash() {

@@ -54,6 +54,14 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::vect
             }
             o.windowWidth = static_cast<int>(w);
             o.windowHeight = static_cast<int>(h);
+            o.windowSizeGiven = true;
+        } else if (a == "--vsync") {
+            if (!value(v)) return r;
+            if (v != "on" && v != "off") {
+                r.error = "--vsync needs on or off, not \"" + v + "\"";
+                return r;
+            }
+            o.vsync = v == "on";
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return r;
         } else if (a == "--content") {
@@ -106,8 +114,11 @@ std::string optionsHelp(const std::string& program, const std::vector<GameOption
   --screenshot FILE   write the last frame to FILE as PNG
   --replay FILE       play a recorded run (a .qvr file) and check it plays as recorded;
                       with --headless as fast as it can
-  --window WxH        the window's first size in pixels (default 540x960)
+  --window WxH        this run's window size in pixels (default: as it was left, or
+                      540x960)
   --fullscreen        start in fullscreen (F11 or Alt+Enter toggles it)
+  --vsync on|off      wait for the display between frames (on by default; remembered);
+                      off limits the frames to the game's rate
   --help              this text
   --version           the version
 )" + game + R"(

@@ -18,7 +18,9 @@ struct AppOptions {
     std::string screenshot;      // --screenshot: the last frame as PNG
     std::string replay;          // --replay: a recorded run to play back and check
     int windowWidth = 540, windowHeight = 960;
+    bool windowSizeGiven = false;  // --window: this run's size, over the remembered one
     bool fullscreen = false;
+    std::optional<bool> vsync;  // --vsync on|off; none: the remembered choice
     bool help = false, version = false;
 };
 

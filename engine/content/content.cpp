@@ -1,6 +1,7 @@
 #include "engine/content/content.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <set>
 
@@ -88,10 +89,14 @@ struct Content::Impl {
     std::vector<Document> documents;
     std::map<std::string, TemplateSource, std::less<>> templates;
     std::map<std::string, Entity*, std::less<>> scenes;
+    // Entities the game's keys expanded; kept for the loader's life, as pending fields point
+    // into them.
+    std::deque<Json> expanded;
 
     Impl(World& w, const ContentRegistry& r, Assets& a) : world(w), registry(r), assets(a) {}
 
-    [[noreturn]] static void fail(const std::string& file, const std::string& where, const std::string& what) {
+    [[noreturn]] static void fail(const std::string& file, const std::string& where,
+                                  const std::string& what) {
         throw ContentError(file + ": " + (where.empty() ? "" : where + ": ") + what);
     }
 
@@ -124,8 +129,7 @@ struct Content::Impl {
     Entity& finishedTemplate(const std::string& file, const std::string& where, const std::string& id) {
         auto it = templates.find(id);
         if (it == templates.end()) fail(file, where, "no template \"" + id + "\"");
-        if (it->second.state == State::Building)
-            fail(file, where, "template \"" + id + "\" contains itself");
+        if (it->second.state == State::Building) fail(file, where, "template \"" + id + "\" contains itself");
         if (it->second.state == State::Waiting) build(it->first, it->second);
         return *it->second.root;
     }
@@ -158,7 +162,8 @@ struct Content::Impl {
         }
         if (j.is_string()) {
             auto it = registry.layers().find(j.get<std::string>());
-            if (it == registry.layers().end()) fail(file, where, "layer: unknown layer \"" + j.get<std::string>() + "\"");
+            if (it == registry.layers().end())
+                fail(file, where, "layer: unknown layer \"" + j.get<std::string>() + "\"");
             return it->second;
         }
         fail(file, where, "layer: expected a number or a layer name");
@@ -168,8 +173,23 @@ struct Content::Impl {
     Entity& buildEntity(const Json& j, Transform* parent, const std::string& path, const std::string& file,
                         std::vector<PendingFields>& pending, bool isTemplateRoot) {
         if (!j.is_object()) fail(file, path, "expected an entity object");
-        static const std::set<std::string> keys{"id",     "name",  "tag",        "layer",   "active", "position",
-                                                "rotation", "scale", "components", "children", "template"};
+        for (const auto& [key, expand] : registry.entityKeys()) {
+            if (!j.contains(key)) continue;
+            Json plain;
+            try {
+                plain = expand(j);
+            } catch (const FieldError& e) {
+                fail(file, path, key + ": " + e.what());
+            } catch (const Json::exception& e) {
+                fail(file, path, key + ": " + e.what());
+            }
+            if (plain.is_object() && plain.contains(key)) fail(file, path, key + ": did not expand");
+            expanded.push_back(std::move(plain));
+            return buildEntity(expanded.back(), parent, path, file, pending, isTemplateRoot);
+        }
+        static const std::set<std::string> keys{"id",         "name",     "tag",      "layer",
+                                                "active",     "position", "rotation", "scale",
+                                                "components", "children", "template"};
         for (auto it = j.begin(); it != j.end(); ++it)
             if (!keys.count(it.key()) || (it.key() == "id" && !isTemplateRoot))
                 fail(file, path, "unknown key \"" + it.key() + "\"");
@@ -195,7 +215,8 @@ struct Content::Impl {
         }
         if (auto v = j.find("layer"); v != j.end()) e->setLayer(readLayer(*v, file, path));
         Transform& tr = e->transform();
-        if (auto v = j.find("position"); v != j.end()) tr.setLocalPosition(readVec3(*v, file, path, "position"));
+        if (auto v = j.find("position"); v != j.end())
+            tr.setLocalPosition(readVec3(*v, file, path, "position"));
         if (auto v = j.find("rotation"); v != j.end()) {
             if (!v->is_number()) fail(file, path, "rotation: expected degrees");
             tr.setLocalRotation(v->get<float>());
@@ -235,11 +256,12 @@ struct Content::Impl {
             if (!children->is_array()) fail(file, path, "children: expected a list");
             for (size_t i = 0; i < children->size(); ++i) {
                 const Json& child = (*children)[i];
-                std::string name = child.is_object() && child.contains("name") && child["name"].is_string()
-                                       ? child["name"].get<std::string>()
-                                       : (child.is_object() && child.contains("template") && child["template"].is_string()
-                                              ? child["template"].get<std::string>()
-                                              : "Entity");
+                std::string name =
+                    child.is_object() && child.contains("name") && child["name"].is_string()
+                        ? child["name"].get<std::string>()
+                        : (child.is_object() && child.contains("template") && child["template"].is_string()
+                               ? child["template"].get<std::string>()
+                               : "Entity");
                 buildEntity(child, &tr, path + "/" + name, file, pending, false);
             }
         }
@@ -261,6 +283,16 @@ struct Content::Impl {
                 } catch (const Json::exception& e) {
                     fail(file, p.path, type.name + "." + it.key() + ": " + e.what());
                 }
+            }
+        }
+        // Limits across fields, once every value of the tree is in.
+        for (const PendingFields& p : pending) {
+            const ComponentType& type = p.component->type();
+            if (!type.check) continue;
+            try {
+                type.check(*p.component);
+            } catch (const FieldError& e) {
+                fail(file, p.path, type.name + "." + e.what());
             }
         }
     }
@@ -298,7 +330,8 @@ struct Content::Impl {
                         fail(d.file, "", "an asset needs \"type\" and \"id\"");
                     std::string id = entry["id"].get<std::string>();
                     const auto* type = registry.findAsset(entry["type"].get<std::string>());
-                    if (!type) fail(d.file, id, "unknown asset type \"" + entry["type"].get<std::string>() + "\"");
+                    if (!type)
+                        fail(d.file, id, "unknown asset type \"" + entry["type"].get<std::string>() + "\"");
                     auto object = type->create();
                     try {
                         assets.add(type->type, id, object);
@@ -328,6 +361,7 @@ struct Content::Impl {
             fields.erase("id");
             try {
                 readDescribed(a.object, *a.type->fields, fields, resolver);
+                if (a.type->check) a.type->check(a.object);
             } catch (const FieldError& e) {
                 fail(a.doc->file, a.id, (*a.entry)["type"].get<std::string>() + "." + e.what());
             }
@@ -345,9 +379,10 @@ struct Content::Impl {
             Entity& container = world.createPrototype(name);
             std::vector<PendingFields> pending;
             for (const Json& entity : *list) {
-                std::string entityName = entity.is_object() && entity.contains("name") && entity["name"].is_string()
-                                             ? entity["name"].get<std::string>()
-                                             : "Entity";
+                std::string entityName =
+                    entity.is_object() && entity.contains("name") && entity["name"].is_string()
+                        ? entity["name"].get<std::string>()
+                        : "Entity";
                 buildEntity(entity, &container.transform(), entityName, d.file, pending, false);
             }
             readFields(pending, &container, d.file);
@@ -365,7 +400,8 @@ void Content::loadFolder(const std::string& root) {
     std::map<std::string, std::string> files;
     std::error_code ec;
     if (!fs::is_directory(root, ec)) throw ContentError(root + ": no content folder here");
-    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
+         ++it) {
         if (!it->is_regular_file() || it->path().extension() != ".json") continue;
         std::string rel = fs::relative(it->path(), root).generic_string();
         auto text = readWholeFile(it->path().string());
@@ -377,7 +413,8 @@ void Content::loadFolder(const std::string& root) {
 
 void Content::loadDocuments(const std::map<std::string, std::string>& files) {
     // Sorted by name (std::map), so every load sees the files in one order.
-    for (const auto& [name, text] : files) impl_->documents.push_back({"content/" + name, parseContentJson(text, "content/" + name)});
+    for (const auto& [name, text] : files)
+        impl_->documents.push_back({"content/" + name, parseContentJson(text, "content/" + name)});
     for (Document& d : impl_->documents) d.file = d.file.substr(8);  // folder-relative for matching
     try {
         impl_->load();
@@ -391,7 +428,9 @@ Entity* Content::findTemplate(std::string_view id) const {
     return it == impl_->templates.end() ? nullptr : it->second.root;
 }
 
-bool Content::hasScene(std::string_view name) const { return impl_->scenes.count(std::string(name)) != 0; }
+bool Content::hasScene(std::string_view name) const {
+    return impl_->scenes.count(std::string(name)) != 0;
+}
 
 std::vector<std::string> Content::sceneNames() const {
     std::vector<std::string> names;

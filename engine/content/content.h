@@ -14,6 +14,9 @@
 // or an instance of a template: {"template": "id", ...the same keys}, where "components"
 // entries set fields on the template's component of that type (or add one) and "children"
 // are added to the template's own.
+// The game may add keys of its own to entities (ContentRegistry::entityKey), which expand
+// into plain entities before they are built; a type may check its values once they are all
+// read (ContentChecked in fields.h).
 // References: "Child/Grandchild" within the template or scene (from its root; "." is the
 // root itself), "@id" for the root of another template; assets by id.
 #include <functional>
@@ -55,7 +58,8 @@ public:
         std::vector<const T*> out;
         auto it = byType_.find(typeid(T));
         if (it != byType_.end())
-            for (const auto& entry : it->second.ordered) out.push_back(static_cast<const T*>(entry.second.get()));
+            for (const auto& entry : it->second.ordered)
+                out.push_back(static_cast<const T*>(entry.second.get()));
         return out;
     }
     // The id an asset was loaded under, or "" for one that is not here.
@@ -88,17 +92,28 @@ public:
         a.type = typeid(T);
         a.fields = &fieldsOf<T>();
         a.create = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
+        if constexpr (ContentChecked<T>)
+            a.check = [](const void* asset) { T::checkContent(*static_cast<const T*>(asset)); };
         assetTypes_[T::kTypeName] = a;
     }
     // Sections load in the order registered, before assets and templates.
-    void section(std::string folder, SectionLoader loader) { sections_.emplace_back(std::move(folder), std::move(loader)); }
+    void section(std::string folder, SectionLoader loader) {
+        sections_.emplace_back(std::move(folder), std::move(loader));
+    }
     void layerName(std::string name, int layer) { layers_[std::move(name)] = layer; }
+    // A key of the game's own in entity objects: an entity that has it is handed to `expand`,
+    // which returns the plain entity to build in its place (a formation becomes its ships).
+    // Throw FieldError for a bad value; the loader names the file, the entity and the key.
+    using EntityExpander = std::function<Json(const Json& entity)>;
+    void entityKey(std::string key, EntityExpander expand) { expanders_[std::move(key)] = std::move(expand); }
+    const std::map<std::string, EntityExpander>& entityKeys() const { return expanders_; }
 
     const ComponentType* findComponent(std::string_view name) const;
     struct AssetType {
         std::type_index type = typeid(void);
         const std::vector<FieldInfo>* fields = nullptr;
         std::function<std::shared_ptr<void>()> create;
+        std::function<void(const void*)> check;  // the type's checkContent, if any
     };
     const AssetType* findAsset(std::string_view name) const;
     const std::vector<std::pair<std::string, SectionLoader>>& sections() const { return sections_; }
@@ -109,6 +124,7 @@ private:
     std::map<std::string, AssetType, std::less<>> assetTypes_;
     std::vector<std::pair<std::string, SectionLoader>> sections_;
     std::map<std::string, int> layers_;
+    std::map<std::string, EntityExpander> expanders_;
 };
 
 // Parses JSON with comments; a syntax error names the file and line.

@@ -95,6 +95,7 @@ enum class InputEventType {
     Text,    // UTF-8 characters typed, for text fields
     Resize,  // the window's new size in pixels
     Quit,    // the window was closed
+    FocusLost, FocusGained,  // the window went to the background (or was minimised), and back
 };
 // clang-format on
 struct InputEvent {
@@ -121,6 +122,8 @@ struct InputEvent {
     static InputEvent typed(std::string utf8) { return {InputEventType::Text, 0, {}, std::move(utf8)}; }
     static InputEvent resize(Vec2 size) { return {InputEventType::Resize, 0, size}; }
     static InputEvent quit() { return {InputEventType::Quit}; }
+    static InputEvent focusLost() { return {InputEventType::FocusLost}; }
+    static InputEvent focusGained() { return {InputEventType::FocusGained}; }
 };
 
 // The devices as seen in one frame: what is held now, and what went down or up since the previous
@@ -150,6 +153,8 @@ public:
 
     // The current gamepad (the most recently used or connected one).
     bool gamepadConnected() const { return gamepadConnected_; }
+    // The current gamepad went away this frame (another pad may have taken its place).
+    bool gamepadLost() const { return gamepadLost_; }
     bool gamepadHeld(int code) const;
     bool gamepadPressed(int code) const;
     bool gamepadReleased(int code) const;
@@ -178,11 +183,15 @@ public:
     Vec2 windowSize() const { return windowSize_; }  // pixels; (0, 0) until the first Resize
     // F11, or Enter with Alt, was pressed this frame.
     bool fullscreenToggled() const { return fullscreenToggled_; }
+    // The window has the keyboard focus and is not minimised; true until a FocusLost.
+    bool windowFocused() const { return windowFocused_; }
+    // The window lost the focus (or was minimised) this frame.
+    bool focusLost() const { return focusLost_; }
 
-    // Events that bring a fresh state to what is held now: the window size, the mouse, keys,
-    // fingers still down, the gamepad with its buttons and stick. Applied and followed by
-    // beginFrame(), they leave that frame with the same things held and nothing pressed
-    // (how a replay starts in the middle of a session).
+    // Events that bring a fresh state to what is held now: the window size and focus, the
+    // mouse, keys, fingers still down, the gamepad with its buttons and stick. Applied and
+    // followed by beginFrame(), they leave that frame with the same things held and nothing
+    // pressed (how a replay starts in the middle of a session).
     std::vector<InputEvent> heldAsEvents() const;
 
     bool operator==(const InputState&) const = default;
@@ -202,6 +211,7 @@ private:
     std::string text_;
     bool quitRequested_ = false, windowResized_ = false, fullscreenToggled_ = false;
     Vec2 windowSize_;
+    bool windowFocused_ = true, focusLost_ = false, gamepadLost_ = false;
 };
 
 // A source of device events.
@@ -214,15 +224,19 @@ public:
 
 struct SdlInputDef {
     // False: report only window events (quit, resize), for a scripted run that still has a window.
+    // Focus changes count as devices here: a script plays the same whatever the window does.
     bool devices = true;
     // False: no resize events either (a replay plays with its own recorded window sizes).
     bool resizes = true;
+    // An SDL game-controller database (gamecontrollerdb.txt) to add to SDL's own mappings when
+    // it exists; mappings from SDL_GAMECONTROLLERCONFIG keep precedence, as SDL gives them.
+    std::string mappingsFile;
 };
 
 // Reads SDL's event queue: keyboard, mouse, touch, text, window events and game controllers,
-// opened as they are connected. Needs SDL's event loop on this thread (the window's thread); it
-// starts SDL's game controller subsystem itself. Mouse events that SDL makes up from touches are
-// dropped, so a finger is not counted twice.
+// opened as they are connected, also during play. Needs SDL's event loop on this thread (the
+// window's thread); it starts SDL's game controller subsystem itself. Mouse events that SDL makes
+// up from touches are dropped, so a finger is not counted twice.
 class SdlInput : public InputBackend {
 public:
     explicit SdlInput(const SdlInputDef& def = {});
@@ -230,6 +244,9 @@ public:
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
     void collect(int frame, std::vector<InputEvent>& events) override;
+    // Mappings taken from `mappingsFile` (not those SDL_GAMECONTROLLERCONFIG already gave): 0
+    // without the file, -1 when SDL could not read it.
+    int mappingsRead() const;
 
 private:
     struct Impl;
@@ -294,9 +311,10 @@ private:
 
 // How the program's devices are set up from its command line.
 struct InputDevicesDef {
-    bool window = true;     // false when headless: no SDL devices, only the script (if any)
-    std::string script;     // a script to play in place of the devices (--input FILE)
-    std::string recording;  // a file to record every frame's events into (--record FILE)
+    bool window = true;        // false when headless: no SDL devices, only the script (if any)
+    std::string script;        // a script to play in place of the devices (--input FILE)
+    std::string recording;     // a file to record every frame's events into (--record FILE)
+    std::string mappingsFile;  // SdlInputDef::mappingsFile
 };
 
 // The devices of one program: the backends (asked in the order added), an optional recorder, and the

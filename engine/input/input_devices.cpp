@@ -4,7 +4,9 @@
 namespace engine {
 
 InputDevices::InputDevices(const InputDevicesDef& def) {
-    if (def.window) addBackend(std::make_unique<SdlInput>(SdlInputDef{.devices = def.script.empty()}));
+    if (def.window)
+        addBackend(std::make_unique<SdlInput>(
+            SdlInputDef{.devices = def.script.empty(), .mappingsFile = def.mappingsFile}));
     if (!def.script.empty()) addBackend(ScriptedInput::fromFile(def.script));
     if (!def.recording.empty()) setRecorder(InputRecorder::toFile(def.recording));
 }

@@ -47,6 +47,7 @@ void InputState::beginFrame() {
     stickAtFrameStart_ = stick_;
     text_.clear();
     quitRequested_ = windowResized_ = fullscreenToggled_ = false;
+    focusLost_ = gamepadLost_ = false;
 }
 
 void InputState::resetGamepad(bool connected) {
@@ -60,6 +61,7 @@ void InputState::resetGamepad(bool connected) {
 std::vector<InputEvent> InputState::heldAsEvents() const {
     std::vector<InputEvent> out;
     if (windowSize_ != Vec2{}) out.push_back(InputEvent::resize(windowSize_));
+    if (!windowFocused_) out.push_back(InputEvent::focusLost());
     if (mousePosition_ != Vec2{}) out.push_back(InputEvent::mouseMove(mousePosition_));
     for (int b = 0; b < kMouseButtonCount; ++b)
         if (mouseHeld_[b]) out.push_back(InputEvent::mouseDown(b));
@@ -135,6 +137,7 @@ void InputState::apply(const InputEvent& e) {
             resetGamepad(true);
             return;
         case InputEventType::GamepadDisconnect:
+            if (gamepadConnected_) gamepadLost_ = true;
             resetGamepad(false);
             return;
         case InputEventType::GamepadDown:
@@ -159,6 +162,13 @@ void InputState::apply(const InputEvent& e) {
             return;
         case InputEventType::Quit:
             quitRequested_ = true;
+            return;
+        case InputEventType::FocusLost:
+            if (windowFocused_) focusLost_ = true;
+            windowFocused_ = false;
+            return;
+        case InputEventType::FocusGained:
+            windowFocused_ = true;
             return;
     }
 }

@@ -34,6 +34,8 @@ constexpr Verb kVerbs[] = {
     {"text", InputEventType::Text},
     {"resize", InputEventType::Resize},
     {"quit", InputEventType::Quit},
+    {"focus_lost", InputEventType::FocusLost},
+    {"focus_gained", InputEventType::FocusGained},
 };
 
 std::string_view verbName(InputEventType type) {
@@ -159,6 +161,8 @@ InputEvent readEvent(InputEventType type, LineReader& in) {
         case InputEventType::GamepadConnect:
         case InputEventType::GamepadDisconnect:
         case InputEventType::Quit:
+        case InputEventType::FocusLost:
+        case InputEventType::FocusGained:
             break;
         case InputEventType::GamepadDown:
         case InputEventType::GamepadUp:
@@ -271,6 +275,8 @@ std::string formatInputEvent(int frame, const InputEvent& e) {
         case InputEventType::GamepadConnect:
         case InputEventType::GamepadDisconnect:
         case InputEventType::Quit:
+        case InputEventType::FocusLost:
+        case InputEventType::FocusGained:
             break;
     }
     return out;

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/input/input.h"
+#include "engine/io/log.h"
 
 namespace engine {
 namespace {
@@ -102,6 +104,8 @@ struct SdlInput::Impl {
 
     SdlInputDef def;
     bool controllers = false;
+    int mappingsRead = 0;
+    bool focused = true;  // as last reported, so minimising after a focus loss says nothing more
     std::vector<Pad> pads;
     SDL_JoystickID current = -1;
     std::vector<Finger> fingers;
@@ -127,6 +131,7 @@ struct SdlInput::Impl {
     }
 
     void handle(const SDL_Event& e);
+    void handleFocus(Uint8 windowEvent);
     void handleController(const SDL_Event& e);
     void handleTouch(const SDL_TouchFingerEvent& t, Uint32 type);
     void makeCurrent(const Pad& pad);
@@ -175,11 +180,10 @@ void SdlInput::Impl::handleController(const SDL_Event& e) {
             bool wasCurrent = pad->id == current;
             pads.erase(pads.begin() + (pad - pads.data()));
             if (!wasCurrent) return;
+            // The pad in the player's hands went away, even when another one takes over.
             current = -1;
-            if (pads.empty())
-                push(InputEvent::gamepadDisconnect());
-            else
-                makeCurrent(pads.back());
+            push(InputEvent::gamepadDisconnect());
+            if (!pads.empty()) makeCurrent(pads.back());
             return;
         }
         case SDL_CONTROLLERBUTTONDOWN:
@@ -249,6 +253,14 @@ void SdlInput::Impl::handleTouch(const SDL_TouchFingerEvent& t, Uint32 type) {
     fingers.erase(it);
 }
 
+void SdlInput::Impl::handleFocus(Uint8 windowEvent) {
+    bool lost = windowEvent == SDL_WINDOWEVENT_FOCUS_LOST || windowEvent == SDL_WINDOWEVENT_MINIMIZED;
+    bool gained = windowEvent == SDL_WINDOWEVENT_FOCUS_GAINED || windowEvent == SDL_WINDOWEVENT_RESTORED;
+    if ((!lost && !gained) || gained == focused) return;
+    focused = gained;
+    push(lost ? InputEvent::focusLost() : InputEvent::focusGained());
+}
+
 void SdlInput::Impl::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
@@ -259,6 +271,7 @@ void SdlInput::Impl::handle(const SDL_Event& e) {
                 windowSize = {float(e.window.data1), float(e.window.data2)};
                 push(InputEvent::resize(windowSize));
             }
+            if (def.devices) handleFocus(e.window.event);
             return;
     }
     if (!def.devices) return;
@@ -303,8 +316,25 @@ SdlInput::SdlInput(const SdlInputDef& def) : impl_(std::make_unique<Impl>()) {
     impl_->def = def;
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start SDL events: ") + SDL_GetError());
+    if (!def.devices) return;
+    // Read before the controllers start, so the pads already plugged in that a line maps are
+    // reported like the others. SDL ranks SDL_GAMECONTROLLERCONFIG above them.
+    std::error_code ec;
+    if (!def.mappingsFile.empty() && std::filesystem::is_regular_file(def.mappingsFile, ec)) {
+        impl_->mappingsRead = SDL_GameControllerAddMappingsFromFile(def.mappingsFile.c_str());
+        if (impl_->mappingsRead < 0)
+            debugLog().warning("cannot read the gamepad mappings in " + def.mappingsFile + ": " +
+                               SDL_GetError());
+        else
+            debugLog().info(std::to_string(impl_->mappingsRead) + " gamepad mappings read from " +
+                            def.mappingsFile);
+    }
     // Without controller support the game simply sees no gamepad.
-    impl_->controllers = def.devices && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    impl_->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+int SdlInput::mappingsRead() const {
+    return impl_->mappingsRead;
 }
 
 SdlInput::~SdlInput() {

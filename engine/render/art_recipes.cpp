@@ -287,6 +287,10 @@ Image picture(const Json& r, const RecipeError& err, const Atlas* sources) {
 
 }  // namespace
 
+Color recipeColor(const nlohmann::json& value, const std::string& id, const std::string& field) {
+    return parseColor(value, RecipeError{id}, field);
+}
+
 Image rasteriseRecipe(const std::string& id, const nlohmann::json& recipe, SpriteDef& def,
                       const Atlas* sources) {
     RecipeError err{id};

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/render/camera.h"
 #include "engine/render/components.h"
@@ -28,14 +29,25 @@ namespace engine {
 
 class TextRenderer;
 
+// Where a window is on the desktop and how large it is when not fullscreen (window pixels).
+struct WindowPlacement {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool fullscreen = false;
+    bool operator==(const WindowPlacement&) const = default;
+};
+
 struct WindowDef {
     std::string title = "Quorvane";
     int width = 540, height = 960;  // first window size, and the offscreen size (pixels)
     bool headless = false;          // offscreen context, no visible window
+    // The window's first top-left corner; centred when absent or off every display.
+    std::optional<std::pair<int, int>> place;
     bool vsync = true;
     bool fullscreen = false;
     bool letterbox = true;  // fit camera().viewportRect to designAspect every frame
     float designAspect = 9.0f / 16.0f;
+    // The interface list's units across the letterboxed area, whatever the window's size.
+    Vec2 interfaceSize{540, 960};
 };
 
 struct BloomSettings {
@@ -124,6 +136,10 @@ public:
 
     void toggleFullscreen();
     bool fullscreen() const;
+    // The window's place and its size out of fullscreen (the last windowed one while fullscreen).
+    WindowPlacement placement() const;
+    // Buffer swaps wait for the display (vsync was asked for and the driver took it).
+    bool vsync() const;
     // A pointer position as input reports it (window pixels, y down) in the camera's screen
     // space (drawable pixels, y up), through this frame's geometry.
     Vec2 windowToScreen(Vec2 windowPixels) const;

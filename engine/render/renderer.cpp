@@ -204,7 +204,7 @@ Renderer::Renderer(const WindowDef& def) : def_(def), gpu_(std::make_unique<Gpu>
 Renderer::~Renderer() = default;
 
 Vec2 Renderer::interfaceSize() const {
-    return {float(def_.width), float(def_.height)};
+    return def_.interfaceSize;
 }
 
 void Renderer::setMaterial(const std::string& fragmentSource) {
@@ -350,6 +350,12 @@ void Renderer::toggleFullscreen() {
 }
 bool Renderer::fullscreen() const {
     return gpu_->window.fullscreen();
+}
+WindowPlacement Renderer::placement() const {
+    return gpu_->window.placement();
+}
+bool Renderer::vsync() const {
+    return gpu_->window.vsync();
 }
 
 void Renderer::beginFrame() {

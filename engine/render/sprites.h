@@ -79,5 +79,8 @@ private:
 // of sprites already in `sources`.
 Image rasteriseRecipe(const std::string& id, const nlohmann::json& recipe, SpriteDef& def,
                       const Atlas* sources = nullptr);
+// A colour as recipes write it ("#rgb", "#rrggbbaa", "transparent", [r, g, b(, a)]); throws
+// std::runtime_error naming `id` and `field`.
+Color recipeColor(const nlohmann::json& value, const std::string& id, const std::string& field);
 
 }  // namespace engine

@@ -8,6 +8,20 @@
 
 namespace engine {
 
+namespace {
+
+// A remembered place on a display that is no longer there would open the window out of sight.
+bool onSomeDisplay(int x, int y, int width, int height) {
+    SDL_Point centre{x + width / 2, y + height / 2};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&centre, &bounds)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 Window::Window(const WindowDef& def) {
     // Headless runs draw into an offscreen EGL surface of the design size.
     if (def.headless && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -22,8 +36,13 @@ Window::Window(const WindowDef& def) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (def.headless) flags |= SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
-                               def.height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (def.place && !def.headless &&
+        onSomeDisplay(def.place->first, def.place->second, def.width, def.height)) {
+        x = def.place->first;
+        y = def.place->second;
+    }
+    window_ = SDL_CreateWindow(def.title.c_str(), x, y, def.width, def.height, flags);
     if (!window_) {
         std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -37,8 +56,10 @@ Window::Window(const WindowDef& def) {
         throw std::runtime_error("cannot create an OpenGL 3.3 core context: " + why);
     }
     SDL_GL_MakeCurrent(window_, context_);
-    if (def.vsync && !def.headless) SDL_GL_SetSwapInterval(1);
-    if (def.headless) SDL_GL_SetSwapInterval(0);
+    // Off is set, not left to the driver, whose default often waits for the display.
+    vsync_ = def.vsync && !def.headless && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) SDL_GL_SetSwapInterval(0);
+    windowed_ = placement();
     if (def.fullscreen && !def.headless) setFullscreen(true);
 }
 
@@ -59,7 +80,16 @@ void Window::drawableSize(int& w, int& h) const {
 void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
 
 void Window::setFullscreen(bool on) {
+    if (on && !fullscreen_) windowed_ = placement();
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+}
+
+WindowPlacement Window::placement() const {
+    if (fullscreen_) return {windowed_.x, windowed_.y, windowed_.width, windowed_.height, true};
+    WindowPlacement p;
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+    return p;
 }
 
 }  // namespace engine

@@ -18,11 +18,15 @@ public:
     void windowSize(int& w, int& h) const;
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
+    WindowPlacement placement() const;
+    bool vsync() const { return vsync_; }
 
 private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool fullscreen_ = false;
+    bool vsync_ = false;
+    WindowPlacement windowed_;  // the place and size before going fullscreen
 };
 
 }  // namespace engine

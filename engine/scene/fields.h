@@ -77,6 +77,15 @@ concept Describable = requires(Fields<T>& f) {
     T::describe(f);
 };
 
+// A type may check its values once content has set them all, for limits no single field
+// shows (a list long enough for a count, a speed a delay divides by):
+//   static void checkContent(const T& self);  // throws FieldError("field: problem")
+// The loader names the file and the entry and puts the type's name before the field.
+template <class T>
+concept ContentChecked = requires(const T& t) {
+    T::checkContent(t);
+};
+
 struct FieldInfo {
     std::string name;
     std::function<void(void* dst, const void* src, const CloneMap&)> copy;
@@ -248,6 +257,8 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     const std::vector<FieldInfo>* fields = nullptr;
     uint32_t callbacks = 0;
+    // The type's checkContent, when it has one; throws FieldError.
+    std::function<void(const Component&)> check;
     const FieldInfo* field(std::string_view fieldName) const;
 };
 
@@ -275,6 +286,8 @@ const ComponentType& componentType() {
         if constexpr (std::is_default_constructible_v<T>) t.create = [] { return std::make_unique<T>(); };
         t.fields = &fieldsOf<T>();
         t.callbacks = overriddenCallbacks<T>();
+        if constexpr (ContentChecked<T>)
+            t.check = [](const Component& c) { T::checkContent(static_cast<const T&>(c)); };
         return t;
     }();
     return type;

@@ -10,6 +10,7 @@
 #include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
+#include "game/enemies/stage_generator.h"
 #include "game/hud/ui_manager.h"
 #include "game/persistence/save_data.h"
 #include "game/persistence/save_data_manager.h"
@@ -96,6 +97,7 @@ void GameManager::describe(engine::Fields<GameManager>& f) {
     f.field("uiManager", &GameManager::uiManager);
     f.field("leaderboardManager", &GameManager::leaderboardManager);
     f.field("objectPool", &GameManager::objectPool);
+    f.field("stageGenerators", &GameManager::stageGenerators);
     f.field("player", &GameManager::player);
 }
 
@@ -130,6 +132,8 @@ void GameManager::hashState(engine::StateHash& hash) const {
     hash.add(stopTime);
     hash.add(timer);
     hash.add(static_cast<bool>(confirmAction));
+    hash.add(playDataEntered);
+    hash.add(rankingEntered);
 }
 
 void GameManager::SetUp() {
@@ -188,7 +192,7 @@ void GameManager::onUpdate() {
     switch (state) {
         case State::Playing:
             ClearWidgetFocus();
-            if (pausePressed) Pause();
+            if (pausePressed || input.WasPlayInterruptedThisFrame()) Pause();
             break;
         case State::Paused:
             if (pausePressed) Resume();
@@ -226,6 +230,7 @@ void GameManager::ClearStage() {
     RunData* run = s.activeRunData.get();
     if (!run) return;
     const int32_t stageIndex = s.stageIndex;
+    run->stagesCleared += 1;
     if (run->gameMode == GameMode::Endless) {
         startSequence("TransitionNextStage", TransitionNextStage());
         return;
@@ -239,10 +244,14 @@ void GameManager::ClearStage() {
     std::function<void()> next = nextStage;
     if (run->gameMode == GameMode::Hard && stageIndex == 4) {
         SavePlayData();
+        playDataEntered = true;
     } else if (stageIndex > 3) {
         s.activeData.playData.gameClearedTimes += 1;
-        SavePlayData();
-        SaveHighScore();
+        // The end of the run: its statistics and its ranking entry in one write.
+        EnterPlayData();
+        EnterHighScore();
+        SaveRecord();
+        playDataEntered = rankingEntered = true;
         ReportAchievement(ShipAchievement(run->playerType));
         run->isCleared = true;
         run->reachStage = stageIndex;
@@ -250,6 +259,7 @@ void GameManager::ClearStage() {
         next = [this] { LoadTitle(); };
     } else {
         SavePlayData();
+        playDataEntered = true;
     }
     CoverScreen(Fade::Play, 4.5f, false, std::move(next));
     StopBGM(4.5f);
@@ -276,8 +286,13 @@ void GameManager::GameOver() {
     state = State::GameOver;
     if (RunData* run = session().activeRunData.get()) run->reachStage = session().stageIndex;
     EndReplay();
-    SavePlayData();
-    SaveHighScore();
+    // One write for the whole end of the run. A clear whose fade this game over cut short
+    // has entered this scene's statistics (and at the final clear the ranking) already.
+    bool entered = false;
+    if (!playDataEntered) entered = EnterPlayData();
+    if (!rankingEntered) entered = EnterHighScore() || entered;
+    playDataEntered = rankingEntered = true;
+    if (entered) SaveRecord();
     StopBGM(6);
     CoverScreen(Fade::Play, 8, false, [this] { LoadTitle(); });
 }
@@ -345,19 +360,35 @@ engine::Sequence GameManager::StopTimeSequence(float time) {
 }
 
 void GameManager::SavePlayData() {
+    EnterPlayData();
+    SaveRecord();
+}
+
+void GameManager::SaveHighScore() {
+    const Session& s = session();
+    if (s.customizedGame || !s.activeRunData) return;  // custom games never enter a ranking
+    EnterHighScore();
+    SaveRecord();
+}
+
+void GameManager::SaveRecord() {
+    if (saveDataManager) saveDataManager->Save();
+}
+
+bool GameManager::EnterPlayData() {
     PlayData& play = session().activeData.playData;
     if (ScoreManager* score = scoreManager.get()) {
         play.itemsCollected += score->Coin;
         play.powerUpsCollected += score->PowerUp;
     }
     play.playTime.Add(0, 0, static_cast<int32_t>(timer));
-    if (saveDataManager) saveDataManager->Save();
+    return true;
 }
 
-void GameManager::SaveHighScore() {
+bool GameManager::EnterHighScore() {
     Session& s = session();
     RunData* run = s.activeRunData.get();
-    if (s.customizedGame || !run) return;
+    if (s.customizedGame || !run) return false;
     std::vector<RankingData>& list = RankingOf(s.activeData, run->gameMode);
     // The title pads every list to three; a main scene started without it compares against
     // the same placeholders rather than reading past the end.
@@ -374,7 +405,7 @@ void GameManager::SaveHighScore() {
                          [](const RankingData& a, const RankingData& b) { return a.score > b.score; });
         list.resize(kRankingSize);
     }
-    if (saveDataManager) saveDataManager->Save();
+    return true;
 }
 
 }  // namespace game

@@ -103,6 +103,11 @@ private:
     void BeginReplay(std::optional<int32_t> clockSeed);
     void EndReplay();
     engine::Sequence StopTimeSequence(float time);
+    // The parts of SavePlayData and SaveHighScore that change the save record (true when the
+    // record changed), and the one write of the file.
+    bool EnterPlayData();
+    bool EnterHighScore();
+    void SaveRecord();
     void ReportAchievement(const std::string& key);
 
     // What the controller asks of the ship and of managers that may be absent
@@ -128,6 +133,9 @@ private:
 
     float timer = 0;  // scaled seconds since this controller's first frame
     std::function<void()> confirmAction;
+    // A clear or game over of this scene has entered its time, coins and power-ups into the
+    // save record; and the run's ranking entry. Each is entered once, whichever comes first.
+    bool playDataEntered = false, rankingEntered = false;
 };
 
 }  // namespace game

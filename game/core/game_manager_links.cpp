@@ -3,6 +3,7 @@
 // whose manager is not part of the game yet are marked with what they will do.
 #include "engine/ui/ui.h"
 #include "game/core/game_manager.h"
+#include "game/enemies/stage_generator.h"
 #include "game/hud/ui_manager.h"
 #include "game/player/player_controller.h"
 #include "game/powerups/player_status_manager.h"
@@ -43,7 +44,10 @@ void GameManager::GiveStartingEquipment() {
     if (player && player->playerStatusManager) player->playerStatusManager->SetDefaultStatus();
 }
 // The current stageGenerator's StartStage(), if its entity is active.
-void GameManager::StartStageGenerator() {}
+void GameManager::StartStageGenerator() {
+    if (StageGenerator* generator = stageGenerator(); generator && generator->entity().activeInHierarchy())
+        generator->StartStage();
+}
 // At its start position, protected for a moment.
 void GameManager::RevivePlayer() {
     if (player) player->Revive();

@@ -25,6 +25,7 @@ public:
     int32_t playerType = 0;  // ship index, 0 to 6
     int32_t reachStage = 0;  // stage index at which the run ended
     bool isCleared = false;
+    int32_t stagesCleared = 0;  // stage clears in this run, the summary line's "cleared"
     GameMode gameMode = GameMode::Normal;
     bool customizedGame = false;
 };

@@ -3,6 +3,9 @@
 #include "game/core/game_manager.h"
 #include "game/core/score_manager.h"
 #include "game/core/session.h"
+#include "game/enemies/aircraft.h"
+#include "game/enemies/boss_controller.h"
+#include "game/enemies/stage_generator.h"
 #include "game/player/player_controller.h"
 #include "game/projectiles/object_pool.h"
 
@@ -51,6 +54,20 @@ void SummarizeRun(engine::World& world, engine::Json& summary) {
     }
     ObjectPool* pool = controller ? controller->objectPool.get() : nullptr;
     summary["bullets"] = pool ? pool->ActiveBullets().size() : 0;
+
+    // The stage: the area under way (its index in the stage), the enemies it brought that are
+    // still there, the boss's hit points while one is in the scene, and the stages cleared.
+    const StageGenerator* stage = controller ? controller->stageGenerator() : nullptr;
+    summary["area"] = stage && stage->waveCounter > 0 ? engine::Json(stage->waveCounter - 1) : engine::Json();
+    summary["enemies"] = stage ? stage->GetAllEnemies().size() : 0;
+    summary["boss"] = nullptr;
+    for (engine::Entity* root : world.roots())
+        if (const auto* boss = root->getComponentInChildren<BossController>())
+            if (boss->aircraft) {
+                summary["boss"] = boss->aircraft->HP;
+                break;
+            }
+    summary["cleared"] = run ? run->stagesCleared : 0;
 }
 
 }  // namespace game

@@ -1,16 +1,41 @@
 #include "game/enemies/coin.h"
 
+#include "engine/audio/audio.h"
+#include "game/core/game_manager.h"
+#include "game/core/score_manager.h"
+#include "game/core/session.h"
+#include "game/player/player_controller.h"
 #include "game/projectiles/run_link.h"
 
 namespace game {
 
 void Coin::describe(engine::Fields<Coin>& f) {
-    f.field("value", &Coin::value);
+    describeItem(f);
+    f.field("value", &Coin::value).field("collectSound", &Coin::collectSound);
 }
 
-void Coin::onUpdate() {
-    if (!collected) return;
-    if (ObjectPool* pool = RunLink::Pool(world(), RunLink::FindGameManager(world()))) pool->DestroyCoin(this);
+float Coin::ItemRecovaryRate(const Session& session) {
+    if (session.loop > 1) return 0;
+    if (session.loop == 1) return 0.5f;
+    const GameMode mode = session.activeRunData ? session.activeRunData->gameMode : session.selectedGameMode;
+    return mode == GameMode::Hard ? 0.5f : 1.0f;
+}
+
+void Coin::GetItem() {
+    ScoreManager* score = gameManager ? gameManager->scoreManager.get() : nullptr;
+    if (score) score->AddCoin(value);
+    // collectSound, on the Coin channel at 0.33 of its volume, waits for the AudioManager
+    // (issue 15).
+    if (score) score->AddScore(value * kPointsPerCoin, true);
+    if (player && player->sp.type != PlayerController::SPType::Overdrive)
+        if (const Session* session = world().service<Session>())
+            player->sp.RecoveryGauge(player->sp.itemRecovaryRate * kGaugePerCoin *
+                                     ItemRecovaryRate(*session));
+    DestroyItem();
+}
+
+void Coin::DestroyItem() {
+    if (ObjectPool* pool = RunLink::Pool(world(), gameManager)) pool->DestroyCoin(this);
 }
 
 }  // namespace game

@@ -1,27 +1,39 @@
 #pragma once
-// A pickup coin of the pool, kind S or M. Only what the pool needs is here so far: a coin
-// that is collected goes back to the pool at its next frame update, without credit or sound.
-// The rise, fall, pick-up by the ship and the coins' worth come with the items.
+// The coin, the one kind of item: pooled in two kinds (S and M). Taking it adds its value to
+// the scene's coins, ten points per unit of value to the score (with the multiplier) and a
+// little charge to the special weapon's gauge; dropping it returns it to the pool.
 #include <cstdint>
 
 #include "engine/scene/fields.h"
-#include "game/projectiles/pooled_coin.h"
+#include "game/enemies/item.h"
+
+namespace engine {
+class AudioClip;
+}
 
 namespace game {
 
-class Coin : public PooledCoin {
+class Session;
+
+class Coin : public Item {
 public:
     static constexpr const char* kTypeName = "Coin";
     static void describe(engine::Fields<Coin>& f);
 
-    int32_t value = 1;  // coins granted when taken
-    bool collected = false;
+    // Gauge charge per coin before the ship's and the mode's factors.
+    static constexpr float kGaugePerCoin = 0.033f;
+    static constexpr int32_t kPointsPerCoin = 10;
 
-    // Marks the coin only: the pool walks its active list while calling this.
-    void CollectedItem() override { collected = true; }
+    int32_t value = 1;  // coins granted
+    const engine::AudioClip* collectSound = nullptr;
+    // coinType (S or M) is set by the pool when it clones the template.
 
-    void onEnabled() override { collected = false; }
-    void onUpdate() override;
+    // The mode's factor on the gauge charge: 1 in Normal and Endless's first loop, 0.5 in Hard
+    // and Endless's second loop, 0 from Endless's third loop on.
+    static float ItemRecovaryRate(const Session& session);
+
+    void GetItem() override;
+    void DestroyItem() override;
 };
 
 }  // namespace game

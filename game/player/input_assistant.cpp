@@ -125,6 +125,10 @@ bool InputAssistant::WasStartKeyPressedThisFrame() const {
     return in_.keyPressed(Key::Space) || in_.keyPressed(Key::Enter);
 }
 
+bool InputAssistant::WasPlayInterruptedThisFrame() const {
+    return in_.focusLost() || in_.gamepadLost();
+}
+
 int InputAssistant::TouchCount() const {
     int count = 0;
     for (const engine::Touch& t : in_.touches())

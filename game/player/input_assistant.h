@@ -58,6 +58,9 @@ public:
     bool WasStartKeyPressedThisFrame() const;
     // Fingers on the screen now (not those that lifted this frame).
     int TouchCount() const;
+    // This frame the window went to the background or was minimised, or the gamepad in use
+    // was unplugged: play cannot go on as the player left it.
+    bool WasPlayInterruptedThisFrame() const;
 
 private:
     const engine::InputState& in_;

@@ -8,6 +8,7 @@
 // Its Aircraft ignores damage points (damageResistance 1) and only reports "OnDamaged" and
 // "OnDied" here. Enemies aim at GetPosition(); the weapons read GetMoveVector and IsMouseUsed.
 // Guns and the lock-on target are named by their entities (the Shooter's, the Aircraft's).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +64,15 @@ public:
         float gauge = 0;
         // Full stock; the gauge keeps its value.
         void Init() { stock = maxStock; }
+        // Charge toward the next stock: a full gauge becomes one (the excess is lost); while
+        // the stock is full the gauge stays empty.
+        void RecoveryGauge(float value) {
+            gauge = stock < maxStock ? std::clamp(gauge + value, 0.0f, gaugeCapacity) : 0.0f;
+            if (gauge >= gaugeCapacity && stock < maxStock) {
+                stock += 1;
+                gauge = 0;
+            }
+        }
         static void describe(engine::Fields<SpecialWeapon>& f);
     };
 

@@ -233,8 +233,9 @@ void Bullet::Explosion() {
     for (engine::Collider* c : found) {
         if (c->entity().tag() != TargetTag) continue;
         Aircraft* aircraft = c->entity().getComponent<Aircraft>();
-        if (!aircraft) continue;  // a tagged collider without hit points takes nothing
-        if (aircraft->isInvisible) break;
+        // A tagged collider without hit points, or an invisible ship, takes nothing; the
+        // others in range still do.
+        if (!aircraft || aircraft->isInvisible) continue;
         aircraft->Damage(Damage, false);
     }
 }

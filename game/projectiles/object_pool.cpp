@@ -15,8 +15,15 @@ namespace {
 constexpr size_t kBulletLists = 25, kEffectLists = 15, kCoinLists = 3;
 // Where parked bullets wait: far outside every camera and query.
 constexpr engine::Vec3 kParkingPlace{20000, 20000, 0};
-// A returned homing laser (Type8) lingers this long (seconds) so its trail can fade.
-constexpr float kType8Linger = 0.4f;
+// A returned homing kind lingers this long (seconds) so its trail can fade, then goes.
+constexpr float kHomingLinger = 0.4f;
+
+// Kinds cloned fresh for every shot (homing lasers set their path up when they start): never
+// reused, so never parked.
+bool IsFreshEachShot(ObjectPool::BulletType type) {
+    return type == ObjectPool::BulletType::Type8 || type == ObjectPool::BulletType::Type10 ||
+           type == ObjectPool::BulletType::Type11;
+}
 
 template <class T>
 T* takeFront(std::deque<engine::Ref<T>>& list) {
@@ -183,9 +190,8 @@ void ObjectPool::onStarted() {
 Bullet* ObjectPool::InstantiateBullet(BulletType bulletType) {
     auto kind = static_cast<size_t>(bulletType);
     Bullet* bullet = nullptr;
-    const bool neverReused = bulletType == BulletType::Type8 || bulletType == BulletType::Type10 ||
-                             bulletType == BulletType::Type11;
-    if (!neverReused && kind < objectList_bullet.size()) bullet = takeFront(objectList_bullet[kind]);
+    if (!IsFreshEachShot(bulletType) && kind < objectList_bullet.size())
+        bullet = takeFront(objectList_bullet[kind]);
     if (bullet) {
         if (bullet->rb2d) bullet->rb2d->setSimulated(true);
         bullet->setEnabled(true);
@@ -216,13 +222,14 @@ void ObjectPool::RemoveActiveBullet(Bullet* bullet) {
 void ObjectPool::DestroyBullet(Bullet* bullet, BulletType bulletType) {
     if (!bullet) return;
     auto kind = static_cast<size_t>(bulletType);
-    if (kind < objectList_bullet.size()) objectList_bullet[kind].emplace_back(bullet);
+    const bool fresh = IsFreshEachShot(bulletType);
+    if (!fresh && kind < objectList_bullet.size()) objectList_bullet[kind].emplace_back(bullet);
     if (objectPool_bullet) bullet->transform().setParent(&objectPool_bullet->transform());
     RemoveActiveBullet(bullet);
     if (bullet->rb2d) bullet->rb2d->setSimulated(false);
-    if (bulletType == BulletType::Type8) {
+    if (fresh) {
         bullet->setEnabled(false);
-        world().destroy(bullet->entity(), kType8Linger);
+        world().destroy(bullet->entity(), kHomingLinger);
         return;
     }
     bullet->transform().setPosition(kParkingPlace);

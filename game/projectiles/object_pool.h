@@ -12,7 +12,8 @@
 //
 // Parked bullets stay active at (20000, 20000) with their Bullet disabled and their body
 // off; parked effects and coins are inactive. Kinds Type8, Type10 and Type11 are fresh
-// clones every time (homing lasers set their path up when their entity starts).
+// clones every time (homing lasers set their path up when their entity starts), and go 0.4 s
+// after they are returned.
 // The pool also answers as the world's ObjectPool service while it exists.
 #include <deque>
 #include <string>

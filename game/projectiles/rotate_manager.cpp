@@ -28,6 +28,10 @@ void RotateManager::describe(engine::Fields<RotateManager>& f) {
         .field("useLocalRotation", &RotateManager::useLocalRotation);
 }
 
+void RotateManager::checkContent(const RotateManager& rotator) {
+    if (!(rotator.cycle > 0)) throw engine::FieldError("cycle: expected a number of seconds above 0");
+}
+
 void RotateManager::onCreated() {
     thisTransform = &transform();
     rot = thisTransform->rotation();

@@ -30,6 +30,8 @@ public:
     engine::Transform* thisTransform = nullptr;
 
     static void describe(engine::Fields<RotateManager>& f);
+    // A swing or spin divides by its cycle.
+    static void checkContent(const RotateManager& rotator);
 
     void onCreated() override;
     void onStarted() override;

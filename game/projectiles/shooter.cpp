@@ -58,6 +58,13 @@ void Shooter::describe(engine::Fields<Shooter>& f) {
         .field("targetTag", &Shooter::targetTag);
 }
 
+void Shooter::checkContent(const Shooter& shooter) {
+    if (shooter.nagoyaAttack && !(shooter.shotPower > 0))
+        throw engine::FieldError("shotPower: a nagoyaAttack gun's bullets wait 1 / (shotPower x " +
+                                 std::to_string(kNagoyaDistanceFactor).substr(0, 4) +
+                                 ") s before they can hit, so it must be above 0");
+}
+
 bool Shooter::IsStopTime() const {
     return RunLink::StopTime(gameManager);
 }

@@ -79,6 +79,8 @@ public:
     GameManager* gameManager = nullptr;
 
     static void describe(engine::Fields<Shooter>& f);
+    // A nagoyaAttack gun's bullets wait a time that divides by its shotPower.
+    static void checkContent(const Shooter& shooter);
 
     // Starts a volley from the shooter's position, unless one (or its cooldown) runs or the
     // shooter is locked. Ignored on an inactive entity.

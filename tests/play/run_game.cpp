@@ -32,8 +32,13 @@ GameRun runGame(std::vector<std::string> args) {
         args.push_back("--data-dir");
         args.push_back(freshDataDir());
     }
-    std::string command = shellQuote(std::string(QV_BINARY_DIR) + "/quorvane");
-    for (const auto& a : args) command += " " + shellQuote(a);
+    args.insert(args.begin(), std::string(QV_BINARY_DIR) + "/quorvane");
+    return runCommand(args);
+}
+
+GameRun runCommand(const std::vector<std::string>& words) {
+    std::string command;
+    for (const auto& w : words) command += (command.empty() ? "" : " ") + shellQuote(w);
     command += " 2>&1";
     GameRun run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -46,7 +51,8 @@ GameRun runGame(std::vector<std::string> args) {
     auto end = run.output.find_last_not_of('\n');
     if (end != std::string::npos) {
         auto start = run.output.rfind('\n', end);
-        std::string last = run.output.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+        std::string last = run.output.substr(start == std::string::npos ? 0 : start + 1,
+                                             end + 1 - (start == std::string::npos ? 0 : start + 1));
         run.summary = nlohmann::json::parse(last, nullptr, false);
     }
     return run;

@@ -6,10 +6,12 @@
 
 struct GameRun {
     int exitCode = -1;
-    std::string output;       // stdout and stderr together
-    nlohmann::json summary;   // the last line, when it is a JSON object
+    std::string output;      // stdout and stderr together
+    nlohmann::json summary;  // the last line, when it is a JSON object
 };
 
 // Each run gets a fresh data folder unless one is given with --data-dir.
 GameRun runGame(std::vector<std::string> args);
 std::string freshDataDir();
+// Runs `words` as one command (through the shell, each word quoted), output and all.
+GameRun runCommand(const std::vector<std::string>& words);

@@ -172,6 +172,11 @@ const Panel kPanels[] = {
      {"クレジット", "戻る"}},
 };
 
+// Test names and failures name the panel by its menu.
+void PrintTo(const Panel& p, std::ostream* os) {
+    *os << p.menu;
+}
+
 class PanelCaptions : public ::testing::TestWithParam<Panel> {};
 
 }  // namespace

@@ -145,7 +145,8 @@ TEST_F(ContentTest, ErrorsNameFileEntryAndField) {
          "content/templates/t.json: a: Gun.mode: unknown value \"Sleepy\""},
         {R"({"templates": [{"id": "a", "template": "a"}]})",
          "content/templates/t.json: a: template \"a\" contains itself"},
-        {R"({"templates": [{"id": "a", "colour": 1}]})", "content/templates/t.json: a: unknown key \"colour\""},
+        {R"({"templates": [{"id": "a", "colour": 1}]})",
+         "content/templates/t.json: a: unknown key \"colour\""},
         {R"({"templates": [{"id": "a",]})", "content/templates/t.json: parse error at line 1"},
     };
     for (const Case& c : cases) {
@@ -158,9 +159,7 @@ TEST_F(ContentTest, ErrorsNameFileEntryAndField) {
 }
 
 TEST_F(ContentTest, SceneReferencesBetweenRootsPointIntoTheLoadedScene) {
-    load({{"templates/t.json", kTemplates},
-          {"assets/a.json", kAssets},
-          {"scenes/Main.json", R"({"entities": [
+    load({{"templates/t.json", kTemplates}, {"assets/a.json", kAssets}, {"scenes/Main.json", R"({"entities": [
               {"name": "Controller", "tag": "GameController", "components": [{"type": "Gun", "muzzle": "Stage/Turret/Barrel"}]},
               {"name": "Stage", "children": [{"template": "turret", "name": "Turret"}]}
           ]})"}});
@@ -187,7 +186,51 @@ TEST_F(ContentTest, EveryComponentOfALoadedSceneIsCreatedBeforeAnyStarts) {
     startLog.clear();
     world.loadSceneNow("Title");
     world.step(1 / 60.f);
-    EXPECT_EQ(startLog, (std::vector<std::string>{"a.created", "a.enabled", "c.created", "c.enabled", "a.started",
-                                                  "c.started"}));
+    EXPECT_EQ(startLog, (std::vector<std::string>{"a.created", "a.enabled", "c.created", "c.enabled",
+                                                  "a.started", "c.started"}));
 }
+}  // namespace
+
+namespace {
+
+// A component whose values must agree: a span needs its end above its start.
+struct Span : Component {
+    static constexpr const char* kTypeName = "Span";
+    float from = 0, to = 1;
+    static void describe(Fields<Span>& f) { f.field("from", &Span::from).field("to", &Span::to); }
+    static void checkContent(const Span& s) {
+        if (!(s.to > s.from)) throw FieldError("to: expected a number above from");
+    }
+};
+
+TEST_F(ContentTest, GameKeysExpandIntoEntitiesAndTypesCheckTheirValuesOnceRead) {
+    registry.component<Span>();
+    // "row": {"count": N} becomes N children named "cell I".
+    registry.entityKey("row", [](const Json& entity) {
+        const Json& row = entity.at("row");
+        if (!row.contains("count") || !row["count"].is_number_integer())
+            throw FieldError("count: expected a number");
+        Json plain = entity;
+        plain.erase("row");
+        for (int i = 0; i < row["count"].get<int>(); ++i)
+            plain["children"].push_back({{"name", "cell " + std::to_string(i)}, {"position", {i, 0}}});
+        return plain;
+    });
+    load({{"templates/t.json", R"({"templates": [
+        {"id": "strip", "row": {"count": 3}, "components": [{"type": "Span", "from": 1, "to": 2}]}]})"}});
+    Entity* strip = content->findTemplate("strip");
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->transform().childCount(), 3u);
+    EXPECT_EQ(strip->transform().child(2)->entity().name(), "cell 2");
+    EXPECT_EQ(strip->transform().child(2)->localPosition(), Vec3(2, 0, 0));
+
+    EXPECT_EQ(errorOf({{"templates/t.json", R"({"templates": [{"id": "bad", "row": {}}]})"}}),
+              "content/templates/t.json: bad: row: count: expected a number");
+    // Checked when every field is in: an instance that breaks its template's agreement.
+    EXPECT_EQ(errorOf({{"templates/t.json", R"({"templates": [
+        {"id": "ok", "components": [{"type": "Span", "from": 1, "to": 2}]},
+        {"id": "broken", "children": [{"name": "Part", "template": "ok", "components": [{"type": "Span", "to": 0}]}]}]})"}}),
+              "content/templates/t.json: broken/Part: Span.to: expected a number above from");
+}
+
 }  // namespace

@@ -15,7 +15,7 @@ TEST(HeldState, EventsRebuildWhatIsHeldWithoutPressingIt) {
           InputEvent::touchBegan(0, {100, 200}), InputEvent::touchBegan(1, {300, 400}),
           InputEvent::touchBegan(2, {5, 5}), InputEvent::gamepadConnect(),
           InputEvent::gamepadDown(GamepadButton::South), InputEvent::gamepadDown(GamepadButton::RightTrigger),
-          InputEvent::gamepadStick({0.25f, -1})})
+          InputEvent::gamepadStick({0.25f, -1}), InputEvent::focusLost()})
         played.apply(e);
     played.beginFrame();
     played.apply(InputEvent::touchMoved(1, {310, 390}));
@@ -33,4 +33,6 @@ TEST(HeldState, EventsRebuildWhatIsHeldWithoutPressingIt) {
     EXPECT_EQ(fresh.touches().size(), 2u);
     EXPECT_TRUE(fresh.gamepadHeld(GamepadButton::RightTrigger));
     EXPECT_FALSE(fresh.stickPressed(StickDirection::Down));
+    EXPECT_FALSE(fresh.windowFocused());
+    EXPECT_FALSE(fresh.focusLost());
 }

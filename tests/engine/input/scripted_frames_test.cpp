@@ -155,3 +155,22 @@ TEST(ScriptedInput, GamepadStickMouseTextAndFullscreenKeys) {
     EXPECT_FALSE(states[7].fullscreenToggled());
     EXPECT_TRUE(states[8].fullscreenToggled());  // Enter while Alt is held
 }
+
+TEST(ScriptedInput, WindowFocusAndTheGamepadInUseGoingAway) {
+    auto states = play(R"(
+0 pad_connect
+1 focus_lost
+2 focus_lost          # already away: no second edge
+2 pad_disconnect
+3 pad_disconnect      # no pad left to lose
+4 focus_gained
+)",
+                       5);
+    const bool lost[] = {false, true, false, false, false}, focused[] = {true, false, false, false, true},
+               padLost[] = {false, false, true, false, false};
+    for (int f = 0; f < 5; ++f) {
+        EXPECT_EQ(states[f].focusLost(), lost[f]) << f;
+        EXPECT_EQ(states[f].windowFocused(), focused[f]) << f;
+        EXPECT_EQ(states[f].gamepadLost(), padLost[f]) << f;
+    }
+}

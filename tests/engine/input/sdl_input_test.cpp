@@ -2,7 +2,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "engine/input/input.h"
 
@@ -67,6 +71,12 @@ protected:
         e.button.which = which;
         e.button.x = 5;
         e.button.y = 6;
+        push(e);
+    }
+    void window(SDL_WindowEventID event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
         push(e);
     }
     void resize(int w, int h) {
@@ -154,8 +164,11 @@ TEST_F(SdlInputTest, MostRecentlyUsedPadIsCurrent) {
     EXPECT_FALSE(switched.gamepadHeld(GamepadButton::South));  // held on the other pad
     second.detach();
     const InputState& back = frame();  // the remaining pad takes over with what it holds
+    EXPECT_TRUE(back.gamepadLost());   // but the one in use went away
     EXPECT_TRUE(back.gamepadConnected());
     EXPECT_TRUE(back.gamepadHeld(GamepadButton::South));
+    first.button(SDL_CONTROLLER_BUTTON_B, true);
+    EXPECT_FALSE(frame().gamepadLost());
 }
 
 TEST_F(SdlInputTest, KeysTouchesAndTheMouseMadeUpFromTouches) {
@@ -207,6 +220,10 @@ TEST_F(SdlInputTest, RecordingReplaysToTheSameStates) {
     pad.button(SDL_CONTROLLER_BUTTON_X, false);
     mouseButton(true, 0);
     step();
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    step();
+    window(SDL_WINDOWEVENT_RESTORED);
     pad.detach();
     step();
 
@@ -222,4 +239,86 @@ TEST_F(SdlInputTest, RecordingReplaysToTheSameStates) {
     }
     EXPECT_TRUE(replay.finished());
     EXPECT_NE(recording.str().find("touch_moved 0"), std::string::npos);
+    EXPECT_NE(recording.str().find("6 focus_lost\n7 focus_gained"), std::string::npos) << recording.str();
+}
+
+TEST_F(SdlInputTest, FocusLostOrMinimisedOnceAndGainedOnRestore) {
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_MINIMIZED);  // the same going to the background: no second edge
+    const InputState& away = frame();
+    EXPECT_TRUE(away.focusLost());
+    EXPECT_FALSE(away.windowFocused());
+    EXPECT_EQ(devices.lastEvents(), std::vector<InputEvent>{InputEvent::focusLost()});
+    EXPECT_FALSE(frame().focusLost());
+    window(SDL_WINDOWEVENT_RESTORED);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(frame().windowFocused());
+    EXPECT_EQ(devices.lastEvents(), std::vector<InputEvent>{InputEvent::focusGained()});
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(frame().focusLost());
+}
+
+// A joystick SDL has no mapping for, attached before the program starts, and a database file
+// with a line for it.
+class UnmappedJoystick : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        ASSERT_FALSE(SDL_IsGameController(index));
+        guid = SDL_JoystickGetDeviceGUID(index);
+        guid.data[2] = guid.data[3] = 0;  // databases leave the name's checksum out
+        SDL_JoystickGetGUIDString(guid, guidText, sizeof guidText);
+        std::ofstream(file) << "# a database as SDL's community keeps it\n"
+                            << line("Test Pad", "a:b2,b:b3,x:b0,y:b1,leftx:a0,lefty:a1") << "\n";
+    }
+    void TearDown() override { std::filesystem::remove(file); }
+    std::string line(const std::string& name, const std::string& buttons) const {
+        return std::string(guidText) + "," + name + "," + buttons + ",platform:" + SDL_GetPlatform() + ",";
+    }
+    std::string mapping() const {
+        char* m = SDL_GameControllerMappingForGUID(guid);
+        std::string out = m ? m : "";
+        SDL_free(m);
+        return out;
+    }
+    // Presses joystick button `button` and reads the next frame.
+    const InputState& press(int button) {
+        SDL_Joystick* joystick = SDL_JoystickOpen(index);
+        SDL_JoystickSetVirtualButton(joystick, button, SDL_PRESSED);
+        devices.update();
+        SDL_JoystickClose(joystick);
+        return devices.state();
+    }
+    int index = -1;
+    SDL_JoystickGUID guid{};
+    char guidText[33] = {};
+    std::string file =
+        (std::filesystem::temp_directory_path() / ("gamecontrollerdb-" + std::to_string(getpid()) + ".txt"))
+            .string();
+    InputDevices devices;
+};
+
+TEST_F(UnmappedJoystick, DatabaseFileLineMapsIt) {
+    auto sdl = std::make_unique<SdlInput>(SdlInputDef{.mappingsFile = file});
+    EXPECT_EQ(sdl->mappingsRead(), 1);
+    devices.addBackend(std::move(sdl));
+    devices.update();
+    EXPECT_TRUE(devices.state().gamepadConnected());  // plugged in before the start: reported too
+    EXPECT_NE(mapping().find("Test Pad,a:b2"), std::string::npos) << mapping();
+    EXPECT_TRUE(press(2).gamepadPressed(GamepadButton::South));
+}
+
+TEST_F(UnmappedJoystick, EnvironmentMappingOutranksTheFile) {
+    // SDL reads it when its joysticks start: start them again, with the same joystick.
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    setenv("SDL_GAMECONTROLLERCONFIG", line("Env Pad", "a:b0,b:b1").c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+    index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0);
+    devices.addBackend(std::make_unique<SdlInput>(SdlInputDef{.mappingsFile = file}));
+    devices.update();
+    EXPECT_NE(mapping().find("Env Pad"), std::string::npos) << mapping();
+    EXPECT_TRUE(press(0).gamepadPressed(GamepadButton::South));
 }

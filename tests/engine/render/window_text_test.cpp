@@ -16,6 +16,8 @@ TEST(RenderWindow, LetterboxBarsAtAThreeByFourWindow) {
     Rect r = renderer.camera().pixelRect();
     EXPECT_NEAR(r.x, 75, 1e-3f);
     EXPECT_NEAR(r.width, 450, 1e-3f);
+    // The interface keeps the design's units and shape in a window of any other.
+    EXPECT_EQ(renderer.interfaceSize(), (Vec2{540, 960}));
 }
 
 TEST_F(RenderTest, PostProcessingKeepsAWhiteSpriteAtEveryRenderScale) {

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "tests/game/core/run_world.h"
 
@@ -8,6 +12,30 @@ using engine::Key;
 using State = GameManager::State;
 
 class Controller : public RunWorld {};
+
+// Counts the writes of the save file in a folder: each ends with a rename onto the file.
+class SaveFileWrites {
+public:
+    explicit SaveFileWrites(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
+        inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO);
+    }
+    ~SaveFileWrites() { close(fd_); }
+    // The writes since the last call.
+    int Take() {
+        int writes = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len && std::strcmp(e->name, "Save Data.json") == 0) ++writes;
+                p += sizeof(inotify_event) + e->len;
+            }
+        return writes;
+    }
+
+private:
+    int fd_;
+};
 
 TEST_F(Controller, StartAndPauseInputsByState) {
     startRun();
@@ -214,6 +242,62 @@ TEST_F(Controller, ShipLostDuringTheClearFadeEndsTheRunAtTheTitle) {
     EXPECT_EQ(loads.back(), "Title");
     EXPECT_EQ(session.activeData.rankingDataList_normal[0].score, 700);
     EXPECT_FALSE(run().isCleared);
+}
+
+// ClearStage and GameOver each used to save the play data, so a ship lost during the clear's
+// fade counted the scene's coins, power-ups and time twice, and at the final clear entered the
+// run into the ranking twice. And the end of a run was two writes (statistics, then ranking):
+// a kill between them kept the new statistics with the old ranking.
+TEST_F(Controller, ARunThatClearsAStageAndIsLostInTheFadeIsCountedOnceAndEndsInOneWrite) {
+    struct Case {
+        int stageIndex;
+        int writesAtClear, writesAtGameOver;
+    };
+    for (Case c : {Case{0, 1, 1}, Case{4, 1, 0}}) {
+        SCOPED_TRACE(c.stageIndex);
+        session.init = false;
+        session.activeRunData.reset();
+        session.stageIndex = 0;
+        session.seed = -1;
+        temp.folder.remove("Save Data.json");  // each scene reads the record from the file
+        if (c.stageIndex > 0) {                // a run already at its last stage
+            session.init = true;
+            session.activeRunData = std::make_unique<RunData>();
+            session.stageIndex = c.stageIndex;
+        }
+        startRun();
+        SaveFileWrites writes(temp.path);
+        press(Key::Space);
+        gm().scoreManager->Coin = 7;
+        gm().scoreManager->PowerUp = 2;
+        run().totalScore = 900;
+        wait(10);
+        gm().ClearStage();
+        EXPECT_EQ(writes.Take(), c.writesAtClear);
+        wait(2);
+        gm().GameOver();
+        EXPECT_EQ(writes.Take(), c.writesAtGameOver);
+        const PlayData& play = session.activeData.playData;
+        EXPECT_EQ(play.itemsCollected, 7);
+        EXPECT_EQ(play.powerUpsCollected, 2);
+        EXPECT_EQ(play.playTime.ToString(), "0h00m10s");
+        int entries = 0;
+        for (const RankingData& r : session.activeData.rankingDataList_normal) entries += r.score == 900;
+        EXPECT_EQ(entries, 1);
+        EXPECT_EQ(run().stagesCleared, 1);
+        // What the file holds is the record as it stands.
+        std::string file = temp.folder.read("Save Data.json").value_or("");
+        EXPECT_NE(file.find(R"("itemsCollected":7)"), std::string::npos) << file;
+        EXPECT_NE(file.find(R"("score":900)"), std::string::npos) << file;
+    }
+
+    session.init = false;
+    session.seed = -1;
+    startRun();
+    SaveFileWrites writes(temp.path);
+    press(Key::Space);
+    gm().GameOver();
+    EXPECT_EQ(writes.Take(), 1) << "a game over alone: statistics and ranking in one write";
 }
 
 TEST_F(Controller, StopTimeRunsInUnscaledTimeAndIsNotLengthened) {

@@ -73,6 +73,22 @@ TEST_F(BulletTest, SplashDamagesEveryTaggedShipInRangeAndLeavesOneEffect) {
     EXPECT_EQ(effectsOut(), 1u);
 }
 
+// An invisible ship in a splash used to stop the whole splash, so the ships after it in the
+// query's order went unhurt.
+TEST_F(BulletTest, SplashPassesOverAnInvisibleShipAndStillHurtsTheOthers) {
+    engine::Entity& hidden = thing("Enemy", kEnemy, {-1, 2.4f}, 0.3f);  // made first: found first
+    hidden.getComponent<game::Aircraft>()->isInvisible = true;
+    engine::Entity& struck = thing("Enemy", kEnemy, {0, 2}, 0.3f);
+    engine::Entity& near = thing("Enemy", kEnemy, {1, 2.4f}, 0.3f);
+    Bullet& b = shoot({0, 0});
+    b.SplashRange = 1.5f;
+    frames(10);
+    EXPECT_TRUE(returned(b));
+    EXPECT_FLOAT_EQ(hp(hidden), 100);
+    EXPECT_FLOAT_EQ(hp(struck), 90);
+    EXPECT_FLOAT_EQ(hp(near), 90);
+}
+
 TEST_F(BulletTest, PassesTheOtherSideAndStopsAtWallsUnlessPenetrating) {
     thing("Player", kPlayer, {0, 1}, 0.3f);
     thing("Bullet", 13, {0, 2}, 0.3f, -1);

@@ -54,7 +54,9 @@ TEST_F(PoolTest, ReturnedBulletsComeBackFirstInFirstOut) {
     EXPECT_EQ(pool->InstantiateBullet(BT::Type2), b);
 }
 
-TEST_F(PoolTest, HomingKindsAreAlwaysFreshAndType8VanishesAfterItsLinger) {
+// Type10 and Type11 used to stay parked for the rest of the scene, never reused: in Endless
+// their number grew without end.
+TEST_F(PoolTest, HomingKindsAreAlwaysFreshAndVanishAfterTheirLinger) {
     bulletTemplate(pool->bulletTemplates.type8Bullet);
     bulletTemplate(pool->bulletTemplates.type10Bullet);
     bulletTemplate(pool->bulletTemplates.type11Bullet);
@@ -70,7 +72,8 @@ TEST_F(PoolTest, HomingKindsAreAlwaysFreshAndType8VanishesAfterItsLinger) {
         frames(18);  // 0.3 s
         EXPECT_TRUE(firstRef);
         frames(8);  // past 0.4 s
-        EXPECT_EQ(static_cast<bool>(firstRef), kind != BT::Type8);
+        EXPECT_FALSE(firstRef);
+        EXPECT_EQ(parked(kind), 0u);
     }
 }
 

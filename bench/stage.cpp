@@ -1,0 +1,226 @@
+// Stage 1 of the real program, headless, flown by the bot (--bot): the whole frame (devices,
+// the bot, logic, collision, building and submitting the drawing) in the stage's densest area
+// and in its boss fight. Measures as bench_frame does, so the figures stand beside the
+// sandbox's 5,000-bullet frame: the main thread's CPU time, median and 99th percentile, in a
+// child process of its own under each GL driver:
+//  - DriverDrawsNothing: Mesa's no-op driver (GALLIUM_NOOP), the frame's cost where a GPU draws.
+//  - SoftwareGL: Mesa's llvmpipe, for reference.
+// The densest area is found first: each of the twelve ordinary areas is played alone (no-op
+// driver) and the one with the most enemy bullets on screen, on average, is measured.
+// QV_BENCH_IN_PROCESS=1 measures in this process, with the driver the environment picks.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <vector>
+
+#include "bench/frame_times.h"
+#include "engine/app/app.h"
+#include "game/core/game_manager.h"
+#include "game/core/session.h"
+#include "game/definition.h"
+#include "game/enemies/aircraft.h"
+#include "game/enemies/boss_controller.h"
+#include "game/enemies/stage_area.h"
+#include "game/enemies/stage_generator.h"
+#include "game/projectiles/bullet.h"
+#include "game/projectiles/object_pool.h"
+
+namespace {
+
+constexpr const char* kOrdinaryAreas[] = {"s1_drifter_lines", "s1_scout_rush",   "s1_fan_sweeps",
+                                          "s1_fan_dive",      "s1_drifter_arcs", "s1_hover_pair",
+                                          "s1_sweepers",      "s1_scattered",    "s1_scout_ring",
+                                          "s1_fan_columns",   "s1_turret_slab",  "s1_divers"};
+constexpr int kMostFrames = 60 * 120;  // a fight that lasts longer is cut off here
+
+struct Figures {
+    bool ok = false;
+    char error[96] = {};
+    char area[32] = {};
+    double cpuMedian = 0, cpuP99 = 0, wallMedian = 0, meanBullets = 0, maxBullets = 0, frames = 0;
+    bool cleared = false;
+};
+
+size_t EnemyBullets(game::ObjectPool& pool) {
+    size_t n = 0;
+    for (game::Bullet* b : pool.ActiveBullets()) n += b->TargetTag == "Player";
+    return n;
+}
+
+// Plays stage 1 with `areaId` as its only area (the boss's, or an ordinary one alone) and
+// times every frame from its first section on until it is over: an ordinary area once its
+// end delay has passed, the boss's once the stage is cleared.
+Figures Play(const char* areaId, bool timed, bool untilCleared) {
+    Figures out;
+    snprintf(out.area, sizeof out.area, "%s", areaId);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto dir = std::filesystem::temp_directory_path() / "quorvane-bench-stage";
+    std::filesystem::create_directories(dir);
+    game::Session session;
+    const engine::AppDefinition definition = game::GameDefinition(session);
+    engine::OptionsResult parsed = engine::parseOptions(
+        {"--headless", "--scene", "Main", "--bot", "--seed", "1", "--data-dir", dir.string()},
+        definition.options);
+    engine::Application app(definition, parsed.options, "bench");
+    game::GameManager* gm = game::GameManager::FindGameManager(app.world());
+    game::StageGenerator* stage = gm ? gm->stageGenerator() : nullptr;
+    const auto* area = app.world().service<engine::Assets>()->find<game::StageArea>(areaId);
+    if (!stage || !area || !gm->objectPool) {
+        snprintf(out.error, sizeof out.error, "no stage 1 generator, pool or area %s", areaId);
+        return out;
+    }
+    stage->waves = 1;
+    stage->stageAreas_boss = {area};
+
+    std::vector<double> cpu, wall;
+    double bullets = 0;
+    for (int i = 0; i < kMostFrames; ++i) {
+        const bool under = stage->instantiatedStage && (untilCleared || stage->enabled());
+        const auto w0 = std::chrono::steady_clock::now();
+        const double t0 = threadSeconds();
+        app.frame();
+        if (!under) continue;
+        if (timed) {
+            cpu.push_back(threadSeconds() - t0);
+            wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
+        }
+        const double n = double(EnemyBullets(*gm->objectPool));
+        bullets += n;
+        out.maxBullets = std::max(out.maxBullets, n);
+        out.frames += 1;
+        if (session.activeRunData && session.activeRunData->stagesCleared) break;
+        if (!untilCleared && !stage->enabled()) break;
+    }
+    if (out.frames == 0) {
+        snprintf(out.error, sizeof out.error, "area %s never began", areaId);
+        return out;
+    }
+    out.meanBullets = bullets / out.frames;
+    out.cleared = session.activeRunData && session.activeRunData->stagesCleared > 0;
+    if (timed) {
+        out.cpuMedian = percentileMs(cpu, 0.5);
+        out.cpuP99 = percentileMs(cpu, 0.99);
+        out.wallMedian = percentileMs(wall, 0.5);
+    }
+    out.ok = true;
+    return out;
+}
+
+// The ordinary area with the most enemy bullets on screen on average.
+Figures Densest() {
+    Figures best;
+    for (const char* id : kOrdinaryAreas) {
+        Figures f = Play(id, false, false);
+        if (!f.ok) return f;
+        if (!best.ok || f.meanBullets > best.meanBullets) best = f;
+    }
+    return best;
+}
+
+// Runs `measure` in a child process, with or without Mesa's no-op driver.
+template <class F>
+Figures InChild(bool driverDrawsNothing, F measure) {
+    Figures figures;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        snprintf(figures.error, sizeof figures.error, "no pipe to the measuring process");
+        return figures;
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        if (driverDrawsNothing)
+            setenv("GALLIUM_NOOP", "true", 1);
+        else
+            unsetenv("GALLIUM_NOOP");
+        Figures f;
+        try {
+            f = measure();
+        } catch (const std::exception& e) {
+            snprintf(f.error, sizeof f.error, "%s", e.what());
+        }
+        ssize_t written = write(fds[1], &f, sizeof f);
+        _exit(written == ssize_t(sizeof f) ? 0 : 1);
+    }
+    close(fds[1]);
+    ssize_t got = child > 0 ? read(fds[0], &figures, sizeof figures) : -1;
+    close(fds[0]);
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    if (got != ssize_t(sizeof figures)) {
+        figures = {};
+        snprintf(figures.error, sizeof figures.error, "the measuring process ended early (status %d)",
+                 status);
+    }
+    return figures;
+}
+
+Figures Measure(const char* areaId, bool boss, bool driverDrawsNothing) {
+    if (getenv("QV_BENCH_IN_PROCESS")) return Play(areaId, true, boss);
+    return InChild(driverDrawsNothing, [areaId, boss] { return Play(areaId, true, boss); });
+}
+
+Figures FindDensest() {
+    return getenv("QV_BENCH_IN_PROCESS") ? Densest() : InChild(true, Densest);
+}
+
+void Report(benchmark::State& state, const Figures& f) {
+    if (!f.ok) {
+        state.SkipWithError(f.error);
+        return;
+    }
+    state.SetLabel(f.area);
+    state.counters["cpu_median_ms"] = f.cpuMedian;
+    state.counters["cpu_p99_ms"] = f.cpuP99;
+    state.counters["wall_median_ms"] = f.wallMedian;
+    state.counters["enemy_bullets_mean"] = f.meanBullets;
+    state.counters["enemy_bullets_max"] = f.maxBullets;
+    state.counters["frames"] = f.frames;
+}
+
+void DensestArea(benchmark::State& state, bool driverDrawsNothing) {
+    Figures f;
+    for (auto _ : state) {
+        const Figures densest = FindDensest();
+        f = densest.ok ? Measure(densest.area, false, driverDrawsNothing) : densest;
+    }
+    Report(state, f);
+}
+
+void Boss(benchmark::State& state, bool driverDrawsNothing) {
+    Figures f;
+    for (auto _ : state) f = Measure("s1_frigate", true, driverDrawsNothing);
+    Report(state, f);
+    state.counters["cleared"] = f.cleared ? 1 : 0;
+}
+
+void BM_Stage1DensestArea_DriverDrawsNothing(benchmark::State& state) {
+    DensestArea(state, true);
+}
+BENCHMARK(BM_Stage1DensestArea_DriverDrawsNothing)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Stage1Boss_DriverDrawsNothing(benchmark::State& state) {
+    Boss(state, true);
+}
+BENCHMARK(BM_Stage1Boss_DriverDrawsNothing)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Stage1DensestArea_SoftwareGL(benchmark::State& state) {
+    DensestArea(state, false);
+}
+BENCHMARK(BM_Stage1DensestArea_SoftwareGL)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Stage1Boss_SoftwareGL(benchmark::State& state) {
+    Boss(state, false);
+}
+BENCHMARK(BM_Stage1Boss_SoftwareGL)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "engine/app/frame_pacer.h"
+
+#include <algorithm>
+
+namespace engine {
+
+FramePacer::FramePacer(float usualSeconds) {
+    recent_.fill(usualSeconds);
+}
+
+float FramePacer::step(float realSeconds) {
+    realSeconds = std::max(0.0f, realSeconds);
+    // Measured against the frames before this one, so a hitch never excuses itself.
+    float longest = usualFrame() * kLongestStep;
+    recent_[next_] = realSeconds;
+    next_ = (next_ + 1) % kRecent;
+    return std::min(realSeconds, longest);
+}
+
+float FramePacer::usualFrame() const {
+    std::array<float, kRecent> sorted = recent_;
+    std::nth_element(sorted.begin(), sorted.begin() + kRecent / 2, sorted.end());
+    return sorted[kRecent / 2];
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// How much game time a windowed frame stands for. A frame counts the real time since the one
+// before, so the game keeps one speed at any display rate (60 Hz, 144 Hz, no vsync); but a
+// frame much longer than the recent ones (a busy machine, a scene being built) counts as at
+// most kLongestStep of them: the game slows for that moment instead of moving everything
+// forward in one jump. A lasting change of rate is followed within a few frames.
+#include <array>
+#include <cstddef>
+
+namespace engine {
+
+class FramePacer {
+public:
+    static constexpr float kLongestStep = 1.5f;  // in usual frames
+    static constexpr size_t kRecent = 15;        // frames the usual one is taken from
+
+    // `usualSeconds`: what the first frames are measured against.
+    explicit FramePacer(float usualSeconds = 1.0f / 60.0f);
+    // The game seconds of a frame that lasted `realSeconds`.
+    float step(float realSeconds);
+    // The median of the recent frames' real durations, in seconds.
+    float usualFrame() const;
+
+private:
+    std::array<float, kRecent> recent_;
+    size_t next_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,208 @@
+#include "game/player/bot_pilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/physics/physics.h"
+#include "game/core/game_manager.h"
+#include "game/core/session.h"
+#include "game/core/tag_names.h"
+#include "game/enemies/aircraft.h"
+#include "game/enemies/boss_controller.h"
+#include "game/enemies/coin.h"
+#include "game/enemies/normal_enemy.h"
+#include "game/enemies/stage_generator.h"
+#include "game/player/player_controller.h"
+#include "game/projectiles/bullet.h"
+#include "game/projectiles/object_pool.h"
+
+namespace game {
+
+namespace {
+
+using engine::Vec2;
+
+// What the pilot keeps clear of: where it is, where it goes, how big it is.
+struct Threat {
+    Vec2 position, velocity;  // world units, world units per second
+    float radius;
+};
+
+// Threats farther than this from the ship are not weighed (world units).
+constexpr float kSightRadius = 7;
+// Clearance (world units between the outlines) below which a course counts as dangerous.
+constexpr float kMargin = 0.55f;
+// A course hit within this many look steps leaves the pilot cornered.
+constexpr int kCorneredSteps = 4;
+// The view it keeps to when picking targets (world units).
+constexpr float kViewTop = 9.5f, kViewSide = 5.6f;
+
+float RadiusOf(const engine::Entity& e) {
+    const engine::Vec3 s = e.transform().lossyScale();
+    const float scale = std::max(std::fabs(s.x), std::fabs(s.y));
+    if (auto* c = e.getComponent<engine::CircleCollider>()) return c->radius() * scale;
+    if (auto* b = e.getComponent<engine::BoxCollider>())
+        return std::max(b->size().x, b->size().y) * 0.5f * scale;
+    if (auto* c = e.getComponent<engine::CapsuleCollider>())
+        return std::max(c->size().x, c->size().y) * 0.5f * scale;
+    return 0.2f;
+}
+
+bool OnScreen(Vec2 p) {
+    return p.y < kViewTop && std::fabs(p.x) < kViewSide;
+}
+
+}  // namespace
+
+BotPilot::Decision BotPilot::Decide() const {
+    Decision none;
+    GameManager* gm = GameManager::FindGameManager(world_);
+    PlayerController* ship = gm ? gm->player.get() : nullptr;
+    if (!ship || !ship->entity().activeInHierarchy()) return none;
+    const Vec2 here = ship->transform().position().xy();
+    const float shipRadius = RadiusOf(ship->entity());
+    const Session* session = world_.service<Session>();
+    const float speed =
+        ship->movementSpeed.speed * (session ? session->activeData.gameSettings.moveSensivity : 1.0f);
+
+    std::vector<Threat> threats;
+    if (ObjectPool* pool = gm->objectPool.get())
+        for (Bullet* b : pool->ActiveBullets()) {
+            if (b->TargetTag != TagNames::Player || !b->bulletEnabled) continue;
+            const Vec2 p = b->transform().position().xy();
+            if (engine::distance(p, here) > kSightRadius) continue;
+            const Vec2 v = b->moveType == Bullet::MoveType::HomingLaser ? b->homingVelocity.xy()
+                                                                        : b->transform().up() * b->Speed;
+            threats.push_back({p, v, RadiusOf(b->entity())});
+        }
+
+    // The target: the boss, else the lowest enemy in view; a power-up choice comes first.
+    Vec2 goal{0, kHomeY};
+    float lowest = std::numeric_limits<float>::max();
+    bool boss = false;
+    if (StageGenerator* stage = gm->stageGenerator())
+        for (Aircraft* enemy : stage->GetAllEnemies()) {
+            engine::Entity& e = enemy->entity();
+            const Vec2 p = e.transform().position().xy();
+            const auto* behaviour = e.getComponent<NormalEnemy>();
+            if (!(behaviour && behaviour->dontTouch) && engine::distance(p, here) < kSightRadius) {
+                const auto* body = e.getComponent<engine::Body>();
+                threats.push_back({p, body ? body->velocity() : Vec2{}, RadiusOf(e)});
+            }
+            if (!e.compareTag(TagNames::Enemy) || !OnScreen(p) || !enemy->Alive) continue;
+            const bool isBoss = e.getComponent<BossController>() != nullptr;
+            if ((isBoss && !boss) || (isBoss == boss && p.y < lowest)) {
+                boss = boss || isBoss;
+                lowest = p.y;
+                goal.x = p.x;
+            }
+        }
+    if (auto* physics = world_.service<engine::PhysicsWorld>()) {
+        const int pickup = physics->layerMatrix().layerNamed("Pickup");
+        if (pickup >= 0) {
+            float nearest = std::numeric_limits<float>::max();
+            for (engine::Collider* c : physics->overlapRect({-kViewSide, -kViewTop}, {kViewSide, kViewTop},
+                                                            engine::layerMask(pickup))) {
+                if (c->entity().getComponent<Coin>()) continue;
+                const Vec2 p = c->transform().position().xy();
+                if (engine::distance(p, here) < nearest) {
+                    nearest = engine::distance(p, here);
+                    goal = p;
+                }
+            }
+        }
+    }
+
+    const PlayerController::MovementRange& range = ship->movementRange;
+    auto clampToRange = [&](Vec2 p) {
+        return Vec2{std::clamp(p.x, range.lowerLeftPosition.x, range.upperRightPosition.x),
+                    std::clamp(p.y, range.lowerLeftPosition.y, range.upperRightPosition.y)};
+    };
+    const int steps = static_cast<int>(kLookAhead / kLookStep + 0.5f);
+    float bestScore = -std::numeric_limits<float>::max();
+    Decision best;
+    auto weigh = [&](Vec2 stick) {
+        const Vec2 velocity = stick * speed;
+        float danger = 0;
+        bool hitSoon = false;
+        Vec2 p = here;
+        for (int i = 1; i <= steps; ++i) {
+            const float t = static_cast<float>(i) * kLookStep;
+            p = clampToRange(here + velocity * t);
+            for (const Threat& th : threats) {
+                const float gap = engine::distance(p, th.position + th.velocity * t) - th.radius - shipRadius;
+                if (gap >= kMargin) continue;
+                const float closeness = kMargin - gap;
+                danger += closeness * closeness / static_cast<float>(i);
+                if (gap < 0) {
+                    danger += 4.0f / static_cast<float>(i);
+                    hitSoon = hitSoon || i <= kCorneredSteps;
+                }
+            }
+        }
+        const float score = -danger * 40 - engine::distance(p, goal) - 0.05f * (stick - stick_).length();
+        if (score > bestScore) {
+            bestScore = score;
+            best = {stick, hitSoon};
+        }
+    };
+    weigh({});
+    for (float magnitude : {1.0f, 0.5f, 0.2f})
+        for (int k = 0; k < 16; ++k) weigh(engine::upFromRotation(22.5f * static_cast<float>(k)) * magnitude);
+    return best;
+}
+
+void BotPilot::SetStick(Vec2 stick, std::vector<engine::InputEvent>& events) {
+    if (stick == stick_) return;
+    stick_ = stick;
+    events.push_back(engine::InputEvent::gamepadStick(stick));
+}
+
+void BotPilot::Release(std::vector<engine::InputEvent>& events) {
+    if (fireHeld_) events.push_back(engine::InputEvent::keyUp(engine::Key::Space));
+    if (specialHeld_) events.push_back(engine::InputEvent::keyUp(engine::Key::Z));
+    fireHeld_ = specialHeld_ = false;
+    if (padConnected_) SetStick({}, events);
+}
+
+void BotPilot::collect(int, std::vector<engine::InputEvent>& events) {
+    GameManager* gm = GameManager::FindGameManager(world_);
+    if (!gm) {
+        Release(events);
+        return;
+    }
+    if (!padConnected_) {
+        events.push_back(engine::InputEvent::gamepadConnect());
+        padConnected_ = true;
+        stick_ = {};
+    }
+    switch (gm->state) {
+        case GameManager::State::TapToStart:
+            // A press starts the stage: down one frame, up the next.
+            events.push_back(fireHeld_ ? engine::InputEvent::keyUp(engine::Key::Space)
+                                       : engine::InputEvent::keyDown(engine::Key::Space));
+            fireHeld_ = !fireHeld_;
+            break;
+        case GameManager::State::Playing: {
+            if (!fireHeld_) events.push_back(engine::InputEvent::keyDown(engine::Key::Space));
+            fireHeld_ = true;
+            const Decision d = Decide();
+            SetStick(d.stick, events);
+            const PlayerController* ship = gm->player.get();
+            if (specialHeld_) {
+                events.push_back(engine::InputEvent::keyUp(engine::Key::Z));
+                specialHeld_ = false;
+            } else if (d.cornered && ship && ship->sp.stock > 0) {
+                events.push_back(engine::InputEvent::keyDown(engine::Key::Z));
+                specialHeld_ = true;
+            }
+            break;
+        }
+        default:
+            Release(events);
+            break;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,68 @@
+// Play pauses, as the pause input does, when the window goes to the background or is
+// minimised, or when the gamepad in use is unplugged; the start screen and the title are left
+// alone, and the replay of a run paused so plays back the same.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/play/run_game.h"
+
+namespace {
+
+const std::string kStart = "30 key_down Space\n31 key_up Space\n";
+
+std::string writeScript(const std::string& dir, const std::string& text) {
+    std::string path = dir + "/input.txt";
+    std::ofstream(path) << text;
+    return path;
+}
+
+}  // namespace
+
+TEST(Interruptions, PauseARunInPlayOnly) {
+    struct Case {
+        const char* what;
+        std::string scene, script;
+        int frames;
+        nlohmann::json state;
+        double seconds;  // of scaled time
+    };
+    const Case cases[] = {
+        {"focus lost in play", "Main", kStart + "60 focus_lost\n", 90, "Paused", 61 / 60.0},
+        {"pad unplugged in play", "Main", "10 pad_connect\n" + kStart + "60 pad_disconnect\n", 90, "Paused",
+         61 / 60.0},
+        {"back and resumed by the pause input", "Main",
+         kStart + "60 focus_lost\n70 focus_gained\n80 key_down Escape\n81 key_up Escape\n", 120, "Playing",
+         100 / 60.0},
+        {"focus lost on the start screen", "Main", "10 focus_lost\n", 60, "TapToStart", 1.0},
+        {"no pad to unplug", "Main", kStart + "60 pad_disconnect\n", 90, "Playing", 1.5},
+        {"focus lost on the title", "Title", "10 focus_lost\n", 60, nullptr, 1.0},
+    };
+    for (const Case& c : cases) {
+        std::string dir = freshDataDir();
+        GameRun run = runGame({"--headless", "--scene", c.scene, "--frames", std::to_string(c.frames),
+                               "--input", writeScript(dir, c.script), "--data-dir", dir});
+        ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.output;
+        EXPECT_EQ(run.summary["scene"], c.scene) << c.what;
+        EXPECT_EQ(run.summary["state"], c.state) << c.what;
+        EXPECT_NEAR(run.summary["time"].get<double>(), c.seconds, 1e-3) << c.what;
+    }
+}
+
+TEST(Interruptions, TheReplayOfARunPausedByFocusLossPlaysTheSame) {
+    std::string dir = freshDataDir();
+    GameRun played = runGame({"--headless", "--scene", "Main", "--frames", "90", "--input",
+                              writeScript(dir, kStart + "60 focus_lost\n"), "--data-dir", dir});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    std::vector<std::string> replays;
+    for (const auto& e : std::filesystem::directory_iterator(dir + "/replays"))
+        replays.push_back(e.path().string());
+    ASSERT_EQ(replays.size(), 1u);
+
+    GameRun replayed = runGame({"--headless", "--replay", replays[0], "--data-dir", dir});
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_EQ(replayed.summary["replay"]["matched"], true);
+    EXPECT_EQ(replayed.summary["state"], "Paused");
+    EXPECT_EQ(replayed.summary["hash"], played.summary["hash"]);
+}
