@@ -1,11 +1,13 @@
 #include "game/definition.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
 #include "game/core/run_summary.h"
 #include "game/core/session.h"
 #include "game/player/bot_pilot.h"
+#include "game/powerups/power_up.h"
 #include "game/registry.h"
 #include "game/sandbox/sandbox_summary.h"
 #include "game/title/title_summary.h"
@@ -26,6 +28,37 @@ std::string ReadNumber(const std::string& option, const std::string& text, int32
     return {};
 }
 
+// "a, b,c" -> {"a", "b", "c"}; empty pieces are left out.
+std::vector<std::string> SplitIds(const std::string& text) {
+    std::vector<std::string> ids;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        std::string id = text.substr(start, end - start);
+        id.erase(0, id.find_first_not_of(" \t"));
+        id.erase(id.find_last_not_of(" \t") + 1);
+        if (!id.empty()) ids.push_back(std::move(id));
+        start = end + 1;
+    }
+    return ids;
+}
+
+// Every granted id must be in the catalogue, which is known once the content is loaded.
+void CheckGrants(const engine::World& world, const Session& session) {
+    if (session.grantedPowerUps.empty()) return;
+    const auto* assets = world.service<engine::Assets>();
+    std::vector<const PowerUp*> catalogue = assets ? assets->all<PowerUp>() : std::vector<const PowerUp*>();
+    for (const std::string& id : session.grantedPowerUps) {
+        bool known =
+            std::any_of(catalogue.begin(), catalogue.end(), [&](const PowerUp* p) { return p->id == id; });
+        if (known) continue;
+        std::string all;
+        for (const PowerUp* p : catalogue) all += (all.empty() ? "" : ", ") + p->id;
+        throw engine::StartupError("--grant: no power-up \"" + id + "\" (there are: " + all + ")", 2);
+    }
+}
+
 std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<bool>& bot) {
     return {
         {"--seed", "N", "the seed of the next run (0 to 2147483647), as the custom game's seed field sets it",
@@ -36,6 +69,15 @@ std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<
          }},
         {"--ship", "N", "the ship chosen on the title (0 Type-A to 6 Unknown)",
          [&session](const std::string& v) { return ReadNumber("--ship", v, 0, 6, session.selectedPlayer); }},
+        {"--grant", "IDS",
+         "the sandbox's run starts with these power-ups, taken in order (ids from the catalogue, "
+         "comma-separated)",
+         [&session](const std::string& v) -> std::string {
+             session.grantedPowerUps = SplitIds(v);
+             if (session.grantedPowerUps.empty())
+                 return "--grant needs power-up ids, such as wide_shot,satellite";
+             return {};
+         }},
         {"--mode", "NAME", "the mode chosen on the title: Normal, Hard or Endless",
          [&session](const std::string& v) -> std::string {
              const auto& names = engine::EnumNames<GameMode>::names;
@@ -69,6 +111,7 @@ engine::AppDefinition GameDefinition(Session& session) {
     };
     game.prepareWorld = [&session](engine::World& world, const engine::AppOptions&) {
         world.setService(&session);
+        CheckGrants(world, session);
     };
     game.summarize = [](engine::World& world, engine::Json& summary) {
         SummarizeRun(world, summary);

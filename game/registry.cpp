@@ -16,8 +16,16 @@
 #include "game/hud/game_button.h"
 #include "game/hud/ui_manager.h"
 #include "game/persistence/save_data_manager.h"
+#include "game/player/barrier.h"
+#include "game/player/option.h"
 #include "game/player/player_controller.h"
+#include "game/powerups/player_data.h"
+#include "game/powerups/player_select_manager.h"
 #include "game/powerups/player_status_manager.h"
+#include "game/powerups/power_up.h"
+#include "game/powerups/power_up_item.h"
+#include "game/powerups/power_up_manager.h"
+#include "game/powerups/power_up_selector.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/laser.h"
@@ -25,6 +33,7 @@
 #include "game/projectiles/object_pool.h"
 #include "game/projectiles/rotate_manager.h"
 #include "game/projectiles/shooter.h"
+#include "game/sandbox/sandbox_loadout.h"
 #include "game/sandbox/turret.h"
 #include "game/sandbox/turret_respawner.h"
 #include "game/services/games_service_screen.h"
@@ -57,6 +66,14 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<LeaderBoardManager>();
     registry.component<PlayerController>();
     registry.component<PlayerStatusManager>();
+    registry.component<Option>();
+    registry.component<Barrier>();
+    registry.component<PlayerSelectManager>();
+    registry.component<PowerUpManager>();
+    registry.component<PowerUpSelector>();
+    registry.component<PowerUpItem>();
+    registry.asset<PowerUp>();
+    registry.asset<PlayerData>();
     registry.component<ObjectPool>();
     registry.component<Effect>();
     registry.component<Bullet>();
@@ -74,6 +91,7 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.entityKey("formation", ExpandFormation);
     registry.component<Turret>();
     registry.component<TurretRespawner>();
+    registry.component<SandboxLoadout>();
     // The title, the HUD and the widgets they are made of.
     registry.asset<Tip>();
     registry.component<TitleManager>();

@@ -98,10 +98,10 @@ struct Application::Parts {
     Atlas atlas;
     Assets assets;
     ContentRegistry registry;
+    Notices notices;  // a world service: components may show or clear notices as they go
     World world;
     std::unique_ptr<Content> content;
     ReplayRecorder recorder;
-    Notices notices;
     WindowSettings windowSettings;  // as read at start; headless runs neither read nor write them
     FramePacer pacer;
 

@@ -333,6 +333,7 @@ struct Content::Impl {
                     if (!type)
                         fail(d.file, id, "unknown asset type \"" + entry["type"].get<std::string>() + "\"");
                     auto object = type->create();
+                    if (type->setId) type->setId(object.get(), id);
                     try {
                         assets.add(type->type, id, object);
                     } catch (const ContentError& e) {

@@ -85,7 +85,8 @@ public:
         const ComponentType& type = componentType<T>();
         components_[type.name] = &type;
     }
-    // A data asset: a record with kTypeName, describe and a default constructor.
+    // A data asset: a record with kTypeName, describe and a default constructor. A record
+    // with a string member `id` is given the id it is loaded under.
     template <class T>
     void asset() {
         AssetType a;
@@ -94,6 +95,8 @@ public:
         a.create = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
         if constexpr (ContentChecked<T>)
             a.check = [](const void* asset) { T::checkContent(*static_cast<const T*>(asset)); };
+        if constexpr (requires(T t) { t.id = std::string(); })
+            a.setId = [](void* asset, const std::string& id) { static_cast<T*>(asset)->id = id; };
         assetTypes_[T::kTypeName] = a;
     }
     // Sections load in the order registered, before assets and templates.
@@ -114,6 +117,7 @@ public:
         const std::vector<FieldInfo>* fields = nullptr;
         std::function<std::shared_ptr<void>()> create;
         std::function<void(const void*)> check;  // the type's checkContent, if any
+        std::function<void(void* asset, const std::string& id)> setId;  // or none
     };
     const AssetType* findAsset(std::string_view name) const;
     const std::vector<std::pair<std::string, SectionLoader>>& sections() const { return sections_; }

@@ -399,8 +399,9 @@ struct UiHit {
 };
 
 // Holds the focused widget and feeds the frame's input to the widgets (see the top of this file).
-// Submit: Enter, keypad Enter, Space, the gamepad's south button. Moves: arrows, d-pad, left stick,
-// repeated while held (unscaled seconds). The pointer is the input's primary pointer.
+// Submit: Enter, keypad Enter, Space (unless spaceSubmits is off: a scene where Space is taken),
+// the gamepad's south button. Moves: arrows, d-pad, left stick, repeated while held (unscaled
+// seconds). The pointer is the input's primary pointer.
 class EventSystem : public Component {
 public:
     static constexpr const char* kTypeName = "EventSystem";
@@ -409,6 +410,7 @@ public:
     float repeatInterval = 0.1f;        // unscaled seconds between repeats
     float designAspect = 9.0f / 16.0f;  // width / height of the letterboxed area
     Vec2 windowSize{540, 960};          // window pixels until the input reports a size
+    bool spaceSubmits = true;
 
     // The enabled event system of the world, or null.
     static EventSystem* current(const World& world);

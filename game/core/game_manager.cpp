@@ -16,7 +16,9 @@
 #include "game/persistence/save_data_manager.h"
 #include "game/player/input_assistant.h"
 #include "game/player/player_controller.h"
+#include "game/powerups/player_select_manager.h"
 #include "game/powerups/power_up.h"
+#include "game/powerups/power_up_manager.h"
 #include "game/projectiles/object_pool.h"
 #include "game/services/leader_board_manager.h"
 
@@ -96,6 +98,8 @@ void GameManager::describe(engine::Fields<GameManager>& f) {
     f.field("saveDataManager", &GameManager::saveDataManager);
     f.field("uiManager", &GameManager::uiManager);
     f.field("leaderboardManager", &GameManager::leaderboardManager);
+    f.field("playerSelectManager", &GameManager::playerSelectManager);
+    f.field("powerUpManager", &GameManager::powerUpManager);
     f.field("objectPool", &GameManager::objectPool);
     f.field("stageGenerators", &GameManager::stageGenerators);
     f.field("player", &GameManager::player);
@@ -148,7 +152,7 @@ void GameManager::SetUp() {
     if (newRun) {
         FillPowerUpPool();
         s.stageIndex = 0;
-        GiveStartingEquipment();
+        ChooseShip();
         if (run.gameMode == GameMode::Endless) run.stock = 0;
         s.loop = 0;
         s.activeData.playData.gamePlayedTimes += 1;
@@ -165,6 +169,9 @@ void GameManager::SetUp() {
         run.isCleared = false;
         BeginReplay(clockSeed);
     }
+    // Every load, not only a new run's: the freshly loaded ship's guns start from the authored
+    // status, and the stage start applies the run's power-ups again on top.
+    GiveStartingEquipment();
     s.init = true;
     world().clock().timeScale = 1;
 }

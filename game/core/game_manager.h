@@ -119,6 +119,7 @@ private:
                                          std::function<void()> then);
     void HidePlayer();
     void FillPowerUpPool();
+    void ChooseShip();
     void GiveStartingEquipment();
     void StartStageGenerator();
     void RevivePlayer();

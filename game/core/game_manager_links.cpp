@@ -3,10 +3,13 @@
 // whose manager is not part of the game yet are marked with what they will do.
 #include "engine/ui/ui.h"
 #include "game/core/game_manager.h"
+#include "game/core/session.h"
 #include "game/enemies/stage_generator.h"
 #include "game/hud/ui_manager.h"
 #include "game/player/player_controller.h"
+#include "game/powerups/player_select_manager.h"
 #include "game/powerups/player_status_manager.h"
+#include "game/powerups/power_up_manager.h"
 
 namespace game {
 
@@ -36,10 +39,16 @@ void GameManager::HidePlayer() {
     player->entity().setActive(false);
     player->DisableObjects();
 }
-// Every entry of powerUpManager's allPowerUps into the run's powerUpPool.
-void GameManager::FillPowerUpPool() {}
-// playerSelectManager's SetPlayerPowerUps() (with the power-up issue), then the ship's
-// SetDefaultStatus().
+// Every entry of the catalogue into the run's powerUpPool, in order.
+void GameManager::FillPowerUpPool() {
+    RunData* run = session().activeRunData.get();
+    if (run && powerUpManager) run->powerUpPool = powerUpManager->allPowerUps;
+}
+// A run begins with the chosen ship.
+void GameManager::ChooseShip() {
+    if (playerSelectManager) playerSelectManager->SetPlayerPowerUps();
+}
+// The ship's guns and options from its authored status.
 void GameManager::GiveStartingEquipment() {
     if (player && player->playerStatusManager) player->playerStatusManager->SetDefaultStatus();
 }
@@ -52,8 +61,14 @@ void GameManager::StartStageGenerator() {
 void GameManager::RevivePlayer() {
     if (player) player->Revive();
 }
-// PowerUp(p) of the ship's PlayerStatusManager for each collected power-up, in order.
-void GameManager::ReapplyPowerUps() {}
+// Every power-up the run has taken, in order, on the freshly loaded ship.
+void GameManager::ReapplyPowerUps() {
+    const RunData* run = session().activeRunData.get();
+    PlayerStatusManager* status = player ? player->playerStatusManager.get() : nullptr;
+    if (!run || !status) return;
+    for (const PowerUp* p : run->collectedPowerUpList)
+        if (p) status->PowerUp(*p);
+}
 // audioManager: PlayBGM, StopBGM (a fade-out over `seconds`), PauseBGM, ResumeBGM.
 void GameManager::PlayBGM(int32_t) {}
 void GameManager::StopBGM(float) {}

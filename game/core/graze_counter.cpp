@@ -5,6 +5,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/score_manager.h"
 #include "game/core/tag_names.h"
+#include "game/player/player_controller.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
 
@@ -45,7 +46,9 @@ void GrazeCounter::Graze(engine::Entity& bullet) {
         spark->transform().setPosition(at);
         spark->transform().setUp(bullet.transform().position().xy() - at);
     }
-    // An Overdrive special weapon also recovers 0.05 of its gauge here, with special weapons.
+    // An Overdrive's gauge fills from grazes alone.
+    if (PlayerController* ship = gameManager ? gameManager->player.get() : nullptr)
+        if (ship->sp.type == SPType::Overdrive) ship->sp.RecoveryGauge(kOverdriveGaugePerGraze);
 }
 
 void GrazeCounter::hashState(engine::StateHash& hash) const {

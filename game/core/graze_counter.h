@@ -1,7 +1,8 @@
 #pragma once
 // Rewards flying close to enemy bullets: every 0.05 s of scaled time (at most once a
 // frame) each enemy bullet within `range` of the counter gives 10 points, unmultiplied,
-// and 0.1 multiplier. A bullet counts again at every check while it stays inside.
+// and 0.1 multiplier (and 0.05 of an Overdrive special weapon's gauge). A bullet counts again
+// at every check while it stays inside.
 #include <cstdint>
 
 #include "engine/scene/scene.h"
@@ -24,6 +25,7 @@ public:
     void hashState(engine::StateHash& hash) const override;
 
     static constexpr float kInterval = 0.05f;  // scaled seconds between checks
+    static constexpr float kOverdriveGaugePerGraze = 0.05f;
 
 private:
     void Graze(engine::Entity& bullet);

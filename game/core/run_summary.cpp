@@ -7,6 +7,7 @@
 #include "game/enemies/boss_controller.h"
 #include "game/enemies/stage_generator.h"
 #include "game/player/player_controller.h"
+#include "game/powerups/power_up.h"
 #include "game/projectiles/object_pool.h"
 
 namespace game {
@@ -51,6 +52,22 @@ void SummarizeRun(engine::World& world, engine::Json& summary) {
         summary["ship"] = {{"active", ship->entity().activeSelf()}, {"x", p.x}, {"y", p.y}};
     } else {
         summary["ship"] = nullptr;
+    }
+    summary["playerType"] = run ? run->playerType : session.selectedPlayer;
+    engine::Json taken = engine::Json::array();
+    if (run)
+        for (const PowerUp* p : run->collectedPowerUpList)
+            if (p) taken.push_back(p->id);
+    summary["powerUps"] = taken;
+    if (ship) {
+        const SpecialWeapon& sp = ship->sp;
+        const auto& kinds = engine::EnumNames<SPType>::names;
+        const auto kind = static_cast<size_t>(sp.type);
+        summary["sp"] = {{"type", kind < std::size(kinds) ? kinds[kind] : "Unknown"},
+                         {"stock", sp.stock},
+                         {"gauge", sp.gauge}};
+    } else {
+        summary["sp"] = nullptr;
     }
     ObjectPool* pool = controller ? controller->objectPool.get() : nullptr;
     summary["bullets"] = pool ? pool->ActiveBullets().size() : 0;

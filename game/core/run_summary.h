@@ -6,8 +6,10 @@
 namespace game {
 
 // Adds "state" and "mode" (names; null without a controller or a run), "stageIndex", "loop",
-// "score", "multiplier", "seed", "stock", "ship" (its "active", "x" and "y"; null without one)
-// and "bullets" (those of the controller's pool in flight).
+// "score", "multiplier", "seed", "stock", "ship" (its "active", "x" and "y"; null without one),
+// "playerType" (the run's ship index), "powerUps" (the ids taken, in order), "sp" (the special
+// weapon's "type", "stock" and "gauge"; null without a ship) and "bullets" (those of the
+// controller's pool in flight).
 void SummarizeRun(engine::World& world, engine::Json& summary);
 
 }  // namespace game

@@ -44,6 +44,7 @@ engine::Json Session::ReplayHeader(std::optional<int32_t> clockSeed) const {
             {"clockSeed", clockSeed ? engine::Json(*clockSeed) : engine::Json()},
             {"customizedGame", customizedGame},
             {"ship", selectedPlayer},
+            {"grants", grantedPowerUps},
             {"mode", engine::EnumNames<GameMode>::names[static_cast<int>(selectedGameMode)]},
             {"settings", save.at("gameSettings")}};
 }
@@ -65,6 +66,8 @@ void Session::StartReplay(const engine::Json& header) {
     seed = pinnedClockSeed ? -1 : header.at("seed").get<int32_t>();
     customizedGame = header.at("customizedGame").get<bool>();
     selectedPlayer = ship;
+    grantedPowerUps = header.value("grants", std::vector<std::string>());
+    carriedSPGauge.reset();
     selectedGameMode = *mode;
     init = false;
     stageIndex = 0;
@@ -94,6 +97,8 @@ void Session::HashState(engine::StateHash& hash) const {
     hash.add(settings.keyConfig.shotButton);
     hash.add(settings.keyConfig.spButton);
     hash.add(settings.keyConfig.lowSpeedButton);
+    hash.add(carriedSPGauge.has_value());
+    if (carriedSPGauge) hash.add(*carriedSPGauge);
     hash.add(activeRunData != nullptr);
     if (const RunData* run = activeRunData.get()) {
         hash.add(run->totalScore);

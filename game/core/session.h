@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
@@ -42,6 +44,11 @@ public:
     std::optional<Dice> dice_stage;  // stage areas
     // The run in progress, or the last finished one; nothing before the first run.
     std::unique_ptr<RunData> activeRunData;
+    // The special weapon's gauge as the last main scene of this run left it: every load fills
+    // the stock again, the gauge carries on. None at the start of a run.
+    std::optional<float> carriedSPGauge;
+    // --grant: the ids of the power-ups the sandbox's run starts with, taken in this order.
+    std::vector<std::string> grantedPowerUps;
 
     // The save record in use; each scene's SaveDataManager reloads it from the file.
     SaveData activeData;

@@ -4,7 +4,7 @@
 #include "game/core/session.h"
 #include "game/enemies/aircraft.h"
 #include "game/player/player_controller.h"
-#include "game/title/catalogue.h"
+#include "game/powerups/power_up.h"
 #include "game/title/display_text.h"
 
 namespace game {
@@ -115,8 +115,8 @@ void UIManager::RefreshHUD() {
     if (player) {
         const PlayerController::SpecialWeapon& sp = player->sp;
         if (spText)
-            spText->text = catalogue::SPName(static_cast<int32_t>(sp.type)) + "\n" +
-                           std::to_string(sp.stock) + " /" + std::to_string(sp.maxStock);
+            spText->text = SpecialWeapon::GetSPName(sp.type) + "\n" + std::to_string(sp.stock) + " /" +
+                           std::to_string(sp.maxStock);
         if (engine::ui::Slider* gauge = spGaugeSlider.get()) {
             gauge->maxValue = sp.gaugeCapacity;
             gauge->setValueWithoutNotify(sp.stock < sp.maxStock ? sp.gauge : sp.gaugeCapacity);
@@ -129,7 +129,7 @@ void UIManager::RefreshHUD() {
         if (!icon) continue;
         bool shown = i < run->collectedPowerUpList.size();
         icon->setEnabled(shown);
-        icon->sprite = shown ? catalogue::Icon(run->collectedPowerUpList[i]) : nullptr;
+        icon->sprite = shown && run->collectedPowerUpList[i] ? run->collectedPowerUpList[i]->icon : nullptr;
     }
 }
 

@@ -3,6 +3,7 @@
 // the collection and two one-time flags. The record in use is the session's activeData; each
 // scene's SaveDataManager reloads it from the file when the scene starts.
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "game/persistence/flag.h"
@@ -24,6 +25,13 @@ struct SaveData {
     std::vector<Flag> collectionList;
     bool isRequestedReview = false;
     bool isFirstPlay = true;
+
+    // The first collection entry under `key` is set; false when there is none.
+    bool HasPowerUp(std::string_view key) const {
+        for (const Flag& flag : collectionList)
+            if (flag.key == key) return flag.value;
+        return false;
+    }
 
     bool operator==(const SaveData&) const = default;
 };

@@ -4,11 +4,14 @@
 
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/render/components.h"
 #include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
+#include "game/player/barrier.h"
 #include "game/player/input_assistant.h"
+#include "game/player/option.h"
 #include "game/powerups/player_status_manager.h"
 
 namespace game {
@@ -44,15 +47,6 @@ void PlayerController::MovementSpeed::describe(engine::Fields<MovementSpeed>& f)
     f.field("lowSpeedMultipliar", &MovementSpeed::lowSpeedMultipliar);
 }
 
-void PlayerController::SpecialWeapon::describe(engine::Fields<SpecialWeapon>& f) {
-    f.field("type", &SpecialWeapon::type);
-    f.field("maxStock", &SpecialWeapon::maxStock);
-    f.field("gaugeCapacity", &SpecialWeapon::gaugeCapacity);
-    f.field("itemRecovaryRate", &SpecialWeapon::itemRecovaryRate);
-    f.field("stock", &SpecialWeapon::stock);
-    f.field("gauge", &SpecialWeapon::gauge);
-}
-
 void PlayerController::describe(engine::Fields<PlayerController>& f) {
     f.field("movementRange", &PlayerController::movementRange);
     f.field("movementSpeed", &PlayerController::movementSpeed);
@@ -70,6 +64,7 @@ void PlayerController::describe(engine::Fields<PlayerController>& f) {
     f.field("decoyObject", &PlayerController::decoyObject);
     f.field("fieldObject_1", &PlayerController::fieldObject_1);
     f.field("fieldObject_2", &PlayerController::fieldObject_2);
+    f.field("barrier", &PlayerController::barrier);
     f.field("bombEffect", &PlayerController::bombEffect);
     f.field("powerUpEffect", &PlayerController::powerUpEffect);
     f.field("bombSound", &PlayerController::bombSound);
@@ -82,6 +77,13 @@ void PlayerController::describe(engine::Fields<PlayerController>& f) {
 void PlayerController::onCreated() {
     rb2d = entity().getComponent<engine::Body>();
     _collider2D = entity().getComponentInChildren<engine::Collider>(true);
+    // The carrier of the parallel options follows the ship with a lag of its own, and a decoy
+    // stays where it was dropped: neither moves with the ship.
+    for (const auto& free : {parallelOptionsParent, decoyObject})
+        if (free && free->transform().parent()) free->transform().setParent(nullptr, true);
+    if (hyperGaugeObject)
+        if (engine::Transform* fill = hyperGaugeObject->transform().find("Fill"))
+            hyperGaugeImage = fill->entity().getComponent<engine::SpriteRenderer>();
 }
 
 void PlayerController::onStarted() {
@@ -89,18 +91,40 @@ void PlayerController::onStarted() {
     // The controller's scene set-up names no ship; the ship makes itself known.
     if (gameManager && !gameManager->player) gameManager->player = this;
     ShipLinks::MakeImmune(&entity());
-    if (_collider2D) _collider2D->setEnabled(true);
+    // The first revival has already started its protection, which keeps the collider off.
+    if (_collider2D) _collider2D->setEnabled(!IsProtected());
     for (const auto& gun : {shooter_homingLaser, shooter_overdrive, shooter_decoy})
         ShipLinks::SetTargetTag(gun.get(), TagNames::Enemy);
     sp.Init();
+}
+
+void PlayerController::onDisabled() {
+    // Deactivation ends the protection's sequence; the next revival starts a new one.
+    stealthRemaining = 0;
+}
+
+void PlayerController::onDestroyed() {
+    // The next load of the main scene in this run goes on with this gauge.
+    if (Session* session = world().service<Session>()) session->carriedSPGauge = sp.gauge;
+}
+
+bool PlayerController::IsFrozen() const {
+    return (gameManager && gameManager->stopTime) || world().clock().timeScale == 0;
 }
 
 // ---- Frame update ----
 
 void PlayerController::onUpdate() {
     SampleInput();
-    if (gameManager && gameManager->stopTime) return;
-    if (InputAssistant(world()).IsShotButtonPressed()) Shot();
+    // Frozen or paused, nothing fires: a volley started now would hang at the ship's nose.
+    if (IsFrozen()) return;
+    ProcessSPCounters();
+    const InputAssistant input(world());
+    if (input.IsShotButtonPressed()) Shot();
+    if (input.WasSPButtonPressedThisFrame()) UseSP();
+    sp.Update(world().clock().frameDeltaTime);
+    if (PlayerStatusManager* status = playerStatusManager.get())
+        status->playerShooters.DamageField(status->playerStatus, *this);
     LockOn();
     UpdateDisplays();
 }
@@ -140,6 +164,8 @@ void PlayerController::SampleInput() {
 void PlayerController::Shot() {
     if (PlayerStatusManager* status = playerStatusManager.get())
         status->playerShooters.Shot(status->playerStatus, *this);
+    for (const engine::Ref<Option>& option : options)
+        if (option) option->Shot();
 }
 
 void PlayerController::LockOn() {
@@ -147,7 +173,10 @@ void PlayerController::LockOn() {
     bool held = InputAssistant(world()).IsShotButtonPressed();
     if (!status || !status->playerStatus.lockOn || !held) {
         lockOnTarget.reset();
-    } else if (!lockOnTarget) {
+    } else if (!lockOnTarget || !lockOnTarget->activeInHierarchy()) {
+        // A target that died (destroyed, or switched off as the sandbox's turrets are) is
+        // replaced by a new search at once.
+        lockOnTarget.reset();
         if (auto* physics = world().service<engine::PhysicsWorld>()) {
             Vec2 origin = transform().position().xy();
             // Hits come nearest first, so the farthest enemy in the corridor is taken last.
@@ -174,9 +203,21 @@ void PlayerController::UpdateDisplays() {
     SetActive(decoyObject, decoyCounter > 0);
     SetActive(fieldObject_1, shipActive && status && status->playerStatus.field > 0);
     SetActive(fieldObject_2, status && status->playerStatus.powerfulField);
+    if (barrier) SetActive(engine::EntityRef(&barrier->entity()), status && status->playerStatus.barrier > 0);
     Vec3 here = transform().position();
     for (const auto& display : {shieldObject, bladeObject, hyperGaugeObject})
         if (display) display->transform().setPosition(here);
+    if (hyperGaugeImage) {
+        Vec3 scale = hyperGaugeImage->transform().localScale();
+        scale.x = std::clamp(static_cast<float>(hyperCounter) / kHyperFrames, 0.0f, 1.0f);
+        hyperGaugeImage->transform().setLocalScale(scale);
+    }
+    // The field's rings are drawn one world unit across their radius, scaled to its reach.
+    if (status && status->playerStatus.field > 0) {
+        float reach = PlayerStatusManager::PlayerShooters::FieldRadius(status->playerStatus.field);
+        for (const auto& ring : {fieldObject_1, fieldObject_2})
+            if (ring) ring->transform().setLocalScale({reach, reach, 1});
+    }
 }
 
 // ---- Physics step ----
@@ -262,6 +303,8 @@ void PlayerController::hashState(engine::StateHash& hash) const {
     for (int32_t counter : {bombCounter, collectItemCounter, bladeCounter, hyperCounter, decoyCounter})
         hash.add(counter);
     hash.add(static_cast<bool>(lockOnTarget));
+    hash.add(stealthRemaining);
+    hash.add(options.size());
 }
 
 }  // namespace game

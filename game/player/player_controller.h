@@ -1,8 +1,10 @@
 #pragma once
 // The player's ship: the entity tagged "Player" on layer Player. It moves inside a rectangle
 // under gamepad, keyboard or touch (a finger or the dragged left mouse button) control, fires
-// while the shot input is held, keeps a lock-on target, shows its attached displays, and is
-// lost from one hit and revived from the run's stock.
+// while the shot input is held, uses its special weapon on the special input, keeps a lock-on
+// target, shows its attached displays, takes power-ups and options, and is lost from one hit
+// (unless a full shield takes it) and revived from the run's stock. Nothing of this happens
+// while play stands still (a time stop or the pause).
 //
 // The ship is a kinematic body: each physics step computes a target and moves the body there.
 // Its Aircraft ignores damage points (damageResistance 1) and only reports "OnDamaged" and
@@ -17,16 +19,21 @@
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
 #include "game/player/ship_links.h"
+#include "game/player/special_weapon.h"
 
 namespace engine {
 class Body;
 class Collider;
+class SpriteRenderer;
 }  // namespace engine
 
 namespace game {
 
+class Barrier;
 class GameManager;
+class Option;
 class PlayerStatusManager;
+struct PowerUp;
 
 class PlayerController : public engine::Component {
 public:
@@ -45,36 +52,12 @@ public:
         static void describe(engine::Fields<MovementSpeed>& f);
     };
 
-    enum class SPType : int32_t {
-        Bomb = 0,
-        HomingLaser = 1,
-        Shield = 2,
-        Blade = 3,
-        Overdrive = 4,
-        Hyper = 5,
-        Decoy = 6
-    };
-    // The special weapon's kind and stock; the chosen ship's record replaces it at scene start.
-    struct SpecialWeapon {
-        SPType type = SPType::Bomb;
-        int32_t maxStock = 0;
-        float gaugeCapacity = 15;
-        float itemRecovaryRate = 1;
-        int32_t stock = 0;
-        float gauge = 0;
-        // Full stock; the gauge keeps its value.
-        void Init() { stock = maxStock; }
-        // Charge toward the next stock: a full gauge becomes one (the excess is lost); while
-        // the stock is full the gauge stays empty.
-        void RecoveryGauge(float value) {
-            gauge = stock < maxStock ? std::clamp(gauge + value, 0.0f, gaugeCapacity) : 0.0f;
-            if (gauge >= gaugeCapacity && stock < maxStock) {
-                stock += 1;
-                gauge = 0;
-            }
-        }
-        static void describe(engine::Fields<SpecialWeapon>& f);
-    };
+    // Frame updates one hyper mode lasts (4 s at 60 frames a second); its gauge shows the rest.
+    static constexpr int32_t kHyperFrames = 240;
+
+    // The special weapon's kind and its record (stock and gauge); see special_weapon.h.
+    using SPType = game::SPType;
+    using SpecialWeapon = game::SpecialWeapon;
 
     MovementRange movementRange;
     MovementSpeed movementSpeed;
@@ -85,12 +68,14 @@ public:
     engine::EntityRef parallelOptionsParent;  // follows the ship with a lag
     engine::EntityRef lockOnObject;           // marker shown on the lock-on target
     engine::EntityRef shieldObject, bladeObject, hyperGaugeObject, decoyObject;
-    engine::EntityRef fieldObject_1, fieldObject_2;
+    engine::EntityRef fieldObject_1, fieldObject_2;  // drawn at the field's reach
+    engine::Ref<Barrier> barrier;
     ShipEffect bombEffect = ShipEffect::None, powerUpEffect = ShipEffect::None;
     const engine::AudioClip* bombSound = nullptr;
     const engine::AudioClip* powerUpSound = nullptr;
     const engine::AudioClip* reviveSound = nullptr;
-    engine::EntityRef lockOnTarget;  // an enemy with hit points
+    std::vector<engine::Ref<Option>> options;  // in the order added
+    engine::EntityRef lockOnTarget;            // an enemy with hit points
 
     bool IsMouseUsed = false;  // from the controlling finger's touch-down until its touch-up
 
@@ -104,8 +89,27 @@ public:
     engine::Entity* GetAircraft() { return &entity(); }
     engine::Collider* GetCollider() const { return _collider2D; }
 
-    // Fires the ship's weapons once; they keep their own rates.
+    // Fires the ship's weapons and then its options once; they keep their own rates.
     void Shot();
+
+    // ---- The special weapon (special_weapons.cpp) ----
+    // Spends stock on the special weapon (the special input; nothing without stock).
+    void UseSP();
+    // Clears the bullets aimed at the ship, hurts every enemy of the stage, protects the ship
+    // 1.5 s. Also what a full shield does when it takes a hit.
+    void Bomb();
+    // One volley of `value` homing lasers; `cancelBullets` also clears the bullets.
+    void HomingLaser(int32_t value, bool cancelBullets);
+    void Blade();
+    void Hyper();
+    void Decoy();
+    void ResetAllSPCounters();
+
+    // ---- What the ship takes in (player_intake.cpp) ----
+    // A power-up taken: recorded in the run, applied to the guns, shown and heard.
+    void PowerUp(const game::PowerUp& powerUp);
+    // An option cloned from its template at the ship, `interval` 3.5 per option held.
+    Option* AddOption(const Option& optionTemplate);
     // Arrow keys and W, A, S, D, normalised, at the gamepad's speeds.
     void PlayerControllWithKeyboard();
     // Back into play at (0, -7) with 2 s of protection; the stage start and a lost ship's revival.
@@ -113,12 +117,15 @@ public:
     // Hides the attached displays (the frame update shows those that apply again).
     void DisableObjects();
     void DisablePlayer();
-    // Half opacity, no collider, no damage for `time` seconds of scaled time. Sequences do not
-    // stack: the first to end makes the ship vulnerable again.
+    // Half opacity, no collider, no damage for `time` seconds of scaled time. Protections
+    // overlap: the ship is vulnerable again when the last one running ends.
     void Stealth(float time);
+    bool IsProtected() const { return stealthRemaining > 0; }
 
     void onCreated() override;
     void onStarted() override;
+    void onDisabled() override;
+    void onDestroyed() override;
     void onUpdate() override;
     void onPhysicsStep() override;
     void onMessage(std::string_view message) override;
@@ -135,7 +142,11 @@ private:
     engine::Vec2 ClampToRange(engine::Vec2 p) const;
     void OnDamaged();
     void OnDied();
-    engine::Sequence StealthSequence(float time);
+    engine::Sequence StealthSequence();
+    // The five counters, once a frame update, in their order (special_weapons.cpp).
+    void ProcessSPCounters();
+    // Play stands still: a time stop, or the pause (time scale 0).
+    bool IsFrozen() const;
 
     engine::Vec2 beforeMousePos;
     engine::Vec2 beforeMoveVector;
@@ -143,6 +154,8 @@ private:
     int32_t bombCounter = 0, collectItemCounter = 0, bladeCounter = 0, hyperCounter = 0, decoyCounter = 0;
     engine::Vec2 touchPosition;
     bool movedThisStep = false;  // a stick or a finger moved the ship in this physics step
+    float stealthRemaining = 0;  // scaled seconds of protection left; 0 unprotected
+    engine::SpriteRenderer* hyperGaugeImage = nullptr;  // the fill inside hyperGaugeObject
 
     engine::Body* rb2d = nullptr;
     engine::Collider* _collider2D = nullptr;

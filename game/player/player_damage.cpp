@@ -1,11 +1,13 @@
 // The ship's hits, loss and revival: one hit loses the ship unless a full shield takes it;
-// a lost ship comes back from the run's stock after 1.5 s, or the run ends 2 s later.
+// a lost ship loses its options with it and comes back, with them, from the run's stock
+// after 1.5 s, or the run ends 2 s later.
 #include <algorithm>
 
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
+#include "game/player/option.h"
 #include "game/player/player_controller.h"
 
 namespace game {
@@ -30,12 +32,19 @@ void PlayerController::OnDamaged() {
     // The hull reports every hit, also one on a ship already lost or protected in the same
     // step; such a hit must not cost a second ship.
     if (!ShipLinks::Alive(&entity()) || ShipLinks::Invisible(&entity())) return;
+    if (sp.type == SPType::Shield && sp.stock == sp.maxStock) {
+        Bomb();
+        sp.stock = 0;
+        return;
+    }
     ShipLinks::Kill(&entity());
 }
 
 void PlayerController::OnDied() {
+    for (const engine::Ref<Option>& option : options)
+        if (option) option->Die();
     DisableObjects();
-    bombCounter = collectItemCounter = bladeCounter = hyperCounter = decoyCounter = 0;
+    ResetAllSPCounters();
     if (rb2d) rb2d->setSimulated(false);
     if (!gameManager) gameManager = GameManager::FindGameManager(world());
     RunData* run = Session::Of(world()).activeRunData.get();
@@ -65,6 +74,11 @@ void PlayerController::Revive() {
         beforeMousePos = ShipLinks::WindowToWorld(world(), in.mousePosition());
     touchPosition = beforeMousePos;
     beforeMoveVector = {};
+    for (const engine::Ref<Option>& option : options)
+        if (option) {
+            option->ResetPosition();
+            option->entity().setActive(true);
+        }
     entity().setActive(true);
     Stealth(kReviveProtection);
     ShipLinks::PlaySE(entity(), reviveSound, 0.3f);
@@ -81,14 +95,20 @@ void PlayerController::DisablePlayer() {
 }
 
 void PlayerController::Stealth(float time) {
-    startSequence(StealthSequence(time));
+    // One sequence for every protection: a new one only lengthens what is left.
+    stealthRemaining = std::max(stealthRemaining, time);
+    if (!isSequenceRunning("Stealth")) startSequence("Stealth", StealthSequence());
 }
 
-engine::Sequence PlayerController::StealthSequence(float time) {
+engine::Sequence PlayerController::StealthSequence() {
     ShipLinks::SetOpacity(&entity(), 0.5f);
     ShipLinks::SetInvisible(&entity(), true);
     if (_collider2D) _collider2D->setEnabled(false);
-    co_await engine::Seconds(time);
+    while (stealthRemaining > 0) {
+        co_await engine::NextFrame();
+        stealthRemaining -= world().clock().frameDeltaTime;
+    }
+    stealthRemaining = 0;
     ShipLinks::SetOpacity(&entity(), 1);
     ShipLinks::SetInvisible(&entity(), false);
     if (_collider2D) _collider2D->setEnabled(true);

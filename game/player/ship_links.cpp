@@ -6,7 +6,9 @@
 #include "game/core/game_manager.h"
 #include "game/core/tag_names.h"
 #include "game/enemies/aircraft.h"
+#include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
+#include "game/projectiles/pooled_coin.h"
 #include "game/projectiles/shooter.h"
 
 namespace game {
@@ -75,42 +77,57 @@ void ShipLinks::SpawnEffect(engine::World& world, ShipEffect effect, engine::Vec
         spawned->transform().setPosition(position);
 }
 
-void ShipLinks::ClearBulletsAimedAtPlayer(engine::World& world) {
-    if (ObjectPool* pool = Pool(world)) pool->DestroyAllBullets(std::string(TagNames::Player), false);
+void ShipLinks::ClearBulletsAimedAtPlayer(engine::World& world, bool dropCoins) {
+    if (ObjectPool* pool = Pool(world)) pool->DestroyAllBullets(std::string(TagNames::Player), dropCoins);
 }
 
 void ShipLinks::SetTargetTag(engine::Entity* gun, std::string_view tag) {
     if (Shooter* shooter = Gun(gun)) shooter->targetTag = std::string(tag);
 }
 
-void ShipLinks::Configure(engine::Entity* gun, const GunSettings& g) {
-    Shooter* s = Gun(gun);
-    if (!s) return;
-    s->bulletType = g.bulletType;
-    s->shotEffect = g.shotEffect;
-    s->shotPower = g.shotPower;
-    s->lineSpace = g.lineSpace;
-    s->damage = g.damage;
-    s->penetration = g.penetration;
-    s->splashDamageRange = g.splashDamageRange;
-    s->spreadAngle = g.spreadAngle;
-    s->cycle = g.cycle;
-    s->range = g.range;
-    s->line = g.line;
-    s->numOfShots = g.numOfShots;
-    s->burstTimes = g.burstTimes;
-    s->burstCycle = g.burstCycle;
-    s->guided = g.guided;
-    s->guidedSpeed = g.guidedSpeed;
-}
-
-float ShipLinks::SpreadAngle(const engine::Entity* gun) {
-    const Shooter* shooter = Gun(gun);
-    return shooter ? shooter->spreadAngle : 0;
-}
-
 void ShipLinks::Fire(engine::Entity* gun) {
     if (Shooter* shooter = Gun(gun)) shooter->Shot();
+}
+
+void ShipLinks::FireFan(engine::Entity* gun, int32_t numOfShots, float spreadAngle) {
+    Shooter* shooter = Gun(gun);
+    if (!shooter) return;
+    shooter->numOfShots = numOfShots;
+    shooter->spreadAngle = spreadAngle;
+    shooter->Shot();
+}
+
+void ShipLinks::DamageHull(engine::Entity* enemy, float damage) {
+    if (Aircraft* hull = Hull(enemy)) hull->Damage(damage, false);
+}
+
+std::vector<engine::Entity*> ShipLinks::StageEnemies(engine::World& world) {
+    // Every enemy in play. In the main scene the stage sequencer's own list takes over once it
+    // exists: this waits for issue 13's StageGenerator::GetAllEnemies, read through the run
+    // controller's stageGenerator. A scene without a sequencer (the sandbox) keeps this.
+    return world.findAllWithTag(TagNames::Enemy);
+}
+
+void ShipLinks::SpawnCoin(engine::World& world, engine::Vec3 position) {
+    ObjectPool* pool = Pool(world);
+    if (PooledCoin* coin = pool ? pool->InstantiateCoin(ObjectPool::CoinType::S) : nullptr)
+        coin->transform().setPosition(position);
+}
+
+void ShipLinks::CollectAllItems(engine::World& world) {
+    if (ObjectPool* pool = Pool(world)) pool->CollectAllItems();
+}
+
+void ShipLinks::RemoveBullet(engine::Entity* bullet) {
+    if (Bullet* b = bullet ? bullet->getComponent<Bullet>() : nullptr) b->DestroyBullet();
+}
+
+void ShipLinks::ViewArea(const engine::World& world, engine::Vec2& low, engine::Vec2& high) {
+    engine::Camera fallback;  // the game's view: 11.25 x 20 world units about the origin
+    const engine::Camera* camera = &fallback;
+    if (auto* render = world.service<engine::RenderSystem>()) camera = &render->camera();
+    low = camera->viewportToWorld({0, 0});
+    high = camera->viewportToWorld({1, 1});
 }
 
 engine::Vec2 ShipLinks::WindowToWorld(const engine::World& world, engine::Vec2 pixels) {

@@ -1,10 +1,12 @@
 #pragma once
 // What the ship asks of the hit points, the pool, the camera, the guns and the sound, each in
-// one call. Every call of this folder into those parts goes through here, so this file alone
-// follows them when they change. Guns and hit points are named by the entity that carries
-// them (its Shooter, its Aircraft); each call does nothing for a missing one.
+// one call. The ship's calls into those parts go through here, so this file alone follows
+// them when they change (an option fires the guns it holds itself). Guns and hit points are
+// named by the entity that carries them (its Shooter, its Aircraft); each call does nothing
+// for a missing one.
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/scene.h"
 #include "game/projectiles/object_pool.h"
@@ -16,27 +18,6 @@ class AudioClip;
 namespace game {
 
 using ShipEffect = ObjectPool::EffectType;
-using ShipBullet = ObjectPool::BulletType;
-
-// What the ship's status writes on a gun.
-struct GunSettings {
-    ShipBullet bulletType = ShipBullet::Type1;
-    ShipEffect shotEffect = ShipEffect::None;
-    float shotPower = 0;     // world units per second
-    float lineSpace = 0.5f;  // world units
-    float damage = 0;
-    int32_t penetration = 0;
-    float splashDamageRange = 0;  // world units
-    float spreadAngle = 0;        // half-width of the fan, degrees
-    float cycle = 0;              // seconds between volleys
-    float range = 10;             // bullet lifetime, seconds
-    int32_t line = 1;
-    int32_t numOfShots = 1;
-    int32_t burstTimes = 1;
-    float burstCycle = 0;  // seconds
-    bool guided = false;
-    float guidedSpeed = 0;
-};
 
 struct ShipLinks {
     // Hit points (an Aircraft) on this entity?
@@ -53,14 +34,29 @@ struct ShipLinks {
     // The opacity of the sprite the hull flashes (colour kept).
     static void SetOpacity(engine::Entity* ship, float alpha);
 
+    // A hit of `damage` points on an enemy's hull; nothing without one.
+    static void DamageHull(engine::Entity* enemy, float damage);
+    // The enemies of the stage in play, for the bomb: every active entity tagged Enemy.
+    static std::vector<engine::Entity*> StageEnemies(engine::World& world);
+
     // An effect of the pool placed at `position`; nothing for None.
     static void SpawnEffect(engine::World& world, ShipEffect effect, engine::Vec3 position);
-    // Every bullet aimed at the player is removed (a spark, no coin).
-    static void ClearBulletsAimedAtPlayer(engine::World& world);
+    // Every bullet aimed at the player is removed: each leaves a small coin (dropCoins) or a
+    // spark.
+    static void ClearBulletsAimedAtPlayer(engine::World& world, bool dropCoins = false);
+    // A small coin of the pool placed at `position`.
+    static void SpawnCoin(engine::World& world, engine::Vec3 position);
+    // Every coin in play flies to the ship.
+    static void CollectAllItems(engine::World& world);
+    // The bullet of this entity goes back to the pool; nothing for another entity.
+    static void RemoveBullet(engine::Entity* bullet);
     static void SetTargetTag(engine::Entity* gun, std::string_view tag);
-    static void Configure(engine::Entity* gun, const GunSettings& settings);
-    static float SpreadAngle(const engine::Entity* gun);
+    // Shot() of the entity's gun; with `numOfShots`, the ways and their fan set first.
     static void Fire(engine::Entity* gun);
+    static void FireFan(engine::Entity* gun, int32_t numOfShots, float spreadAngle);
+
+    // The main camera's view: the world points of its corners (0, 0) and (1, 1).
+    static void ViewArea(const engine::World& world, engine::Vec2& low, engine::Vec2& high);
 
     // Window pixels (top-left origin, y down) to world units through the main camera.
     static engine::Vec2 WindowToWorld(const engine::World& world, engine::Vec2 pixels);

@@ -1,124 +1,47 @@
 #include "game/powerups/player_status_manager.h"
 
+#include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
 #include "game/core/tag_names.h"
+#include "game/player/barrier.h"
+#include "game/player/option.h"
 #include "game/player/player_controller.h"
 
 namespace game {
 
 namespace {
 
-// One row of the shot types' table: the values every gun of the main shot gets.
-struct ShotRow {
-    ShipBullet bulletType;
-    ShipEffect shotEffect;
-    float shotPower;  // world units per second
-    float lineSpace;  // world units
-    float damage;
-    int32_t penetration;
-    float splashDamageRange;
-    float spreadPerWay;  // degrees
-    float baseCycle;     // seconds
-    float range;         // bullet lifetime, seconds
-};
+constexpr int32_t kBarrierHPPerLevel = 3;
 
-constexpr ShotRow kNormalShot{ShipBullet::Type1, ShipEffect::None, 50, 0.5f, 1, 0, 0, 7.5f, 0.0333333f, 10};
+bool IsShotPowerUp(PowerUpType type) {
+    switch (type) {
+        case PowerUpType::Shot_Sharp:
+        case PowerUpType::Shot_Missile:
+        case PowerUpType::Shot_Laser:
+        case PowerUpType::Shot_Railgun:
+        case PowerUpType::Shot_Fire:
+            return true;
+        default:
+            return false;
+    }
+}
 
 }  // namespace
 
-void PlayerStatusManager::PlayerStatus::describe(engine::Fields<PlayerStatus>& f) {
-    f.field("shotType", &PlayerStatus::shotType);
-    f.field("shotLine", &PlayerStatus::shotLine);
-    f.field("shotWay", &PlayerStatus::shotWay);
-    f.field("option_normal", &PlayerStatus::option_normal);
-    f.field("option_missile", &PlayerStatus::option_missile);
-    f.field("option_laser", &PlayerStatus::option_laser);
-    f.field("option_fire", &PlayerStatus::option_fire);
-    f.field("option_railgun", &PlayerStatus::option_railgun);
-    f.field("option_sharp", &PlayerStatus::option_sharp);
-    f.field("option_parallel", &PlayerStatus::option_parallel);
-    f.field("field", &PlayerStatus::field);
-    f.field("homingShot", &PlayerStatus::homingShot);
-    f.field("lightning", &PlayerStatus::lightning);
-    f.field("satellite", &PlayerStatus::satellite);
-    f.field("barrier", &PlayerStatus::barrier);
-    f.field("variable", &PlayerStatus::variable);
-    f.field("guided", &PlayerStatus::guided);
-    f.field("lockOn", &PlayerStatus::lockOn);
-    f.field("cloneOption", &PlayerStatus::cloneOption);
-    f.field("powerfulField", &PlayerStatus::powerfulField);
-    f.field("enhancedOptions", &PlayerStatus::enhancedOptions);
-    f.field("doubleHomingShot", &PlayerStatus::doubleHomingShot);
-    f.field("explosiveHomingShot", &PlayerStatus::explosiveHomingShot);
-    f.field("highVoltage", &PlayerStatus::highVoltage);
-}
-
-void PlayerStatusManager::PlayerShooters::describe(engine::Fields<PlayerShooters>& f) {
-    f.field("shooter_forward", &PlayerShooters::shooter_forward);
-    f.field("shooters_satellite", &PlayerShooters::shooters_satellite);
-    f.field("shooters_field", &PlayerShooters::shooters_field);
-    f.field("shooter_homingShot", &PlayerShooters::shooter_homingShot);
-    f.field("shooters_lightning", &PlayerShooters::shooters_lightning);
-    f.field("shooters_parallelOptions", &PlayerShooters::shooters_parallelOptions);
-    f.field("parallelOptions", &PlayerShooters::parallelOptions);
-    f.field("satelite", &PlayerShooters::satelite);
+void PlayerStatusManager::OptionTemplates::describe(engine::Fields<OptionTemplates>& f) {
+    f.field("option_Normal", &OptionTemplates::option_Normal);
+    f.field("option_Missile", &OptionTemplates::option_Missile);
+    f.field("option_Laser", &OptionTemplates::option_Laser);
+    f.field("option_Fire", &OptionTemplates::option_Fire);
+    f.field("option_Railgun", &OptionTemplates::option_Railgun);
+    f.field("option_Sharp", &OptionTemplates::option_Sharp);
 }
 
 void PlayerStatusManager::describe(engine::Fields<PlayerStatusManager>& f) {
     f.field("playerStatus", &PlayerStatusManager::playerStatus);
     f.field("playerShooters", &PlayerStatusManager::playerShooters);
+    f.field("optionTemplates", &PlayerStatusManager::optionTemplates);
     f.field("player", &PlayerStatusManager::player);
-}
-
-GunSettings PlayerStatusManager::PlayerShooters::MainShot(const PlayerStatus& status, bool sideGun) {
-    // Only the Normal shot is built so far; every shot type fires it.
-    const ShotRow& row = kNormalShot;
-    const bool wide = status.shotWay > 0;
-    GunSettings g;
-    g.bulletType = row.bulletType;
-    g.shotEffect = row.shotEffect;
-    g.shotPower = row.shotPower;
-    g.lineSpace = row.lineSpace;
-    g.damage = row.damage;
-    g.penetration = row.penetration;
-    g.splashDamageRange = row.splashDamageRange;
-    g.range = row.range;
-    g.line = status.shotLine + 2;
-    g.numOfShots = status.shotWay + 1;
-    g.spreadAngle = row.spreadPerWay * static_cast<float>(status.shotWay);
-    g.cycle = wide ? row.baseCycle * 3 : row.baseCycle;
-    g.burstTimes = wide ? 4 : 1;
-    g.burstCycle = wide ? row.baseCycle : 0;
-    g.guided = status.guided;
-    g.guidedSpeed = row.shotPower / 5;
-    if (sideGun) {
-        g.numOfShots = 1;
-        g.burstTimes = 1;
-        g.burstCycle = 0;
-        g.cycle = row.baseCycle;
-    }
-    return g;
-}
-
-void PlayerStatusManager::PlayerShooters::SetStatus(const PlayerStatus& status, PlayerController&) {
-    ShipLinks::Configure(shooter_forward.get(), MainShot(status, false));
-    for (const auto& gun : shooters_satellite) ShipLinks::Configure(gun.get(), MainShot(status, true));
-    if (status.cloneOption)
-        for (const auto& gun : shooters_parallelOptions)
-            ShipLinks::Configure(gun.get(), MainShot(status, true));
-    defaultShotAngle = ShipLinks::SpreadAngle(shooter_forward.get());
-}
-
-void PlayerStatusManager::PlayerShooters::Shot(const PlayerStatus&, PlayerController&) {
-    ShipLinks::Fire(shooter_forward.get());
-}
-
-void PlayerStatusManager::PlayerShooters::SetTargetTags(std::string_view tag) {
-    ShipLinks::SetTargetTag(shooter_forward.get(), tag);
-    ShipLinks::SetTargetTag(shooter_homingShot.get(), tag);
-    for (const auto* guns :
-         {&shooters_satellite, &shooters_field, &shooters_lightning, &shooters_parallelOptions})
-        for (const auto& gun : *guns) ShipLinks::SetTargetTag(gun.get(), tag);
 }
 
 void PlayerStatusManager::FindReferences() {
@@ -132,9 +55,93 @@ void PlayerStatusManager::onStarted() {
     playerShooters.SetTargetTags(TagNames::Enemy);
 }
 
+void PlayerStatusManager::onUpdate() {
+    if (player) playerShooters.Update(playerStatus, *player);
+}
+
+void PlayerStatusManager::AddOption(const engine::Ref<Option>& optionTemplate, int32_t times) {
+    if (!player || !optionTemplate) return;
+    for (int32_t i = 0; i < times; ++i) player->AddOption(*optionTemplate);
+}
+
+void PlayerStatusManager::PowerUp(const game::PowerUp& powerUp) {
+    FindReferences();
+    const PowerUpType type = powerUp.powerUpType;
+    // The shot being replaced stays with the ship as an option (the Normal shot leaves none).
+    if (IsShotPowerUp(type)) {
+        switch (playerStatus.shotType) {
+            case ShotType::Normal:
+                break;
+            case ShotType::Sharp:
+                AddOption(optionTemplates.option_Sharp);
+                break;
+            case ShotType::Missile:
+                AddOption(optionTemplates.option_Missile);
+                break;
+            case ShotType::Laser:
+                AddOption(optionTemplates.option_Laser);
+                break;
+            case ShotType::Railgun:
+                AddOption(optionTemplates.option_Railgun);
+                break;
+            case ShotType::Fire:
+                AddOption(optionTemplates.option_Fire);
+                break;
+        }
+    }
+    playerStatus.PowerUp(type);
+    switch (type) {
+        case PowerUpType::Option_Normal:
+            AddOption(optionTemplates.option_Normal);
+            break;
+        case PowerUpType::Option_Missile:
+            AddOption(optionTemplates.option_Missile);
+            break;
+        case PowerUpType::Option_Laser:
+            AddOption(optionTemplates.option_Laser);
+            break;
+        case PowerUpType::Option_Fire:
+            AddOption(optionTemplates.option_Fire);
+            break;
+        case PowerUpType::Option_Railgun:
+            AddOption(optionTemplates.option_Railgun);
+            break;
+        case PowerUpType::Option_Sharp:
+            AddOption(optionTemplates.option_Sharp);
+            break;
+        default:
+            break;
+    }
+    if (player && player->barrier) {
+        player->barrier->maxHP = playerStatus.barrier * kBarrierHPPerLevel;
+        player->barrier->HP = player->barrier->maxHP;
+    }
+    if (player) playerShooters.SetStatus(playerStatus, *player);
+}
+
 void PlayerStatusManager::SetDefaultStatus() {
     FindReferences();
-    if (player) playerShooters.SetStatus(playerStatus, *player);
+    if (!player) return;
+    playerShooters.SetStatus(playerStatus, *player);
+    AddOption(optionTemplates.option_Normal, playerStatus.option_normal);
+    AddOption(optionTemplates.option_Missile, playerStatus.option_missile);
+    AddOption(optionTemplates.option_Laser, playerStatus.option_laser);
+    AddOption(optionTemplates.option_Fire, playerStatus.option_fire);
+    AddOption(optionTemplates.option_Railgun, playerStatus.option_railgun);
+    AddOption(optionTemplates.option_Sharp, playerStatus.option_sharp);
+}
+
+void PlayerStatusManager::hashState(engine::StateHash& hash) const {
+    const PlayerStatus& s = playerStatus;
+    hash.add(s.shotType);
+    for (int32_t counter : {s.shotLine, s.shotWay, s.option_normal, s.option_missile, s.option_laser,
+                            s.option_fire, s.option_railgun, s.option_sharp, s.option_parallel, s.field,
+                            s.homingShot, s.lightning, s.satellite, s.barrier})
+        hash.add(counter);
+    for (bool flag : {s.variable, s.guided, s.lockOn, s.cloneOption, s.powerfulField, s.enhancedOptions,
+                      s.doubleHomingShot, s.explosiveHomingShot, s.highVoltage})
+        hash.add(flag);
+    playerShooters.hashState(hash);
 }
 
 }  // namespace game

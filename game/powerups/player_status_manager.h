@@ -1,21 +1,29 @@
 #pragma once
-// Turns the ship's status (shot type, counters and switches the power-ups raise) into its guns:
-// SetStatus rewrites every gun's fields from the status; the ship asks it to fire each frame
-// the shot input is held. A new run starts from the authored status (SetDefaultStatus).
-// Guns are named by the entities that carry their Shooter.
+// Turns the power-ups a ship has taken into its guns. The status (shot type, counters and
+// switches the power-ups raise) only grows during a run; every power-up rewrites every gun
+// from it (SetStatus), so replaying the collected power-ups in order on a freshly loaded ship
+// rebuilds the same weapons and options. A new run starts from the authored status
+// (SetDefaultStatus).
+//
+// Every frame the manager steers the variable spread, the satellite ring and the lightning
+// guns; the ship asks it to fire (Shot, while the shot input is held), to run the damage
+// field (DamageField) and to switch the hyper mode (SetIsHyper).
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
-#include "game/player/ship_links.h"
+#include "game/powerups/power_up.h"
+#include "game/powerups/shot_type.h"
 
 namespace game {
 
+class Aircraft;
 class GameManager;
+class Option;
 class PlayerController;
-
-enum class ShotType : int32_t { Normal = 0, Sharp = 1, Missile = 2, Laser = 3, Railgun = 4, Fire = 5 };
+class Shooter;
 
 class PlayerStatusManager : public engine::Component {
 public:
@@ -26,66 +34,90 @@ public:
         ShotType shotType = ShotType::Normal;
         int32_t shotLine = 0;  // the shot has shotLine + 2 lines
         int32_t shotWay = 0;   // and shotWay + 1 ways per line
+        // Options of each kind added when the default status is applied.
         int32_t option_normal = 0, option_missile = 0, option_laser = 0, option_fire = 0, option_railgun = 0,
                 option_sharp = 0;
-        int32_t option_parallel = 0;
-        int32_t field = 0;
+        int32_t option_parallel = 0;  // parallel options switched on
+        int32_t field = 0;            // damage-field level
         int32_t homingShot = 0;
-        int32_t lightning = 0;
-        int32_t satellite = 0;
-        int32_t barrier = 0;  // 3 hit points per level
-        bool variable = false;
-        bool guided = false;
-        bool lockOn = false;
-        bool cloneOption = false;
+        int32_t lightning = 0;     // lightning guns switched on
+        int32_t satellite = 0;     // satellite guns switched on
+        int32_t barrier = 0;       // 3 hit points per level
+        bool variable = false;     // the spread follows vertical movement
+        bool guided = false;       // main-shot bullets steer to targets
+        bool lockOn = false;       // parallel options aim at the lock-on target
+        bool cloneOption = false;  // parallel options fire the main shot's bullets
         bool powerfulField = false;
         bool enhancedOptions = false;
-        bool doubleHomingShot = false;
+        bool doubleHomingShot = false;  // four homing bullets a volley instead of two
         bool explosiveHomingShot = false;
-        bool highVoltage = false;
+        bool highVoltage = false;  // stronger lightning
+
+        // What one power-up of `type` changes in the record (nothing else).
+        void PowerUp(PowerUpType type);
         static void describe(engine::Fields<PlayerStatus>& f);
     };
 
     struct PlayerShooters {
-        engine::EntityRef shooter_forward;
-        std::vector<engine::EntityRef> shooters_satellite;
-        std::vector<engine::EntityRef> shooters_field;
-        engine::EntityRef shooter_homingShot;
-        std::vector<engine::EntityRef> shooters_lightning;
-        std::vector<engine::EntityRef> shooters_parallelOptions;
+        engine::Ref<Shooter> shooter_forward;
+        std::vector<engine::Ref<Shooter>> shooters_satellite;  // children of `satelite`
+        std::vector<engine::Ref<Shooter>> shooters_field;      // their count caps the enemies hit at once
+        engine::Ref<Shooter> shooter_homingShot;
+        std::vector<engine::Ref<Shooter>> shooters_lightning;
+        std::vector<engine::Ref<Shooter>> shooters_parallelOptions;
         std::vector<engine::EntityRef> parallelOptions;
-        engine::EntityRef satelite;
+        engine::EntityRef satelite;  // the ring the satellite guns turn with
 
-        // Rewrites the main shot from the status.
+        // Rewrites every gun from the status.
         void SetStatus(const PlayerStatus& status, PlayerController& player);
+        // Once a frame: the variable spread, the satellite ring, the lightning guns' layout.
+        void Update(const PlayerStatus& status, PlayerController& player);
+        // Fires the guns once; each keeps its own rhythm.
         void Shot(const PlayerStatus& status, PlayerController& player);
+        // Fires a field gun at each enemy within the field's reach, as many as there are guns.
+        void DamageField(const PlayerStatus& status, PlayerController& player);
+        // Two extra lines on every gun of the ship and of its options while `value`.
+        void SetIsHyper(PlayerController& player, bool value);
         void SetTargetTags(std::string_view tag);
-        // The main shot's settings for the status; one bullet per line for satellite and
-        // parallel-option guns.
-        static GunSettings MainShot(const PlayerStatus& status, bool sideGun);
+        // The field's reach around the ship for a field level, world units.
+        static float FieldRadius(int32_t field) { return 2.25f + static_cast<float>(field) * 2.25f; }
+        void hashState(engine::StateHash& hash) const;
         static void describe(engine::Fields<PlayerShooters>& f);
 
     private:
-        float defaultShotAngle = 0;  // the main shot's spread as SetStatus left it, degrees
+        std::vector<engine::Ref<Aircraft>> lightningTargets;  // one per lightning gun
+        engine::Vec2 beforeShooterPosition;                   // the forward gun's, the frame before
+        float defaultShotAngle = 0;                           // the spread as SetStatus left it, degrees
+        float shotAngleMultipliar = 1;                        // the variable spread's factor now
+    };
+
+    // The options a shot type leaves behind when another shot replaces it, and those the
+    // option power-ups add.
+    struct OptionTemplates {
+        engine::Ref<Option> option_Normal, option_Missile, option_Laser, option_Fire, option_Railgun,
+            option_Sharp;
+        static void describe(engine::Fields<OptionTemplates>& f);
     };
 
     PlayerStatus playerStatus;
     PlayerShooters playerShooters;
+    OptionTemplates optionTemplates;
     GameManager* gameManager = nullptr;
     engine::Ref<PlayerController> player;
 
-    // The guns from the authored status, for a new run.
+    // Applies one power-up: an old shot becomes an option, the status changes, an option
+    // power-up adds its option, the barrier is refilled, and every gun is rewritten.
+    void PowerUp(const game::PowerUp& powerUp);
+    // The guns from the authored status, and its options.
     void SetDefaultStatus();
 
     void onStarted() override;
+    void onUpdate() override;
+    void hashState(engine::StateHash& hash) const override;
 
 private:
     void FindReferences();
+    void AddOption(const engine::Ref<Option>& optionTemplate, int32_t times = 1);
 };
 
 }  // namespace game
-
-template <>
-struct engine::EnumNames<game::ShotType> {
-    static constexpr const char* names[] = {"Normal", "Sharp", "Missile", "Laser", "Railgun", "Fire"};
-};

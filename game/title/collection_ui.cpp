@@ -2,11 +2,20 @@
 // their icons, and the name and description of the one selected.
 #include "game/core/session.h"
 #include "game/powerups/power_up.h"
-#include "game/title/catalogue.h"
+#include "game/powerups/power_up_manager.h"
 #include "game/title/icon_button.h"
 #include "game/title/title_ui_manager.h"
 
 namespace game {
+
+namespace {
+
+std::vector<const PowerUp*> Catalogue(const TitleManager& titleManager) {
+    const PowerUpManager* manager = titleManager.powerUpManager.get();
+    return manager ? manager->allPowerUps : std::vector<const PowerUp*>{};
+}
+
+}  // namespace
 
 void TitleUIManager::CollectionUI::describe(engine::Fields<CollectionUI>& f) {
     f.field("itemNameText", &CollectionUI::itemNameText);
@@ -17,7 +26,7 @@ void TitleUIManager::CollectionUI::describe(engine::Fields<CollectionUI>& f) {
 
 void TitleUIManager::CollectionUI::Init(TitleManager& titleManager) {
     engine::World& world = titleManager.world();
-    const std::vector<const PowerUp*> all = catalogue::AllPowerUps(world);
+    const std::vector<const PowerUp*> all = Catalogue(titleManager);
     const SaveData& save = Session::Of(world).activeData;
     buttonImages.clear();
     for (size_t i = 0; i < itemButtons.size(); ++i) {
@@ -35,9 +44,9 @@ void TitleUIManager::CollectionUI::Init(TitleManager& titleManager) {
         }
         if (!inCatalogue) continue;
         const PowerUp* p = all[i];
-        bool found = p && catalogue::HasPowerUp(save, p->id);
+        bool found = p && save.HasPowerUp(p->id);
         if (engine::ui::Image* icon = item->icon.get()) {
-            icon->sprite = found ? catalogue::Icon(p) : lockedIcon;
+            icon->sprite = found ? p->icon : lockedIcon;
             icon->setEnabled(icon->sprite != nullptr);
         }
         if (button) button->onClick = [this, p, &world] { SelectPowerUp(p, world); };
@@ -49,16 +58,15 @@ void TitleUIManager::CollectionUI::Init(TitleManager& titleManager) {
 }
 
 void TitleUIManager::CollectionUI::SelectPowerUp(const PowerUp* p, engine::World& world) {
-    bool found = p && catalogue::HasPowerUp(Session::Of(world).activeData, p->id);
-    const Tips* info = found ? catalogue::Info(p) : nullptr;
-    if (itemNameText) itemNameText->text = found ? (info ? info->GetText(world).name : p->id) : "???";
-    if (itemInfoText) itemInfoText->text = found ? (info ? info->GetText(world).info : "") : "????????????";
+    bool found = p && Session::Of(world).activeData.HasPowerUp(p->id);
+    if (itemNameText) itemNameText->text = found ? p->info.GetText(world).name : "???";
+    if (itemInfoText) itemInfoText->text = found ? p->info.GetText(world).info : "????????????";
     selectedPowerUp = p;
 }
 
 void TitleUIManager::CollectionUI::Refresh(TitleManager& titleManager) {
     engine::World& world = titleManager.world();
-    const std::vector<const PowerUp*> all = catalogue::AllPowerUps(world);
+    const std::vector<const PowerUp*> all = Catalogue(titleManager);
     auto* events = engine::ui::EventSystem::current(world);
     engine::Entity* focused = events ? events->selectedEntity() : nullptr;
     for (size_t i = 0; i < buttonImages.size() && i < all.size(); ++i) {

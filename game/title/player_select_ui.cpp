@@ -1,7 +1,7 @@
 // The ship panel: the chosen ship's picture, name, special weapon and description, or how to
 // unlock it.
 #include "game/core/session.h"
-#include "game/title/catalogue.h"
+#include "game/powerups/player_select_manager.h"
 #include "game/title/display_text.h"
 #include "game/title/title_ui_manager.h"
 
@@ -31,16 +31,22 @@ void TitleUIManager::PlayerSelectUI::Refresh(TitleManager& titleManager) {
     const int32_t i = s.selectedPlayer;
     const auto& ships = s.activeData.ships;
     bool unlocked = i >= 0 && static_cast<size_t>(i) < ships.size() && ships[static_cast<size_t>(i)];
-    const Tips* info = unlocked ? catalogue::ShipInfo(world, i) : catalogue::ShipLockedInfo(world, i);
+    const PlayerSelectManager* shipCatalogue = titleManager.playerSelectManager.get();
+    const PlayerData* data = shipCatalogue ? shipCatalogue->GetPlayerData(i) : nullptr;
+    const Tips* info = data ? (unlocked ? &data->info : &data->info_locked) : nullptr;
     if (engine::ui::Image* image = playerImage.get()) {
-        image->sprite = unlocked ? catalogue::ShipSprite(world, i) : lockedIcon;
+        image->sprite = unlocked ? (data ? data->sprite : nullptr) : lockedIcon;
         image->setEnabled(image->sprite != nullptr);  // no white box where a picture is missing
     }
     if (infoText) infoText->text = info ? info->GetText(world).info : "";
-    if (spText) spText->text = unlocked ? "SP: " + catalogue::ShipSPName(world, i) : "????????";
+    if (spText)
+        spText->text = !unlocked
+                           ? "????????"
+                           : "SP: " + SpecialWeapon::GetSPName(data ? data->specialWeapon.type : SPType(-1));
     if (typeText) typeText->text = unlocked ? GetPlayerName(i) : "Locked";
     if (typeNumberText)
-        typeNumberText->text = std::to_string(i + 1) + "/" + std::to_string(catalogue::ShipCount(world));
+        typeNumberText->text = std::to_string(i + 1) + "/" +
+                               std::to_string(shipCatalogue ? shipCatalogue->playerDatas.size() : 0);
     if (gameModeText) gameModeText->text = s.customizedGame ? "Custom" : GameModeName(s.selectedGameMode);
 
     // Of the two buttons only one shows; the focus goes with it, so keys keep a place.

@@ -1,7 +1,8 @@
 #include "game/title/ranking_node.h"
 
 #include "game/core/session.h"
-#include "game/title/catalogue.h"
+#include "game/powerups/player_select_manager.h"
+#include "game/powerups/power_up_manager.h"
 #include "game/title/display_text.h"
 #include "game/title/title_manager.h"
 
@@ -48,7 +49,9 @@ void RankingNode::SetNode(const RankingData& rankingData) {
     if (engine::ui::Image* ship = shipImage.get()) {
         bool shown = rankingData.playerType >= 0;
         ship->entity().setActive(shown);
-        if (shown) ship->sprite = catalogue::ShipSprite(world(), rankingData.playerType);
+        const PlayerSelectManager* ships = titleManager ? titleManager->playerSelectManager.get() : nullptr;
+        const PlayerData* data = shown && ships ? ships->GetPlayerData(rankingData.playerType) : nullptr;
+        ship->sprite = data ? data->sprite : nullptr;
         ship->setEnabled(ship->sprite != nullptr);  // a missing picture draws nothing
     }
     for (size_t i = 0; i < powerUpIcons.size(); ++i) {
@@ -56,7 +59,9 @@ void RankingNode::SetNode(const RankingData& rankingData) {
         if (!icon) continue;
         bool shown = i < rankingData.powerUps.size();
         icon->entity().setActive(shown);
-        if (shown) icon->sprite = catalogue::Icon(catalogue::GetPowerUp(world(), rankingData.powerUps[i]));
+        const PowerUpManager* catalogue = titleManager ? titleManager->powerUpManager.get() : nullptr;
+        const PowerUp* p = shown && catalogue ? catalogue->GetPowerUp(rankingData.powerUps[i]) : nullptr;
+        icon->sprite = p ? p->icon : nullptr;
         icon->setEnabled(icon->sprite != nullptr);  // an id the catalogue lacks shows no picture
     }
 }

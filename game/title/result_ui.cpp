@@ -1,6 +1,6 @@
 // The result panel: the run in memory's score, multiplier, ship, mode, seed and power-ups.
 #include "game/core/session.h"
-#include "game/title/catalogue.h"
+#include "game/powerups/power_up.h"
 #include "game/title/display_text.h"
 #include "game/title/title_ui_manager.h"
 
@@ -28,7 +28,7 @@ void TitleUIManager::ResultUI::SetUI(engine::World& world) {
         if (!icon) continue;
         bool shown = i < run->collectedPowerUpList.size();
         icon->setEnabled(shown);
-        icon->sprite = shown ? catalogue::Icon(run->collectedPowerUpList[i]) : nullptr;
+        icon->sprite = shown && run->collectedPowerUpList[i] ? run->collectedPowerUpList[i]->icon : nullptr;
     }
 }
 

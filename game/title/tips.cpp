@@ -14,10 +14,6 @@ void Tips::describe(engine::Fields<Tips>& f) {
     f.field("text_japanese", &Tips::text_japanese);
 }
 
-const Tips::TextData& Tips::GetText(Language language) const {
-    return language == Language::English ? text_english : text_japanese;
-}
-
 const Tips::TextData& Tips::GetText(const engine::World& world) const {
     return GetText(CurrentLanguage(world));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Texts written in both languages: a name and an information text each. The ships' and
-// power-ups' descriptions use them, and the title's tips and how-to-play pages are Tip assets.
+// A text the player reads in two languages: a name and a description in English and in
+// Japanese. Power-ups, ships and the title's tips carry one each; the title's tips and
+// how-to-play pages are Tip assets, each with its picture.
 #include <string>
 
 #include "engine/render/sprites.h"
@@ -22,8 +23,10 @@ struct Tips {
     TextData text_english;
     TextData text_japanese;
 
-    // English while the language is English, Japanese otherwise.
-    const TextData& GetText(Language language) const;
+    // The English text for English, the Japanese one otherwise (the settings' language).
+    const TextData& GetText(Language language) const {
+        return language == Language::English ? text_english : text_japanese;
+    }
     // In the language of the world's session.
     const TextData& GetText(const engine::World& world) const;
     static void describe(engine::Fields<Tips>& f);

@@ -9,9 +9,10 @@
 #include "game/core/tag_names.h"
 #include "game/persistence/save_data_manager.h"
 #include "game/player/input_assistant.h"
+#include "game/powerups/player_select_manager.h"
+#include "game/powerups/power_up_manager.h"
 #include "game/services/games_service_screen.h"
 #include "game/services/leader_board_manager.h"
-#include "game/title/catalogue.h"
 #include "game/title/key_config_manager.h"
 #include "game/title/settings_manager.h"
 #include "game/title/title_ui_manager.h"
@@ -41,6 +42,8 @@ void TitleManager::PadRankings(SaveData& save) {
 void TitleManager::describe(engine::Fields<TitleManager>& f) {
     f.field("titleUIManager", &TitleManager::titleUIManager);
     f.field("saveDataManager", &TitleManager::saveDataManager);
+    f.field("playerSelectManager", &TitleManager::playerSelectManager);
+    f.field("powerUpManager", &TitleManager::powerUpManager);
     f.field("settingsManager", &TitleManager::settingsManager);
     f.field("leaderboardManager", &TitleManager::leaderboardManager);
     f.field("keyConfigManager", &TitleManager::keyConfigManager);
@@ -147,7 +150,7 @@ void TitleManager::SelectPlayer(int32_t index) {
 }
 
 void TitleManager::MoveSelectPlayer(int32_t value) {
-    int32_t ships = catalogue::ShipCount(world());
+    int32_t ships = playerSelectManager ? static_cast<int32_t>(playerSelectManager->playerDatas.size()) : 0;
     if (ships <= 0) return;
     int32_t& selected = Session::Of(world()).selectedPlayer;
     for (int32_t step = 0; step < (value < 0 ? -value : value); ++step) {

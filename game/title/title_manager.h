@@ -24,6 +24,8 @@ class SettingsManager;
 class LeaderBoardManager;
 class KeyConfigManager;
 class GamesServiceScreen;
+class PlayerSelectManager;
+class PowerUpManager;
 struct SaveData;
 
 class TitleManager : public engine::Component {
@@ -52,8 +54,8 @@ public:
 
     engine::Ref<TitleUIManager> titleUIManager;
     engine::Ref<SaveDataManager> saveDataManager;
-    // The ship catalogue (playerSelectManager) and the power-up catalogue (powerUpManager)
-    // wait for issue 12; catalogue.h answers for them meanwhile.
+    engine::Ref<PlayerSelectManager> playerSelectManager;  // the ships' data
+    engine::Ref<PowerUpManager> powerUpManager;            // the power-up catalogue
     engine::Ref<SettingsManager> settingsManager;
     engine::Ref<LeaderBoardManager> leaderboardManager;
     engine::Ref<KeyConfigManager> keyConfigManager;

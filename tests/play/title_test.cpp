@@ -5,6 +5,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -64,9 +65,15 @@ int headingInk(const Png& png) {
     return ink;
 }
 
+// Runs that look at no picture: Mesa's no-op driver skips the drawing, most of a frame.
+void DrawNothing() {
+    setenv("GALLIUM_NOOP", "true", 1);
+}
+
 }  // namespace
 
 TEST(TitlePlay, FromTheFirstStartToARunAndBackByKeysAlone) {
+    DrawNothing();
     std::string dir = freshDataDir();
     // Touch screen, Start, Normal, take off with the first ship (the screen covers for a
     // second); the stage; pause, down to the title and yes; the result, and back to Home.
@@ -113,8 +120,7 @@ TEST(TitlePlay, FromTheFirstStartToARunAndBackByKeysAlone) {
     std::optional<game::SaveData> save = game::SaveDataFromJson(folder.read("Save Data.json").value_or(""));
     ASSERT_TRUE(save);
     // Left by the pause menu: the run saved no statistics and no ranking entry; every list holds
-    // its three placeholders from the first start. A run that ends in a game over, once
-    // enemies shoot (issue 13), enters both.
+    // its three placeholders from the first start.
     EXPECT_EQ(save->playData, game::PlayData());
     for (const auto* list :
          {&save->rankingDataList_normal, &save->rankingDataList_hard, &save->rankingDataList_endless})
@@ -124,6 +130,49 @@ TEST(TitlePlay, FromTheFirstStartToARunAndBackByKeysAlone) {
     nlohmann::json services = nlohmann::json::parse(folder.read("Services.json").value_or("null"));
     ASSERT_EQ(services["leaderboards"]["leaderboard_normal"].size(), 1u);
     EXPECT_EQ(services["leaderboards"]["leaderboard_normal"][0]["score"], 0);
+}
+
+TEST(TitlePlay, ARunThatEndsInAGameOverIsResultStatisticsAndRanking) {
+    DrawNothing();
+    std::string dir = freshDataDir();
+    // Into stage 1 as before, and then the ship waits under the enemies' fire until its stock is
+    // spent; the result follows the game over's fade, and Escape goes Home.
+    std::string script = keyScript(
+        dir, {{20, "Enter"}, {40, "Enter"}, {60, "Enter"}, {80, "Enter"}, {170, "Space"}, {5500, "Escape"}});
+    auto run = [&](int frames) {
+        return std::async(std::launch::async, [&, frames] {
+            return runGame({"--headless", "--seed", "424242", "--frames", std::to_string(frames), "--input",
+                            script, "--data-dir", dir + "/" + std::to_string(frames)});
+        });
+    };
+    std::future<GameRun> atResult = run(5400), atHome = run(5600);
+    GameRun result = atResult.get();
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_EQ(result.summary["menu"], "Result") << result.summary.dump();
+    int64_t score = result.summary["score"].get<int64_t>();
+    EXPECT_GT(score, 0);
+    EXPECT_TRUE(hasText(result.summary, "Seed 424242"));
+
+    GameRun home = atHome.get();
+    ASSERT_EQ(home.exitCode, 0) << home.output;
+    EXPECT_EQ(home.summary["menu"], "Home");
+    engine::DataFolder folder(dir + "/5600");
+    std::optional<game::SaveData> save = game::SaveDataFromJson(folder.read("Save Data.json").value_or(""));
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->playData.gamePlayedTimes, 1);
+    EXPECT_EQ(save->playData.gameClearedTimes, 0);
+    EXPECT_GT(save->playData.playTime.seconds + save->playData.playTime.minutes * 60, 10);
+    ASSERT_EQ(save->rankingDataList_normal.size(), 3u);
+    EXPECT_EQ(save->rankingDataList_normal[0].score, score);
+    EXPECT_EQ(save->rankingDataList_normal[0].seed, 424242);
+    EXPECT_EQ(save->rankingDataList_normal[0].playerType, 0);
+    EXPECT_EQ(save->rankingDataList_normal[1], game::RankingData());
+    EXPECT_EQ(save->rankingDataList_hard, std::vector<game::RankingData>(3));
+    // Not cleared and short of stage 4: no ship is unlocked.
+    EXPECT_EQ(save->ships, (std::array<bool, 7>{true, false, false, false, false, false, false}));
+    nlohmann::json services = nlohmann::json::parse(folder.read("Services.json").value_or("null"));
+    ASSERT_EQ(services["leaderboards"]["leaderboard_normal"].size(), 1u);
+    EXPECT_EQ(services["leaderboards"]["leaderboard_normal"][0]["score"], score);
 }
 
 namespace {
@@ -152,7 +201,7 @@ const Panel kPanels[] = {
     {"ModeSelect", {"Enter", "Enter"}, {"Choose a mode", "Endless"}, {"モードを選択", "エンドレス"}},
     {"PlayerSelect", {"Enter", "Enter", "Enter"}, {"Choose your ship", "Type-A"}, {"機体を選択", "Type-A"}},
     {"CustomGame", {"Enter", "Down", "Enter"}, {"Custom game", "Seed"}, {"カスタムゲーム", "シード"}},
-    {"HowToPlay", {"Enter", "Right", "Enter"}, {"How to play", "1/7"}, {"遊び方", "1/7"}},
+    {"HowToPlay", {"Enter", "Right", "Enter"}, {"How to play", "1/8"}, {"遊び方", "1/8"}},
     {"Tips", {"Enter", "Right", "Down", "Enter"}, {"Tips", "Graze"}, {"ヒント", "かすり"}},
     {"Collection",
      {"Enter", "Right", "Down", "Down", "Enter"},
@@ -184,6 +233,7 @@ class PanelCaptions : public ::testing::TestWithParam<Panel> {};
 TEST_P(PanelCaptions, ShowAndAreDrawnInBothLanguages) {
     const Panel& p = GetParam();
     SCOPED_TRACE(p.menu);
+    unsetenv("GALLIUM_NOOP");  // these look at the pictures
     std::vector<Png> shots;
     for (game::Language language : {game::Language::English, game::Language::Japanese}) {
         std::string dir = freshDataDir();

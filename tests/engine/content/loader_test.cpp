@@ -8,6 +8,7 @@ namespace {
 
 struct Stats {
     static constexpr const char* kTypeName = "Stats";
+    std::string id;  // given by the loader
     int hp = 1;
     std::string caption;
     static void describe(Fields<Stats>& f) {
@@ -112,6 +113,7 @@ TEST_F(ContentTest, TemplatesLoadWithReferencesAssetsAndInstanceOverrides) {
     ASSERT_NE(gun->stats, nullptr);
     EXPECT_EQ(gun->stats->hp, 3);
     EXPECT_EQ(gun->stats->caption, "小さい");
+    EXPECT_EQ(gun->stats->id, "small");
     EXPECT_EQ(gun->pattern, (std::vector<int>{1, 2, 3}));
 
     Entity* big = content->findTemplate("big_turret");

@@ -97,6 +97,11 @@ TEST_F(FocusTest, SubmitClicksTheFocusedButtonOncePerPress) {
     frame({InputEvent::gamepadConnect(), InputEvent::gamepadDown(GamepadButton::South)});
     frame({InputEvent::gamepadUp(GamepadButton::South)});
     EXPECT_EQ(clicks.size(), 3u);
+    // Where Space is taken (the shot in play), it chooses nothing.
+    events->spaceSubmits = false;
+    key(Key::Space);
+    EXPECT_EQ(clicks.size(), 3u);
+    events->spaceSubmits = true;
 
     // A non-interactable or hidden focused button does not click.
     middle->interactable = false;

@@ -14,6 +14,9 @@ protected:
         EnemyWorld::SetUp();
         ship->sp.maxStock = 3;  // room for charge: a full stock keeps the gauge empty
         ship->sp.stock = 0;
+        // The ship's own frame update also fills the gauge with time; held still here, the
+        // gauge shows the coins' share alone.
+        ship->setEnabled(false);
     }
     Coin& drop(engine::Vec2 where, Kind kind = Kind::S) {
         auto* coin = static_cast<Coin*>(pool->InstantiateCoin(kind));

@@ -2,6 +2,7 @@
 // game's seed, the tips, the collection and a custom game's result.
 #include "tests/game/title/title_world.h"
 
+#include "game/powerups/power_up_manager.h"
 #include "game/title/ranking_node.h"
 #include "game/title/tips.h"
 
@@ -156,13 +157,40 @@ TEST_F(Panels, TipsAndPagesWrapRoundInBothDirections) {
     EXPECT_EQ(get<engine::ui::Image>("Canvas/HowToPlay/Picture").sprite, pages.back()->texture);
 }
 
-TEST_F(Panels, AnUnfoundPowerUpShowsQuestionMarks) {
-    // Waits for issue 12's catalogue: until then every entry is unfound and none is listed.
+TEST_F(Panels, AnUnfoundPowerUpShowsQuestionMarksUntilItIsFound) {
+    const auto& catalogue = title().powerUpManager->allPowerUps;
+    ASSERT_EQ(catalogue.size(), 29u);
+    const PowerUp& first = *catalogue[0];
     title().OpenCollection();
     frame();
     EXPECT_EQ(text("Canvas/Collection/Name"), "???");
     EXPECT_EQ(text("Canvas/Collection/Info"), "????????????");
-    EXPECT_FALSE(at("Canvas/Collection/List/Content/Item0").activeSelf());
+    const char* item0 = "Canvas/Collection/List/Content/Item0/Icon";
+    EXPECT_EQ(get<engine::ui::Image>(item0).sprite, panels().collectionUI.lockedIcon);
+    EXPECT_EQ(events().selectedEntity(), &at("Canvas/Collection/List/Content/Item0"));
+    EXPECT_EQ(panels().collectionUI.SelectedPowerUp(), &first);
+
+    // Found in a run: the next opening shows its icon, name and description.
+    session.activeData.collectionList.emplace_back(first.id, true);
+    title().OpenHelp();
+    title().OpenCollection();
+    frame();
+    EXPECT_EQ(get<engine::ui::Image>(item0).sprite, first.icon);
+    EXPECT_EQ(text("Canvas/Collection/Name"), first.info.text_english.name);
+    EXPECT_EQ(text("Canvas/Collection/Info"), first.info.text_english.info);
+
+    // Keys move the selection down the list, and the highlight follows.
+    press(Key::Down);
+    frame();
+    EXPECT_EQ(panels().collectionUI.SelectedPowerUp(), catalogue[1]);
+    EXPECT_EQ(get<engine::ui::Image>("Canvas/Collection/List/Content/Item1/Selected").color.a, 1);
+    EXPECT_EQ(get<engine::ui::Image>("Canvas/Collection/List/Content/Item0/Selected").color.a, 0);
+    EXPECT_EQ(text("Canvas/Collection/Name"), "???");
+    // Far down the list, the focused entry comes to the top of the view.
+    for (int i = 0; i < 10; ++i) press(Key::Down);
+    engine::Rect view = get<engine::ui::RectTransform>("Canvas/Collection/List").rect();
+    engine::Rect row = get<engine::ui::RectTransform>("Canvas/Collection/List/Content/Item11").rect();
+    EXPECT_NEAR(row.y + row.height, view.y + view.height, 1);
 }
 
 TEST_F(Panels, ACustomGamesResultNamesItsModeCustom) {

@@ -42,6 +42,7 @@ protected:
         engine::registerRenderContent(registry, atlas, assets);
         content = std::make_unique<engine::Content>(world, registry, assets);
         content->loadFolder(QV_SOURCE_CONTENT_DIR);
+        world.setService(&assets);
         world.setService(&session);
         world.setService(&temp.folder);
         world.setService(&input);

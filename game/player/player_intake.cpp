@@ -1,0 +1,41 @@
+// What the ship takes in: power-ups from pickups (and the sandbox), and the options its
+// status adds.
+#include "engine/render/components.h"
+#include "game/core/session.h"
+#include "game/player/option.h"
+#include "game/player/player_controller.h"
+#include "game/powerups/player_status_manager.h"
+#include "game/powerups/power_up.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kOptionSpacing = 3.5f;  // world units of trail between options
+constexpr float kPowerUpVolume = 0.25f;
+
+}  // namespace
+
+void PlayerController::PowerUp(const game::PowerUp& powerUp) {
+    if (RunData* run = Session::Of(world()).activeRunData.get())
+        run->collectedPowerUpList.push_back(&powerUp);
+    if (PlayerStatusManager* status = playerStatusManager.get()) status->PowerUp(powerUp);
+    ShipLinks::SpawnEffect(world(), powerUpEffect, transform().position());
+    ShipLinks::PlaySE(entity(), powerUpSound, kPowerUpVolume);
+}
+
+Option* PlayerController::AddOption(const Option& optionTemplate) {
+    engine::Entity& clone = world().clone(optionTemplate.entity(), transform().position());
+    Option* option = clone.getComponent<Option>();
+    if (!option) {
+        world().destroy(clone);
+        return nullptr;
+    }
+    options.emplace_back(option);
+    option->SetInterval(kOptionSpacing * static_cast<float>(options.size()));
+    // Options of a ship not yet in play wait with it; its revival brings them out.
+    if (!entity().activeInHierarchy()) clone.setActive(false);
+    return option;
+}
+
+}  // namespace game
