@@ -141,6 +141,13 @@ void GamesServiceScreen::Refresh() {
 
 void GamesServiceScreen::onUpdate() {
     if (page == Page::None) return;
+    // The keys stay with the screen: the title's widgets behind it never get the focus.
+    if (auto* events = engine::ui::EventSystem::current(world())) {
+        engine::ui::Selectable* focused = events->selected();
+        bool own = focused && (focused == closeButton.get() || focused == previousButton.get() ||
+                               focused == nextButton.get());
+        if (!own && closeButton) events->setSelected(closeButton.get());
+    }
     const InputAssistant input(world());
     if (input.WasBackButtonPressedThisFrame()) {
         Close();

@@ -59,6 +59,14 @@ TEST_F(ServiceScreens, LeaderboardsShowEachBoardsScoresBestFirstAndBackCloses) {
     press(Key::Right);
     EXPECT_EQ(shownRows(), (std::vector<std::string>{"No scores yet"}));
     EXPECT_EQ(title().selectedMenu, Menu::RankingSelect);  // the title takes no keys meanwhile
+    // A click takes the focus away; the keys still work the screen, not the title behind it.
+    frame({engine::InputEvent::mouseMove({270, 480}), engine::InputEvent::mouseDown(0)});
+    frame({engine::InputEvent::mouseUp(0)});
+    press(Key::Enter);
+    EXPECT_FALSE(screen->IsShowing());  // Enter on its close button
+    EXPECT_EQ(title().selectedMenu, Menu::RankingSelect);
+    get<engine::ui::Button>("Canvas/RankingSelect/Column/Leaderboards").click();
+    frame();
 
     press(Key::Escape);
     EXPECT_FALSE(screen->IsShowing());
