@@ -38,6 +38,7 @@ void BM_RenderMusic(benchmark::State& state, const char* id) {
     state.counters["music_seconds"] = seconds;
 }
 BENCHMARK_CAPTURE(BM_RenderMusic, title, "title")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RenderMusic, stage, "stage")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderMusic, stage1, "stage1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderMusic, stage6, "stage6")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,6 +26,14 @@
 #include "game/powerups/power_up_item.h"
 #include "game/powerups/power_up_manager.h"
 #include "game/powerups/power_up_selector.h"
+#include "game/presentation/audio_manager.h"
+#include "game/presentation/background_object.h"
+#include "game/presentation/bgm_loader.h"
+#include "game/presentation/camera_effect.h"
+#include "game/presentation/camera_effect_manager.h"
+#include "game/presentation/debug_log_panel.h"
+#include "game/presentation/screen_size_fitter.h"
+#include "game/presentation/shadow_effect.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/laser.h"
@@ -38,6 +46,7 @@
 #include "game/sandbox/turret_respawner.h"
 #include "game/services/games_service_screen.h"
 #include "game/services/leader_board_manager.h"
+#include "game/services/share_manager.h"
 #include "game/title/button_sound_manager.h"
 #include "game/title/icon_button.h"
 #include "game/title/input_state_manager.h"
@@ -92,6 +101,16 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<Turret>();
     registry.component<TurretRespawner>();
     registry.component<SandboxLoadout>();
+    registry.component<AudioManager>();
+    registry.component<BGMLoader>();
+    registry.component<CameraEffectManager>();
+    registry.component<CameraEffect>();
+    registry.component<ScreenSizeFitter>();
+    registry.component<BackgroundObject>();
+    registry.component<BackgroundManager>();
+    registry.component<ShadowEffect>();
+    registry.component<DebugLogPanel>();
+    registry.component<ShareManager>();
     // The title, the HUD and the widgets they are made of.
     registry.asset<Tip>();
     registry.component<TitleManager>();

@@ -3,10 +3,12 @@
 //
 // Format: every clip and the mixer run at kSampleRate (44.1 kHz), 16-bit signed, stereo. The mixer
 // asks SDL for exactly that format and lets SDL convert its output for the hardware, so a clip is
-// made in the mixer's format once, at load, and never converted again.
+// made in the mixer's format once, when it is rendered, and never converted again.
 //
 // A machine without a sound device gets a silent AudioDevice (one line on the log, nothing fails);
-// headless runs and tests use SDL's dummy driver (SDL_AUDIODRIVER=dummy) through the same code.
+// headless runs and tests use SDL's dummy driver (SDL_AUDIODRIVER=dummy) through the same code,
+// except that music nobody hears is not synthesised. SDL's disk driver (SDL_AUDIODRIVER=disk,
+// SDL_DISKAUDIOFILE=path) writes what is played to a file, in real time.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,6 +58,38 @@ private:
     Mix_Chunk* chunk_ = nullptr;  // owns its buffer; freed through the mixer
 };
 
+// A piece of music read from its recipe at load and synthesised only when asked: prepare()
+// starts a worker thread and clip() hands the clip over once it is done, so no start waits for
+// music (a minute of it takes tens of milliseconds to render). const throughout: content
+// refers to tracks as `const MusicTrack*`, and the rendered clip is a cache of the recipe.
+// Destroying the track (with its library) cancels and joins a worker that still runs.
+class MusicTrack {
+public:
+    explicit MusicTrack(MusicRecipe recipe);
+    ~MusicTrack();
+    MusicTrack(const MusicTrack&) = delete;
+    MusicTrack& operator=(const MusicTrack&) = delete;
+
+    const std::string& id() const;
+    // One loop of the piece, from its recipe: known before it is rendered.
+    float seconds() const;
+
+    // Starts rendering on a worker thread unless it is rendered or rendering; cheap then.
+    void prepare() const;
+    // The rendered clip, or nullptr while it is not ready; never waits. Call from the thread
+    // that owns the library (the main thread).
+    const AudioClip* clip() const;
+    // The rendered clip, rendering it on this thread (or waiting for the worker) if need be.
+    const AudioClip& wait() const;
+    // Frees the rendered clip (a worker still rendering is cancelled); the next prepare()
+    // renders it again. Nothing may be playing the clip.
+    void release() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // Level of what the mixer sent to the device, after every source.
 struct OutputLevel {
     float rms = 0;                  // of the most recent mixed buffer, 0..1 of full scale
@@ -83,6 +117,9 @@ public:
 
     // False for a silent device: sources accept every call and play nothing.
     bool isOpen() const { return open_; }
+    // Open on a driver someone hears: not SDL's dummy driver, which mixes for nobody (headless
+    // runs). Music is synthesised only for an audible device.
+    bool audible() const { return open_ && !dummy_; }
     OutputLevel outputLevel() const;
     // Called on the audio thread with each mixed buffer (interleaved stereo); keep it short.
     // An empty function removes the observer.
@@ -97,6 +134,7 @@ private:
 
     AudioDeviceDef def_;
     bool open_ = false;
+    bool dummy_ = false;
     bool ownsSdlAudio_ = false;
     std::vector<bool> channelTaken_;
     std::unique_ptr<Meter> meter_;
@@ -167,35 +205,49 @@ private:
     SoundSource source_;
 };
 
-// Every clip of the game by id, rendered from recipe files at load. Content refers to sounds by id.
+// Every sound of the game by id: effects rendered from their recipes at load, music read at load
+// and rendered when first needed (MusicTrack). Content refers to both by id.
 class AudioLibrary {
 public:
-    // Renders a recipe document: {"sounds": {id: recipe, ...}, "music": {id: recipe, ...}}, either part
-    // optional. Throws std::runtime_error naming the recipe and field, or a duplicate id.
-    std::vector<const AudioClip*> addRecipes(const nlohmann::json& document);
+    struct Added {
+        std::vector<const AudioClip*> sounds;
+        std::vector<const MusicTrack*> music;
+    };
+    // Reads a recipe document: {"sounds": {id: recipe, ...}, "music": {id: recipe, ...}}, either
+    // part optional. Throws std::runtime_error naming the recipe and field, or a duplicate id
+    // (ids are unique across effects and music).
+    Added addRecipes(const nlohmann::json& document);
     const AudioClip& add(AudioClip clip);
+    const MusicTrack& add(MusicRecipe recipe);
 
     // nullptr for an unknown id.
     const AudioClip* find(std::string_view id) const;
-    bool contains(std::string_view id) const { return find(id) != nullptr; }
-    std::size_t size() const { return clips_.size(); }
+    const MusicTrack* findMusic(std::string_view id) const;
+    bool contains(std::string_view id) const { return find(id) || findMusic(id); }
+    std::size_t size() const { return clips_.size() + music_.size(); }
 
 private:
+    void claim(const std::string& id) const;  // throws for an id already defined
     std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips_;
+    std::unordered_map<std::string, std::unique_ptr<MusicTrack>> music_;
 };
 
-// Content's "sound" folder: every recipe document there becomes clips in `library`, which fields of type
-// `const AudioClip*` name by id; and the AudioSource component. The library must outlive `assets`.
+// Content's "sound" folder: every recipe document there becomes clips and music tracks in `library`,
+// which fields of type `const AudioClip*` and `const MusicTrack*` name by id; and the AudioSource
+// component. The library must outlive `assets`.
 void registerAudioContent(ContentRegistry& registry, AudioLibrary& library, Assets& assets);
 
 // A sound source on an entity. It plays through the world's AudioDevice service (none: silence).
 // The device must outlive the world's entities. Disabling the component stops what it plays.
+// With `music` set, Play() asks for the track and starts it in the first late update in which it
+// is rendered, paused if Pause() came meanwhile; on a device nobody hears it plays nothing.
 class AudioSource : public Component {
 public:
     static constexpr const char* kTypeName = "AudioSource";
 
-    const AudioClip* clip = nullptr;  // the main clip, by sound id in content
-    float volume = 1;                 // 0..1; read again every frame, so fades just set it
+    const AudioClip* clip = nullptr;    // the main clip, by sound id in content
+    const MusicTrack* music = nullptr;  // by music id; when set it plays instead of `clip`
+    float volume = 1;                   // 0..1; read again every frame, so fades just set it
     bool loop = false;
     bool playOnStart = false;
     int oneShotVoices = 8;  // overlapping one-shots; the oldest is cut when all are busy
@@ -212,6 +264,10 @@ public:
     void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1);
     // The main clip is playing and not paused.
     bool isPlaying() const { return source_ && source_->isPlaying(); }
+    // Play() was asked for `music`, which is still being rendered.
+    bool waitingForMusic() const { return waiting_ != nullptr; }
+    // Pause() came last: no UnPause(), Play() or Stop() since.
+    bool isPaused() const { return paused_; }
 
     void onStarted() override;
     void onLateUpdate() override;
@@ -219,7 +275,10 @@ public:
 
 private:
     SoundSource* source();
+    void startMain(const AudioClip& main);
     std::unique_ptr<SoundSource> source_;
+    const MusicTrack* waiting_ = nullptr;  // asked for and not rendered yet
+    bool paused_ = false;
 };
 
 }  // namespace engine

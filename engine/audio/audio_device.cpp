@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <string_view>
 
 #include "engine/audio/audio.h"
 #include "engine/io/log.h"
@@ -52,6 +53,8 @@ AudioDevice::AudioDevice(AudioDeviceDef def) : def_(std::move(def)), meter_(std:
         return;
     }
     open_ = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    dummy_ = driver && std::string_view(driver) == "dummy";
     // Every channel belongs to a source, which picks its own; nothing plays on "any free channel".
     Mix_AllocateChannels(def_.channels);
     channelTaken_.assign(std::size_t(def_.channels), false);

@@ -6,7 +6,13 @@
 
 namespace engine {
 
-std::vector<float> renderMusic(const MusicRecipe& recipe) {
+double MusicRecipe::seconds() const {
+    long steps = 0;
+    for (int index : order) steps += patterns.at(std::size_t(index)).steps;
+    return double(steps) * stepSeconds();
+}
+
+std::vector<float> renderMusic(const MusicRecipe& recipe, const std::atomic<bool>* cancel) {
     const double framesPerStep = recipe.stepSeconds() * kSampleRate;
     // Rounded from the piece's start, not per step, so long pieces keep time.
     auto frameAt = [framesPerStep](long step) {
@@ -22,6 +28,7 @@ std::vector<float> renderMusic(const MusicRecipe& recipe) {
     std::uint32_t noteCount = 0;
     long patternStart = 0;
     for (int index : recipe.order) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) break;
         const MusicPattern& pattern = recipe.patterns.at(std::size_t(index));
         for (std::size_t c = 0; c < pattern.channels.size(); ++c) {
             const MusicChannel& channel = recipe.channels.at(c);

@@ -1,7 +1,8 @@
 #pragma once
-// The synthesiser: sound and music recipes (format in engine/audio/recipes.md) rendered to PCM at
-// load. Output is float in -1..1 at kSampleRate frames per second; rendering is deterministic, since
-// noise draws from a generator seeded by the recipe.
+// The synthesiser: sound and music recipes (format in engine/audio/recipes.md) rendered to PCM
+// (effects at load, music when first asked for). Output is float in -1..1 at kSampleRate frames
+// per second; rendering is deterministic, since noise draws from a generator seeded by the recipe.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,6 +82,8 @@ struct MusicRecipe {
     std::vector<int> order;  // indices into patterns, played in turn
 
     double stepSeconds() const { return 60.0 / (double(bpm) * stepsPerBeat); }
+    // Seconds of every pattern of `order` in turn: the length of one loop.
+    double seconds() const;
 };
 
 // Mono samples of one held note of `tone`: `held` seconds, then the envelope's release.
@@ -91,8 +94,9 @@ std::vector<float> renderTone(const Tone& tone, float frequency, float held, std
 // Mono samples of a sound effect.
 std::vector<float> renderSound(const SoundRecipe& recipe);
 
-// Interleaved stereo samples of a whole piece, every pattern of `order` in turn.
-std::vector<float> renderMusic(const MusicRecipe& recipe);
+// Interleaved stereo samples of a whole piece, every pattern of `order` in turn. When `cancel`
+// is set (by another thread) the rendering stops at the next pattern and what was made returns.
+std::vector<float> renderMusic(const MusicRecipe& recipe, const std::atomic<bool>* cancel = nullptr);
 
 // Recipe readers. A bad recipe throws std::runtime_error naming the recipe and the field, as in
 // "sound 'coin': envelope.attack: expected a number >= 0".

@@ -37,6 +37,7 @@ public:
     Vec2 position;
     Rect viewportRect;             // normalised window rectangle the view is drawn into
     Color background{0, 0, 0, 1};  // what the view is cleared to
+    Color barColor{0, 0, 0, 1};    // the window outside viewportRect (the letterbox bars)
 
     // The window's size in pixels; the renderer sets it every frame.
     void setScreenSize(int widthPixels, int heightPixels);

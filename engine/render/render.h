@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/render/camera.h"
 #include "engine/render/components.h"
@@ -133,6 +134,17 @@ public:
     Image readPixels() const;
     // Writes the last rendered frame as PNG; false (with the reason in `error`) on failure.
     bool capturePng(const std::string& path, std::string* error = nullptr) const;
+    // Writes the next rendered frame as PNG at `path`, at the end of that render(); a path that
+    // cannot be written is dropped (the file never appears).
+    void captureNextFrame(std::string path) { pendingCaptures_.push_back(std::move(path)); }
+    bool capturePending() const { return !pendingCaptures_.empty(); }
+    // The system clipboard's text (SDL's own store where the video driver has none); false
+    // when SDL refuses it.
+    bool copyToClipboard(const std::string& text);
+
+    // The width / height the view is letterboxed to (WindowDef::designAspect until set).
+    void setDesignAspect(float aspect) { def_.designAspect = aspect; }
+    float designAspect() const { return def_.designAspect; }
 
     void toggleFullscreen();
     bool fullscreen() const;
@@ -159,6 +171,7 @@ private:
     FrameStats stats_;
     ScreenGeometry geometry_;
     std::optional<ScreenGeometry> pinned_;
+    std::vector<std::string> pendingCaptures_;
     std::unique_ptr<Gpu> gpu_;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/render/gl.h"
 #include "engine/render/gpu.h"
@@ -287,10 +288,11 @@ void Renderer::render(float timeSeconds) {
 
     GLuint bloomTexture = post_.bloom.enabled ? g.bloom(post_.bloom) : g.black;
 
-    // Composite into the letterboxed area of the frame; bars stay black.
+    // Composite into the letterboxed area of the frame; the bars keep their own colour.
     g.frame.ensure(gl, w, h, false);
     g.bindTarget(g.frame);
-    gl.ClearColor(0, 0, 0, 1);
+    const Color bars = camera_.barColor;
+    gl.ClearColor(bars.r, bars.g, bars.b, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT);
     bool material = post_.materialEnabled && g.materialProgram;
     if (material) {
@@ -323,6 +325,7 @@ void Renderer::render(float timeSeconds) {
     world_.clear();
     interface_.clear();
     g.fades.clear();
+    for (const std::string& path : std::exchange(pendingCaptures_, {})) capturePng(path);
 }
 
 void Renderer::present() {
@@ -343,6 +346,10 @@ Image Renderer::readPixels() const {
         std::copy_n(&rows[size_t(img.height - 1 - y) * stride], stride, img.pixel(0, y));
     for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
     return img;
+}
+
+bool Renderer::copyToClipboard(const std::string& text) {
+    return gpu_->window.setClipboardText(text);
 }
 
 void Renderer::toggleFullscreen() {

@@ -79,6 +79,10 @@ void Window::drawableSize(int& w, int& h) const {
 
 void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
 
+bool Window::setClipboardText(const std::string& text) {
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
 void Window::setFullscreen(bool on) {
     if (on && !fullscreen_) windowed_ = placement();
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;

@@ -2,6 +2,8 @@
 // The SDL window and its OpenGL 3.3 core context; offscreen (EGL) when headless.
 #include <SDL2/SDL_video.h>
 
+#include <string>
+
 #include "engine/render/render.h"
 
 namespace engine {
@@ -17,6 +19,7 @@ public:
     void drawableSize(int& w, int& h) const;
     void windowSize(int& w, int& h) const;
     void setFullscreen(bool on);
+    bool setClipboardText(const std::string& text);
     bool fullscreen() const { return fullscreen_; }
     WindowPlacement placement() const;
     bool vsync() const { return vsync_; }

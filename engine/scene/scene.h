@@ -158,6 +158,13 @@ public:
     // Adds what changes in play and decides how it goes on (hit points, counters, timers) to
     // the state hash, in a fixed order. The entity's placement is hashed by the world.
     virtual void hashState(StateHash&) const {}
+    // What the state hash makes of this component. Most decide play. Presentation (the camera's
+    // look, an after-image) never does: the hash leaves the component out, with its sequences
+    // and scheduled calls, and an entity with nothing but presentation. Scenery leaves out its
+    // whole entity and everything under it, drawing and sound included (scrolling backgrounds,
+    // the music and its sources): keep a scenery component on an entity of its own.
+    enum class HashRole { Play, Presentation, Scenery };
+    virtual HashRole hashRole() const { return HashRole::Play; }
 
     Entity& entity() const { return *entity_; }
     Transform& transform() const;

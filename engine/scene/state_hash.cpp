@@ -18,14 +18,48 @@ uint64_t scramble(uint64_t z) {
     return z ^ (z >> 31);
 }
 
+// Scenery holds it, or every component it has only presents.
+bool isScenery(const Entity& e) {
+    bool plays = false;
+    for (const auto& c : e.components()) {
+        if (c->hashRole() == Component::HashRole::Scenery) return true;
+        plays |= c->hashRole() == Component::HashRole::Play;
+    }
+    return !plays && !e.components().empty();
+}
+
+size_t subtreeSize(const Entity& e) {
+    size_t n = 1;
+    for (const Transform* child : e.transform().children()) n += subtreeSize(child->entity());
+    return n;
+}
+
+// Live entities that the hash leaves out: scenery and everything under it, active or not.
+size_t sceneryCount(const Entity& e) {
+    if (isScenery(e)) return subtreeSize(e);
+    size_t n = 0;
+    for (const Transform* child : e.transform().children()) n += sceneryCount(child->entity());
+    return n;
+}
+
+// Timers of a component count when it decides play and no scenery holds it.
+bool ownedByPlay(const Component* owner) {
+    if (!owner) return true;
+    if (owner->hashRole() != Component::HashRole::Play) return false;
+    for (const Transform* t = &owner->transform(); t; t = t->parent())
+        if (isScenery(t->entity())) return false;
+    return true;
+}
+
 void hashEntity(const Entity& e, StateHash& hash) {
-    if (!e.activeInHierarchy()) return;
+    if (!e.activeInHierarchy() || isScenery(e)) return;
     const Transform& t = e.transform();
     hash.add(e.layer());
     hash.add(t.localPosition());
     hash.add(t.localRotation());
     hash.add(t.localScale());
     for (const auto& c : e.components()) {
+        if (c->hashRole() != Component::HashRole::Play) continue;
         hash.add(c->enabled());
         c->hashState(hash);
     }
@@ -76,19 +110,23 @@ void hashWorld(const World& world, StateHash& hash) {
     // Timers the world keeps for components: calls by name and waiting sequences.
     World::Internals& in = const_cast<World&>(world).internals();
     for (const ScheduledCall& call : in.calls) {
-        if (call.cancelled) continue;
+        if (call.cancelled || !ownedByPlay(call.owner)) continue;
         hash.add(call.name);
         hash.add(call.due);
     }
     for (const auto& s : in.sequences) {
-        if (s->done || s->cancelled) continue;
+        if (s->done || s->cancelled || !ownedByPlay(s->owner)) continue;
         hash.add(s->name);
         hash.add(s->wait);
         hash.add(s->wakeTime);
     }
 
-    hash.add(world.entityCount());
-    for (const Entity* root : world.roots()) hashEntity(*root, hash);
+    // The entities of play: neither stored templates (what content holds is not play) nor scenery.
+    const std::vector<Entity*> roots = world.roots();
+    size_t entities = 0;
+    for (const Entity* root : roots) entities += subtreeSize(*root) - sceneryCount(*root);
+    hash.add(entities);
+    for (const Entity* root : roots) hashEntity(*root, hash);
 }
 
 }  // namespace engine

@@ -5,8 +5,10 @@
 // gives a different hash.
 //
 // hashWorld() adds the world's part: the clock, the physics time owed, the generator, the
-// scheduled calls and waiting sequences, and every active entity in slot order with its
-// placement and what each of its components adds in Component::hashState.
+// scheduled calls and waiting sequences, the number of entities in the scene (stored templates
+// not counted), and every active entity in slot order with its placement and what each of its
+// components adds in Component::hashState. Presentation and scenery (Component::hashRole) are
+// left out, so sound and looks never change the hash.
 #include <concepts>
 #include <cstdint>
 #include <string>

@@ -19,6 +19,8 @@
 #include "game/powerups/player_select_manager.h"
 #include "game/powerups/power_up.h"
 #include "game/powerups/power_up_manager.h"
+#include "game/presentation/audio_manager.h"
+#include "game/presentation/camera_effect_manager.h"
 #include "game/projectiles/object_pool.h"
 #include "game/services/leader_board_manager.h"
 
@@ -94,7 +96,9 @@ void GameManager::DebugOptions::describe(engine::Fields<DebugOptions>& f) {
 
 void GameManager::describe(engine::Fields<GameManager>& f) {
     f.field("debugOptions", &GameManager::debugOptions);
+    f.field("audioManager", &GameManager::audioManager);
     f.field("scoreManager", &GameManager::scoreManager);
+    f.field("cameraEffectManager", &GameManager::cameraEffectManager);
     f.field("saveDataManager", &GameManager::saveDataManager);
     f.field("uiManager", &GameManager::uiManager);
     f.field("leaderboardManager", &GameManager::leaderboardManager);

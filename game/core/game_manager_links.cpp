@@ -10,6 +10,8 @@
 #include "game/powerups/player_select_manager.h"
 #include "game/powerups/player_status_manager.h"
 #include "game/powerups/power_up_manager.h"
+#include "game/presentation/audio_manager.h"
+#include "game/presentation/camera_effect_manager.h"
 
 namespace game {
 
@@ -69,11 +71,19 @@ void GameManager::ReapplyPowerUps() {
     for (const PowerUp* p : run->collectedPowerUpList)
         if (p) status->PowerUp(*p);
 }
-// audioManager: PlayBGM, StopBGM (a fade-out over `seconds`), PauseBGM, ResumeBGM.
-void GameManager::PlayBGM(int32_t) {}
-void GameManager::StopBGM(float) {}
-void GameManager::PauseBGM() {}
-void GameManager::ResumeBGM() {}
+void GameManager::PlayBGM(int32_t index) {
+    if (audioManager) audioManager->PlayBGM(index);
+}
+// A fade-out over `seconds` of scaled time.
+void GameManager::StopBGM(float seconds) {
+    if (audioManager) audioManager->StopBGM(seconds);
+}
+void GameManager::PauseBGM() {
+    if (audioManager) audioManager->PauseBGM();
+}
+void GameManager::ResumeBGM() {
+    if (audioManager) audioManager->ResumeBGM();
+}
 // Keyboard and gamepad focus for the panel of that state.
 void GameManager::SelectFirstButton(State forState) {
     if (uiManager) uiManager->firstButtons.SelectFirstButton(forState, world());
@@ -83,9 +93,14 @@ void GameManager::ClearWidgetFocus() {
     if (auto* events = engine::ui::EventSystem::current(world())) events->clearSelected();
 }
 
-// cameraEffectManager's ChangeStage(from, to, seconds), awaited to its end.
-engine::Sequence GameManager::ChangeStage(int32_t, int32_t, float) {
-    co_return;
+// The camera manager blends the stages' looks over `seconds` while the controller counts the
+// same frames itself: the transition lasts as long whether the looks are shown or not, so
+// drawing never changes play.
+engine::Sequence GameManager::ChangeStage(int32_t from, int32_t to, float seconds) {
+    if (CameraEffectManager* camera = cameraEffectManager.get())
+        camera->startSequence("ChangeStage", camera->ChangeStage(from, to, seconds));
+    for (float counter = 0; counter < seconds; counter += world().clock().frameDeltaTime)
+        co_await engine::NextFrame();
 }
 
 }  // namespace game

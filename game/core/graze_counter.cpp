@@ -1,5 +1,6 @@
 #include "game/core/graze_counter.h"
 
+#include "engine/audio/audio.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
@@ -8,12 +9,15 @@
 #include "game/player/player_controller.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
+#include "game/projectiles/run_link.h"
 
 namespace game {
 
 void GrazeCounter::describe(engine::Fields<GrazeCounter>& f) {
     f.field("range", &GrazeCounter::range);
     f.field("grazeEffect", &GrazeCounter::grazeEffect);
+    f.field("grazeSound", &GrazeCounter::grazeSound);
+    f.field("grazeSoundVolume", &GrazeCounter::grazeSoundVolume);
 }
 
 void GrazeCounter::onStarted() {
@@ -23,13 +27,19 @@ void GrazeCounter::onStarted() {
 void GrazeCounter::onUpdate() {
     timer += world().clock().frameDeltaTime;
     if (!(timer > kInterval)) return;
+    bool grazed = false;
     if (const engine::PhysicsWorld* physics = world().service<engine::PhysicsWorld>())
         for (engine::Collider* c : physics->overlapCircle(transform().position().xy(), range)) {
             if (!c->entity().compareTag(TagNames::Bullet)) continue;
             // Pooled bullets serve both sides; only those flying at the ship count.
             const Bullet* bullet = c->entity().getComponent<Bullet>();
-            if (bullet && bullet->TargetTag == TagNames::Player) Graze(c->entity());
+            if (bullet && bullet->TargetTag == TagNames::Player) {
+                Graze(c->entity());
+                grazed = true;
+            }
         }
+    // One sound a check, however many bullets: a crowd of them must not drown the channel.
+    if (grazed) RunLink::PlayExplosionSE(gameManager.get(), grazeSound, grazeSoundVolume);
     timer -= kInterval;
 }
 

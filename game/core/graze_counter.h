@@ -2,11 +2,16 @@
 // Rewards flying close to enemy bullets: every 0.05 s of scaled time (at most once a
 // frame) each enemy bullet within `range` of the counter gives 10 points, unmultiplied,
 // and 0.1 multiplier (and 0.05 of an Overdrive special weapon's gauge). A bullet counts again
-// at every check while it stays inside.
+// at every check while it stays inside. A check that finds any plays `grazeSound` once, on the
+// audio manager's Explosion channel.
 #include <cstdint>
 
 #include "engine/scene/scene.h"
 #include "game/projectiles/object_pool.h"
+
+namespace engine {
+class AudioClip;
+}
 
 namespace game {
 
@@ -19,6 +24,8 @@ public:
 
     float range = 0;  // world units around the counter
     ObjectPool::EffectType grazeEffect = ObjectPool::EffectType::None;
+    const engine::AudioClip* grazeSound = nullptr;
+    float grazeSoundVolume = 0.5f;  // factor on the effect channel's volume
 
     void onStarted() override;
     void onUpdate() override;

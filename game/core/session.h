@@ -15,6 +15,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/run_data.h"
 #include "game/persistence/save_data.h"
+#include "game/presentation/screen_size_fitter.h"
 #include "game/services/local_games_service.h"
 #include "game/services/review_client.h"
 
@@ -23,6 +24,8 @@ class StateHash;
 }
 
 namespace game {
+
+class BGMLoader;
 
 class Session {
 public:
@@ -66,6 +69,10 @@ public:
     bool titleInit = false;
     // How the player drives the menus (InputStateManager::State: 0 keyboard, 1 mouse, 2 gamepad).
     int32_t inputState = 0;
+
+    // ---- Presentation, for the program's whole run (never hashed, never saved) ----
+    engine::Ref<BGMLoader> bgmLoader;  // the music holder kept across scene loads
+    ScreenSizeFitter::Quality quality = ScreenSizeFitter::Quality::Medium;
 
     // ---- The service clients ----
     LocalGamesService gamesService;

@@ -12,6 +12,7 @@
 #include "game/enemies/normal_enemy.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/rotate_manager.h"
+#include "game/projectiles/run_link.h"
 #include "game/projectiles/shooter.h"
 
 namespace game {
@@ -201,8 +202,7 @@ engine::Sequence BossController::ChangeState(int32_t newState, float delay) {
                     if (Effect* blast = pool->InstantiateEffect(bombEffect))
                         blast->transform().setPosition(transform().position());
             }
-            // bombSound, on the Explosion channel at 0.3 of its volume, waits for the
-            // AudioManager (issue 15).
+            RunLink::PlayExplosionSE(gameManager, bombSound, 0.3f);
         }
         StopShooters(wave.shooters);
         if (aircraft)

@@ -24,8 +24,7 @@ float Coin::ItemRecovaryRate(const Session& session) {
 void Coin::GetItem() {
     ScoreManager* score = gameManager ? gameManager->scoreManager.get() : nullptr;
     if (score) score->AddCoin(value);
-    // collectSound, on the Coin channel at 0.33 of its volume, waits for the AudioManager
-    // (issue 15).
+    RunLink::PlayCoinSE(gameManager, collectSound);
     if (score) score->AddScore(value * kPointsPerCoin, true);
     if (player && player->sp.type != PlayerController::SPType::Overdrive)
         if (const Session* session = world().service<Session>())

@@ -43,6 +43,9 @@ public:
 
     void onCreated() override;
     void onUpdate() override;
+    // The HUD only shows the run: the state hash leaves it out, with its fades (the controller
+    // keeps the fades' time itself).
+    HashRole hashRole() const override { return HashRole::Scenery; }
     static void describe(engine::Fields<UIManager>& f);
 
 private:

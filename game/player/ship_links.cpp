@@ -6,6 +6,8 @@
 #include "game/core/game_manager.h"
 #include "game/core/tag_names.h"
 #include "game/enemies/aircraft.h"
+#include "game/enemies/stage_generator.h"
+#include "game/presentation/audio_manager.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/pooled_coin.h"
@@ -102,9 +104,14 @@ void ShipLinks::DamageHull(engine::Entity* enemy, float damage) {
 }
 
 std::vector<engine::Entity*> ShipLinks::StageEnemies(engine::World& world) {
-    // Every enemy in play. In the main scene the stage sequencer's own list takes over once it
-    // exists: this waits for issue 13's StageGenerator::GetAllEnemies, read through the run
-    // controller's stageGenerator. A scene without a sequencer (the sandbox) keeps this.
+    // The current stage sequencer's enemies; a scene without one (the sandbox) has its
+    // enemies by their tag.
+    GameManager* controller = GameManager::FindGameManager(world);
+    if (StageGenerator* stage = controller ? controller->stageGenerator() : nullptr) {
+        std::vector<engine::Entity*> enemies;
+        for (Aircraft* enemy : stage->GetAllEnemies()) enemies.push_back(&enemy->entity());
+        return enemies;
+    }
     return world.findAllWithTag(TagNames::Enemy);
 }
 
@@ -141,8 +148,15 @@ engine::Vec2 ShipLinks::WindowToWorld(const engine::World& world, engine::Vec2 p
     return camera.screenToWorld({pixels.x, static_cast<float>(camera.screenHeight()) - pixels.y});
 }
 
+// The ship's sounds are neither shots nor coins: the Explosion channel of the controller's audio
+// manager, else (a scene without one) the ship's own source.
 void ShipLinks::PlaySE(engine::Entity& ship, const engine::AudioClip* clip, float volume) {
     if (!clip) return;
+    GameManager* controller = GameManager::FindGameManager(ship.world());
+    if (AudioManager* audio = controller ? controller->audioManager.get() : nullptr) {
+        audio->PlaySE(clip, AudioManager::SEType::Explosion, volume);
+        return;
+    }
     if (auto* source = ship.getComponent<engine::AudioSource>()) source->PlayOneShot(clip, volume);
 }
 

@@ -4,6 +4,7 @@
 #include "game/core/score_manager.h"
 #include "game/core/tag_names.h"
 #include "game/player/player_controller.h"
+#include "game/presentation/audio_manager.h"
 #include "game/projectiles/object_pool.h"
 
 namespace game {
@@ -57,10 +58,21 @@ std::optional<engine::Vec3> RunLink::PlayerPosition(engine::World& world, const 
     return player->transform().position();
 }
 
-// The audio manager is not part of the game yet; sound effects wait for it.
-void RunLink::PlayShotSE(const GameManager*, const engine::AudioClip*) {}
+void RunLink::PlayShotSE(const GameManager* gameManager, const engine::AudioClip* clip) {
+    if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
+        audio->PlaySE(clip, AudioManager::SEType::Shot, 1);
+}
 
-void RunLink::PlayExplosionSE(const GameManager*, const engine::AudioClip*, float) {}
+void RunLink::PlayExplosionSE(const GameManager* gameManager, const engine::AudioClip* clip,
+                              float volumeScale) {
+    if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
+        audio->PlaySE(clip, AudioManager::SEType::Explosion, volumeScale);
+}
+
+void RunLink::PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip) {
+    if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
+        audio->PlaySE(clip, AudioManager::SEType::Coin, 0.33f);
+}
 
 void RunLink::CreditKill(GameManager* gameManager, float multipliar, int score) {
     ScoreManager* scores = gameManager ? gameManager->scoreManager.get() : nullptr;

@@ -32,6 +32,8 @@ struct RunLink {
     static void PlayShotSE(const GameManager* gameManager, const engine::AudioClip* clip);
     static void PlayExplosionSE(const GameManager* gameManager, const engine::AudioClip* clip,
                                 float volumeScale);
+    // A coin taken: the coin channel, at a third of its volume.
+    static void PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip);
     // A kill: the multiplier first, so that it already applies to the kill's own points.
     static void CreditKill(GameManager* gameManager, float multipliar, int score);
     // Fills the controller's `objectPool` when the scene left it empty.

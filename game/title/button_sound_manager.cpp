@@ -1,6 +1,7 @@
 #include "game/title/button_sound_manager.h"
 
 #include "game/player/input_assistant.h"
+#include "game/presentation/audio_manager.h"
 
 namespace game {
 
@@ -12,6 +13,7 @@ void ButtonSoundManager::describe(engine::Fields<ButtonSoundManager>& f) {
     f.field("buttonSound_down", &ButtonSoundManager::buttonSound_down);
     f.field("buttonSound_up", &ButtonSoundManager::buttonSound_up);
     f.field("buttouSound_move", &ButtonSoundManager::buttouSound_move);
+    f.field("audioManager", &ButtonSoundManager::audioManager);
 }
 
 ButtonSoundManager::Sounds ButtonSoundManager::SoundsOf(const engine::InputState& in, bool widgetFocused,
@@ -49,8 +51,9 @@ void ButtonSoundManager::onUpdate() {
     if (s.move) PlaySE(buttouSound_move);
 }
 
-// Waits for the audio manager (issue 15): PlaySE(clip, Explosion, volume) of the scene's
-// AudioManager, which scales it by the sound-effect volume. Until then the menus are silent.
-void ButtonSoundManager::PlaySE(const engine::AudioClip*) {}
+// Every menu sound is of the kind that is neither a shot nor a coin.
+void ButtonSoundManager::PlaySE(const engine::AudioClip* clip) {
+    if (clip && audioManager) audioManager->PlaySE(clip, AudioManager::SEType::Explosion, volume);
+}
 
 }  // namespace game

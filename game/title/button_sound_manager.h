@@ -11,6 +11,8 @@
 
 namespace game {
 
+class AudioManager;
+
 class ButtonSoundManager : public engine::Component {
 public:
     static constexpr const char* kTypeName = "ButtonSoundManager";
@@ -18,6 +20,7 @@ public:
     const engine::AudioClip* buttonSound_down = nullptr;
     const engine::AudioClip* buttonSound_up = nullptr;
     const engine::AudioClip* buttouSound_move = nullptr;
+    engine::Ref<AudioManager> audioManager;
 
     // Which of the three sounds a frame asks for.
     struct Sounds {

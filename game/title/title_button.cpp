@@ -1,6 +1,7 @@
 #include "game/title/title_button.h"
 
 #include "game/services/leader_board_manager.h"
+#include "game/services/share_manager.h"
 #include "game/title/key_config_manager.h"
 #include "game/title/settings_manager.h"
 #include "game/title/title_manager.h"
@@ -139,6 +140,9 @@ void TitleButton::Click() {
                 break;
             case Action::ResetConfig:
                 if (keys) keys->ResetConfig();
+                break;
+            case Action::ShareResault:
+                if (title->shareManager) title->shareManager->ShareResault();
                 break;
         }
     }

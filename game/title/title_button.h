@@ -54,6 +54,7 @@ public:
         ChangeLanguage,
         WaitForInput,
         ResetConfig,
+        ShareResault,
     };
     struct Call {
         Action action = Action::OpenHome;
@@ -108,5 +109,6 @@ struct engine::EnumNames<game::TitleButton::Action> {
                                             "ChangeBloomEffect",
                                             "ChangeLanguage",
                                             "WaitForInput",
-                                            "ResetConfig"};
+                                            "ResetConfig",
+                                            "ShareResault"};
 };

@@ -13,6 +13,7 @@
 #include "game/powerups/power_up_manager.h"
 #include "game/services/games_service_screen.h"
 #include "game/services/leader_board_manager.h"
+#include "game/services/share_manager.h"
 #include "game/title/key_config_manager.h"
 #include "game/title/settings_manager.h"
 #include "game/title/title_ui_manager.h"
@@ -48,6 +49,7 @@ void TitleManager::describe(engine::Fields<TitleManager>& f) {
     f.field("leaderboardManager", &TitleManager::leaderboardManager);
     f.field("keyConfigManager", &TitleManager::keyConfigManager);
     f.field("gamesServiceScreen", &TitleManager::gamesServiceScreen);
+    f.field("shareManager", &TitleManager::shareManager);
     f.field("selectedMenu", &TitleManager::selectedMenu);
 }
 

@@ -26,6 +26,7 @@ class KeyConfigManager;
 class GamesServiceScreen;
 class PlayerSelectManager;
 class PowerUpManager;
+class ShareManager;
 struct SaveData;
 
 class TitleManager : public engine::Component {
@@ -61,6 +62,8 @@ public:
     engine::Ref<KeyConfigManager> keyConfigManager;
     // The local games service's own screen, over the title while it shows.
     engine::Ref<GamesServiceScreen> gamesServiceScreen;
+    // Shares the result shown (its button on the result panel).
+    engine::Ref<ShareManager> shareManager;
     Menu selectedMenu = Menu::Home;
 
     // The TitleManager of the entity tagged "GameController"; none without one.

@@ -13,7 +13,10 @@ TEST(Headless, RunsFramesAndPrintsTheSummaryLine) {
 }
 
 TEST(Headless, BadCommandLinesExitWithTwo) {
-    for (std::vector<std::string> args : {std::vector<std::string>{"--frames", "ten"}, {"--warp"}, {"--scene", "Nope", "--headless"}}) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--frames", "ten"},
+                                          {"--warp"},
+                                          {"--scene", "Nope", "--headless"},
+                                          {"--quality", "Ultra", "--headless"}}) {
         auto run = runGame(args);
         EXPECT_EQ(run.exitCode, 2) << run.output;
         EXPECT_NE(run.output.find("quorvane: "), std::string::npos);

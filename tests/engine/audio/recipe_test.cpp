@@ -81,7 +81,7 @@ TEST(Recipes, LibraryFindsClipsByIdAndRefusesDuplicates) {
     AudioLibrary library;
     const auto added = library.addRecipes(
         json::parse(R"({"sounds": {"coin": {"duration": 0.05}, "shot": {"wave": "noise"}}})"));
-    EXPECT_EQ(added.size(), 2u);
+    EXPECT_EQ(added.sounds.size(), 2u);
     ASSERT_NE(library.find("coin"), nullptr);
     EXPECT_EQ(library.find("coin")->id(), "coin");
     EXPECT_NEAR(library.find("coin")->seconds(), 0.05f + Envelope{}.release, 1e-4f);
@@ -105,10 +105,14 @@ TEST(Recipes, GameContentHasEveryEffectAndItsMusic) {
         ASSERT_NE(clip, nullptr) << id;
         EXPECT_GT(clip->seconds(), 0.02f) << id;
     }
-    ASSERT_TRUE(library.contains("stage"));
-    ASSERT_TRUE(library.contains("title"));
-    EXPECT_GE(library.find("title")->seconds(), 60.0f);
-    EXPECT_LE(library.find("title")->seconds(), 90.0f);
+    // Seven loops, read at load and not yet synthesised: the title's and one per stage index.
+    for (const char* id : {"title", "stage1", "stage2", "stage3", "stage4", "stage5", "stage6"}) {
+        const MusicTrack* track = library.findMusic(id);
+        ASSERT_NE(track, nullptr) << id;
+        EXPECT_EQ(track->clip(), nullptr) << id;
+        EXPECT_GE(track->seconds(), 60.0f) << id;
+        EXPECT_LE(track->seconds(), 90.0f) << id;
+    }
 }
 
 }  // namespace

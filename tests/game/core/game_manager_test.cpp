@@ -211,7 +211,7 @@ TEST_F(Controller, EndlessWrapsAfterIndexFourThenFiveInPlace) {
     for (int i = 0; i < 12; ++i) {
         gm().scoreManager->AddMultipliar(2);
         gm().ClearStage();
-        wait(1.1f);
+        wait(2.1f);  // 1 s, then the 1-second blend of the two stages' looks
         seen.emplace_back(session.stageIndex, session.loop);
         EXPECT_EQ(gm().scoreManager->Multipliar, 1);
         EXPECT_EQ(gm().state, State::Playing);

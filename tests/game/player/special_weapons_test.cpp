@@ -63,6 +63,7 @@ protected:
     // The ship of `ship` in play, its revival's protection over.
     void Fly(int ship) {
         Load("Main", ship);
+        HoldTheStage();  // only the test's own enemies and bullets
         Start();
         Seconds(2.2f);
     }
@@ -97,6 +98,9 @@ protected:
         auto& hull = e.addComponent<game::Aircraft>();
         hull.maxHP = hull.HP = 1000;
         hull.Alive = true;
+        // One of the stage's enemies, as a section brings them.
+        if (game::StageGenerator* stage = Controller().stageGenerator())
+            stage->enemiesList.push_back(engine::Ref<game::Aircraft>(&hull));
         return hull;
     }
     game::Aircraft& Hull() { return *Ship().entity().getComponent<game::Aircraft>(); }

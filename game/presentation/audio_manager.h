@@ -1,0 +1,68 @@
+#pragma once
+// The music and sound effects of a scene. One music source and three effect sources, one per
+// SEType, so that a storm of shot sounds cannot cut off explosions or coin pickups. Every frame
+// each source is scaled by the user's volume settings; the stage music is chosen by stage index,
+// paused and resumed with the game, and faded out at stage ends and game over.
+//
+//   audioManager->PlaySE(clip, AudioManager::SEType::Shot, 1);
+//
+// Music is synthesised when first asked for (MusicTrack): when the manager starts and whenever it
+// plays a stage's track it asks for that stage's and the next one's and lets the others go, so a
+// track is ready when its stage starts (none is made for a device nobody hears).
+// Scenery for the state hash: keep it on an entity of its own, with its sources as children.
+#include <cstdint>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/scene/scene.h"
+
+namespace game {
+
+class AudioManager : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "AudioManager";
+    static void describe(engine::Fields<AudioManager>& f);
+
+    // The kind chooses the source, nothing else; every sound that is neither a shot nor a coin
+    // (hits, deaths, bombs, power-ups, revival, menu buttons) is an Explosion.
+    enum class SEType : int32_t { Explosion = 0, Shot = 1, Coin = 2 };
+
+    std::vector<const engine::MusicTrack*> bgms;  // stage music, by stage index
+    engine::Ref<engine::AudioSource> audioSource_SE_Explosion;
+    engine::Ref<engine::AudioSource> audioSource_SE_Shot;
+    engine::Ref<engine::AudioSource> audioSource_SE_Coin;
+    // The music; the source kept across scene loads (BGMLoader) when there is one.
+    engine::Ref<engine::AudioSource> audioSource_BGM;
+    float bgmVolume = 0.5f;      // music level of this manager, 0..1
+    float seVolume = 0.5f;       // sound-effect level of this manager, 0..1
+    bool isStoppingBGM = false;  // a music fade-out is running
+
+    // `clip` once on the source of `type`, at volumeScale times that source's volume, over
+    // whatever it already plays; nothing for no clip or an unknown type.
+    void PlaySE(const engine::AudioClip* clip, SEType type, float volumeScale);
+    // bgms[bgmIndex] from its start; a running fade ends. An index outside bgms stops the music.
+    void PlayBGM(int32_t bgmIndex);
+    void PlayBGM(const engine::AudioClip* clip);
+    void StopBGM();
+    // Fades the music out over `time` seconds of scaled time (at once for 0 or less); ignored
+    // while an earlier fade runs.
+    void StopBGM(float time);
+    void PauseBGM();
+    void ResumeBGM();
+
+    void onStarted() override;
+    void onUpdate() override;
+    HashRole hashRole() const override { return HashRole::Scenery; }
+
+private:
+    engine::Sequence StopBGMCorutine(float time);
+    engine::AudioSource* SourceOf(SEType type) const;
+    float UserBGMVolume() const;
+    float UserSEVolume() const;
+    // The music source plays (or holds paused, or waits for) `track`.
+    bool Sounding(const engine::MusicTrack* track) const;
+    // Asks for the track of `bgmIndex` and the next one, and lets go of the others.
+    void PrepareAround(int32_t bgmIndex);
+};
+
+}  // namespace game

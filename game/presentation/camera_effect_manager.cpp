@@ -1,0 +1,137 @@
+#include "game/presentation/camera_effect_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/core/session.h"
+
+namespace game {
+
+void CameraEffectManager::StageColors::describe(engine::Fields<StageColors>& f) {
+    f.field("hueShift", &StageColors::hueShift);
+    f.field("saturation", &StageColors::saturation);
+    f.field("backgroundColor", &StageColors::backgroundColor);
+}
+
+void CameraEffectManager::PostProcessVolume::describe(engine::Fields<PostProcessVolume>& f) {
+    f.field("bloomThreshold", &PostProcessVolume::bloomThreshold);
+    f.field("bloomIntensity", &PostProcessVolume::bloomIntensity);
+}
+
+void CameraEffectManager::describe(engine::Fields<CameraEffectManager>& f) {
+    f.field("stageColors", &CameraEffectManager::stageColors);
+    f.field("postProcessVolume", &CameraEffectManager::postProcessVolume);
+    f.field("flashEffect", &CameraEffectManager::flashEffect);
+    f.field("backgrounds", &CameraEffectManager::backgrounds);
+    f.field("backgroundParents", &CameraEffectManager::backgroundParents);
+    f.field("stageLayers", &CameraEffectManager::stageLayers);
+}
+
+float CameraEffectManager::LerpAngle(float a, float b, float t) {
+    float delta = std::fmod(b - a, 360.0f);
+    if (delta < 0) delta += 360;
+    if (delta > 180) delta -= 360;
+    return a + delta * std::clamp(t, 0.0f, 1.0f);
+}
+
+CameraEffectManager::StageColors CameraEffectManager::BlendLook(const StageColors& from,
+                                                                const StageColors& to, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    const engine::Color a = from.backgroundColor, b = to.backgroundColor;
+    return {LerpAngle(from.hueShift, to.hueShift, t),
+            LerpAngle(from.saturation, to.saturation, t),
+            {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}};
+}
+
+const CameraEffectManager::StageColors* CameraEffectManager::ColorsOf(int stageIndex) const {
+    if (stageIndex < 0 || static_cast<size_t>(stageIndex) >= stageColors.size()) return nullptr;
+    return &stageColors[static_cast<size_t>(stageIndex)];
+}
+
+void CameraEffectManager::ApplyLook(const StageColors& look) {
+    look_ = look;
+    if (colorGrading_) {
+        colorGrading_->enabled = true;
+        colorGrading_->hueShift = look.hueShift;
+        colorGrading_->saturation = look.saturation;
+    }
+    for (const auto& layer : backgrounds)
+        if (layer) layer->map.color = look.backgroundColor;
+}
+
+void CameraEffectManager::onStarted() {
+    if (auto* render = world().service<engine::RenderSystem>()) mainCamera = &render->camera();
+    if (mainCamera) defPosition = engine::Vec3(mainCamera->position, 0);
+    bloom = &ownBloom_;
+    if (auto* renderer = world().service<engine::Renderer>()) {
+        bloom = &renderer->post().bloom;
+        colorGrading_ = &renderer->post().colorGrading;
+    }
+    bloom->threshold = postProcessVolume.bloomThreshold;
+    bloom->intensity = postProcessVolume.bloomIntensity;
+
+    const Session* session = world().service<Session>();
+    const int stageIndex = session ? session->stageIndex : 0;
+    if (const StageColors* colors = ColorsOf(stageIndex)) ApplyLook(*colors);
+    if (!backgroundParents.empty()) {
+        if (engine::Entity* regular = backgroundParents[0].get()) regular->setActive(stageIndex < 5);
+        if (backgroundParents.size() > 1)
+            if (engine::Entity* extra = backgroundParents[1].get()) extra->setActive(stageIndex > 4);
+    }
+    for (size_t i = 0; i < stageLayers.size(); ++i)
+        if (engine::Entity* layer = stageLayers[i].get()) layer->setActive(static_cast<int>(i) == stageIndex);
+    onUpdate();
+}
+
+// The renderer outlives the scene: the next scene (the title) must not keep this stage's hues.
+void CameraEffectManager::onDisabled() {
+    if (colorGrading_) colorGrading_->enabled = false;
+    if (mainCamera && isShaking) mainCamera->position = defPosition.xy();
+    isShaking = false;
+}
+
+void CameraEffectManager::onEnabled() {
+    if (started()) ApplyLook(look_);
+}
+
+// A change of the setting shows in the next frame, in play too.
+void CameraEffectManager::onUpdate() {
+    const Session* session = world().service<Session>();
+    if (bloom) bloom->enabled = session ? session->activeData.gameSettings.bloomEffect : true;
+}
+
+engine::Sequence CameraEffectManager::ChangeStage(int from, int to, float time) {
+    const StageColors* a = ColorsOf(from);
+    const StageColors* b = ColorsOf(to);
+    if (!a || !b) co_return;
+    for (float counter = 0; counter < time; counter += world().clock().frameDeltaTime) {
+        ApplyLook(BlendLook(*a, *b, counter / time));
+        co_await engine::NextFrame();
+    }
+    ApplyLook(*b);
+}
+
+void CameraEffectManager::Flash(float range) {
+    if (!flashEffect) return;
+    flashEffect->cutOutRange = range;
+    flashEffect->cover = 1;
+    flashEffect->Uncover(0.1f);
+}
+
+void CameraEffectManager::Shake(float magnitude) {
+    if (isShaking) return;
+    startSequence("Shake", ShakeSequence(magnitude));
+}
+
+engine::Sequence CameraEffectManager::ShakeSequence(float magnitude) {
+    isShaking = true;
+    const engine::Vec2 rest = defPosition.xy();
+    for (float offset : {0.2f, -0.2f, 0.1f, -0.1f}) {
+        if (mainCamera) mainCamera->position = rest + engine::Vec2{offset * magnitude, 0};
+        co_await engine::Seconds(0.05);
+    }
+    if (mainCamera) mainCamera->position = rest;
+    isShaking = false;
+}
+
+}  // namespace game
