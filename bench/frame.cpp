@@ -1,92 +1,127 @@
-// The whole frame of the real program, headless: the sandbox with 5,000 enemy bullets in
-// the view and the ship holding fire. Measures the main thread's CPU time of a frame
-// (devices, logic, collision, building and submitting the drawing), median and 99th
-// percentile over 600 frames, under two GL drivers:
-//  - DriverDrawsNothing: Mesa's no-op driver (GALLIUM_NOOP) takes every GL call, with its
-//    state checks and buffer copies, and draws nothing, as a GPU would draw off the CPU.
-//    This is the frame's cost on a machine with a graphics card.
+// The whole frame of the real program, headless but drawn: the sandbox with N enemy bullets
+// (1,000, 5,000, 20,000 and 100,000) in the view, aimed at the ship, and the ship holding
+// fire. Measures the main thread's CPU time of a frame (devices, logic, collision, building
+// and submitting the drawing), median and 99th percentile over 600 frames, under two GL
+// drivers:
+//  - NoOpDriver: Mesa's no-op driver (GALLIUM_NOOP) takes every GL call, with its state
+//    checks, and draws nothing, as a GPU would draw off the CPU. This is the frame's cost
+//    on a machine with a graphics card. It runs without Mesa's threaded context
+//    (GALLIUM_THREAD=0): under it the no-op driver never gives back the storage that each
+//    frame's glBufferData replaces (its hook for swapping a buffer's storage does nothing),
+//    so resident memory grows by the frame's vertices and indices every frame and the page
+//    faults land in the frame's time. llvmpipe, with the same calls, keeps a flat footprint.
+//    GALLIUM_THREAD=1 in the environment measures with the threaded context all the same.
 //  - SoftwareGL: Mesa's llvmpipe, which also runs the GPU's vertex work and binning on the
 //    calling thread (its raster threads are not counted). For reference.
-// Each runs in a child process of its own, since Mesa reads its settings once a process;
-// QV_BENCH_IN_PROCESS=1 measures in this process instead, with the driver the environment
-// picks (for a profiler).
+// growth is the cost per bullet against the next smaller count under the same driver (1:
+// linear). peak_rss_mb is the measuring process's peak resident memory; rss_growth_mb how
+// much its resident memory grew over the measured frames.
+//
+// The enemies' bullets carry the game's TargetTag for the ship, so their contacts with it
+// run the hit path; the ship is kept protected (as after a revive) so the run goes on.
+// Each measurement runs in a child process of its own, since Mesa reads its settings once a
+// process; QV_BENCH_IN_PROCESS=1 measures in this process instead, with the driver the
+// environment picks (for a profiler). Filter one count with --benchmark_filter=/20000.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
+#include "bench/frame_times.h"
 #include "engine/app/app.h"
 #include "engine/render/render.h"
 #include "engine/scene/random.h"
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
+#include "game/core/tag_names.h"
 #include "game/definition.h"
+#include "game/enemies/aircraft.h"
+#include "game/player/player_controller.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/object_pool.h"
-#include "bench/frame_times.h"
 
 namespace {
 
-constexpr size_t kBullets = 5000;
 constexpr int kFrames = 600;
 
-// Enemy bullets spread over the view; they aim at no one, so the ship lives on while the
-// collision world still pairs them with it, the camera's area and each other's neighbours.
-void refill(game::ObjectPool& pool, engine::Random& random) {
-    for (size_t n = pool.ActiveBullets().size(); n < kBullets; ++n) {
+// Enemy bullets spread over the view, slow enough that most stay in it; those that leave or
+// hit are fired again before the next frame.
+void refill(game::ObjectPool& pool, engine::Random& random, size_t bullets) {
+    for (size_t n = pool.ActiveBullets().size(); n < bullets; ++n) {
         game::Bullet* b = pool.InstantiateBullet(game::ObjectPool::BulletType::Type2);
         if (!b) return;
         float angle = random.range(0.0f, 360.0f);
         b->transform().setPosition(engine::Vec2{random.range(-5.5f, 5.5f), random.range(-9.5f, 9.5f)});
         b->transform().setRotation(angle);
-        b->TargetTag = "Nobody";
+        b->TargetTag = game::TagNames::Player;
+        b->Damage = 1;
         b->Speed = random.range(0.5f, 2.0f);
-        b->entity().setLayer(13);
+        b->entity().setLayer(game::Layers::EnemyBullet);
     }
+}
+
+// The ship takes the hits' whole path but is never lost.
+void protectShip(const game::GameManager* run) {
+    if (!run || !run->player) return;
+    if (auto* hull = run->player->entity().getComponent<game::Aircraft>()) hull->isInvisible = true;
 }
 
 struct Figures {
     bool ok = false;
     char error[96] = {};
     double cpuMedian = 0, cpuP99 = 0, wallMedian = 0, worldMedian = 0, glMedian = 0, bullets = 0;
+    double peakRssMb = 0, rssGrowthMb = 0;
     bool playing = false;
 };
 
-Figures measureFrames() {
+Figures measureFrames(size_t bullets) {
     Figures out;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    auto dir = std::filesystem::temp_directory_path() / "quorvane-bench-frame";
+    auto dir = std::filesystem::temp_directory_path() / ("quorvane-bench-frame-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream((dir / "input.txt").string()) << "10 key_down Space\n11 key_up Space\n20 key_down Space\n";
 
-    game::Session session;  // the run's state, as the program keeps it
-    const engine::AppDefinition definition = game::GameDefinition(session);
+    game::Session session;
+    engine::AppDefinition definition = game::GameDefinition(session);
     engine::AppOptions options;
     options.headless = true;
     options.scene = "Sandbox";
     options.dataDir = dir.string();
     options.inputScript = (dir / "input.txt").string();
     engine::Application app(definition, options, "bench");
+    app.replays().setEnabled(false);
+    app.renderer().setDrawing(true);           // headless runs draw nothing of their own accord
     for (int i = 0; i < 30; ++i) app.frame();  // the stage starts and the ship fires
     auto* pool = app.world().service<game::ObjectPool>();
+    const game::GameManager* run = game::GameManager::FindGameManager(app.world());
     if (!pool) {
         snprintf(out.error, sizeof out.error, "no object pool in the sandbox");
+        std::filesystem::remove_all(dir);
         return out;
     }
     engine::Random random(11);
+    refill(*pool, random, bullets);
+    for (int i = 0; i < 30; ++i) {  // the pool and the lists reach their working size
+        protectShip(run);
+        app.frame();
+        refill(*pool, random, bullets);
+    }
+    const double rssBefore = residentMegabytes();
     std::vector<double> cpu, wall, world, draw;
     for (int i = 0; i < kFrames; ++i) {
-        refill(*pool, random);  // the guns' work, outside the measured frame
+        protectShip(run);
+        refill(*pool, random, bullets);  // the guns' work, outside the measured frame
         auto w0 = std::chrono::steady_clock::now();
         double t0 = threadSeconds();
         // Every other frame through frame() itself; the rest in its two halves, to tell the
@@ -94,6 +129,7 @@ Figures measureFrames() {
         if (i % 2 == 0) {
             app.frame();
         } else {
+            app.renderer().beginFrame();
             app.world().step(1.0f / 60.0f);
             double t1 = threadSeconds();
             app.renderer().render(0);
@@ -104,6 +140,7 @@ Figures measureFrames() {
         cpu.push_back(threadSeconds() - t0);
         wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
     }
+    out.rssGrowthMb = residentMegabytes() - rssBefore;
     out.cpuMedian = percentileMs(cpu, 0.5);
     out.cpuP99 = percentileMs(cpu, 0.99);
     out.wallMedian = percentileMs(wall, 0.5);
@@ -111,14 +148,17 @@ Figures measureFrames() {
     out.glMedian = percentileMs(draw, 0.5);
     out.bullets = double(pool->ActiveBullets().size());
     // True when the run was still under way at the end, so the frames measured were play.
-    const game::GameManager* run = game::GameManager::FindGameManager(app.world());
     out.playing = run && run->state == game::GameManager::State::Playing;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    out.peakRssMb = double(usage.ru_maxrss) / 1024;
     out.ok = true;
+    std::filesystem::remove_all(dir);
     return out;
 }
 
 // Runs the measurement in a child process with or without Mesa's no-op driver.
-Figures measureInChild(bool driverDrawsNothing) {
+Figures measureInChild(bool noOpDriver, size_t bullets) {
     Figures figures;
     int fds[2];
     if (pipe(fds) != 0) {
@@ -128,13 +168,15 @@ Figures measureInChild(bool driverDrawsNothing) {
     pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        if (driverDrawsNothing)
+        if (noOpDriver) {
             setenv("GALLIUM_NOOP", "true", 1);
-        else
+            setenv("GALLIUM_THREAD", "0", 0);
+        } else {
             unsetenv("GALLIUM_NOOP");
+        }
         Figures f;
         try {
-            f = measureFrames();
+            f = measureFrames(bullets);
         } catch (const std::exception& e) {
             snprintf(f.error, sizeof f.error, "%s", e.what());
         }
@@ -148,14 +190,20 @@ Figures measureInChild(bool driverDrawsNothing) {
     if (child > 0) waitpid(child, &status, 0);
     if (got != ssize_t(sizeof figures)) {
         figures = {};
-        snprintf(figures.error, sizeof figures.error, "the measuring process ended early (status %d)", status);
+        snprintf(figures.error, sizeof figures.error, "the measuring process ended early (status %d)",
+                 status);
     }
     return figures;
 }
 
-void report(benchmark::State& state, bool driverDrawsNothing) {
+// Per driver, the last count measured and its median, for the growth figure.
+std::map<bool, std::pair<size_t, double>> previous;
+
+void report(benchmark::State& state, bool noOpDriver) {
+    const auto bullets = size_t(state.range(0));
     Figures f;
-    for (auto _ : state) f = getenv("QV_BENCH_IN_PROCESS") ? measureFrames() : measureInChild(driverDrawsNothing);
+    for (auto _ : state)
+        f = getenv("QV_BENCH_IN_PROCESS") ? measureFrames(bullets) : measureInChild(noOpDriver, bullets);
     if (!f.ok) {
         state.SkipWithError(f.error);
         return;
@@ -167,16 +215,34 @@ void report(benchmark::State& state, bool driverDrawsNothing) {
     state.counters["gl_submit_median_ms"] = f.glMedian;
     state.counters["bullets"] = f.bullets;
     state.counters["playing"] = f.playing ? 1 : 0;
+    state.counters["peak_rss_mb"] = f.peakRssMb;
+    state.counters["rss_growth_mb"] = f.rssGrowthMb;
+    if (auto it = previous.find(noOpDriver); it != previous.end() && it->second.first < bullets)
+        state.counters["growth"] =
+            (f.cpuMedian / double(bullets)) / (it->second.second / double(it->second.first));
+    previous[noOpDriver] = {bullets, f.cpuMedian};
 }
 
-void BM_SandboxFrame5000Bullets_DriverDrawsNothing(benchmark::State& state) {
+void BM_SandboxFrame_NoOpDriver(benchmark::State& state) {
     report(state, true);
 }
-BENCHMARK(BM_SandboxFrame5000Bullets_DriverDrawsNothing)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SandboxFrame_NoOpDriver)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
-void BM_SandboxFrame5000Bullets_SoftwareGL(benchmark::State& state) {
+void BM_SandboxFrame_SoftwareGL(benchmark::State& state) {
     report(state, false);
 }
-BENCHMARK(BM_SandboxFrame5000Bullets_SoftwareGL)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SandboxFrame_SoftwareGL)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -87,6 +87,7 @@ Figures measureFrames(bool fullest) {
     options.dataDir = dir.string();
     options.inputScript = (dir / "input.txt").string();
     engine::Application app(definition, options, "bench");
+    app.renderer().setDrawing(true);           // headless runs draw nothing of their own accord
     for (int i = 0; i < 30; ++i) app.frame();  // the stage starts and the ship fires
     game::GameManager* run = game::GameManager::FindGameManager(app.world());
     auto* pool = app.world().service<game::ObjectPool>();
@@ -134,10 +135,12 @@ Figures measureInChild(bool fullest, bool driverDrawsNothing) {
     pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        if (driverDrawsNothing)
+        if (driverDrawsNothing) {
             setenv("GALLIUM_NOOP", "true", 1);
-        else
+            setenv("GALLIUM_THREAD", "0", 0);  // see bench_frame: threaded, it keeps every buffer
+        } else {
             unsetenv("GALLIUM_NOOP");
+        }
         Figures f;
         try {
             f = measureFrames(fullest);

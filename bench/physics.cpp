@@ -1,7 +1,9 @@
 // One physics step of a busy screen: bullets of radius 0.1 over a 12 x 20 area (a fifth of
 // them the ship's fast shots, the rest enemy bullets), 60 enemy boxes, the ship moved to a
 // position each step, and the camera's view as one large box; the game's layer matrix.
-// Reports the median of 300 steps, per step and per body.
+// The bullets are the game's, with its TargetTag for the other side, so their contacts run
+// the hit path (the enemies and the ship have hit points to spare). Reports the median of
+// 300 steps, per step and per body.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +14,9 @@
 #include <vector>
 
 #include "engine/physics/physics.h"
+#include "game/core/tag_names.h"
+#include "game/enemies/aircraft.h"
+#include "game/projectiles/bullet.h"
 
 using namespace engine;
 
@@ -36,46 +41,62 @@ void BM_PhysicsStep(benchmark::State& state) {
         unit(0, 1);
 
     Entity& camera = world.createEntity("camera");
+    camera.setTag(std::string(game::TagNames::MainCamera));
     camera.setLayer(15);
     camera.addComponent<BoxCollider>().setSize({11.25f, 20});
 
     Entity& ship = world.createEntity("ship");
-    ship.setLayer(10);
+    ship.setTag(std::string(game::TagNames::Player));
+    ship.setLayer(game::Layers::Player);
     ship.transform().setPosition(Vec2{0, -7});
     Body& shipBody = ship.addComponent<Body>();
     shipBody.setKind(BodyKind::Kinematic);
     ship.addComponent<CircleCollider>().setRadius(0.1f);
+    ship.addComponent<game::Aircraft>().maxHP = 1e9f;
 
     std::vector<Body*> movers;
     for (int i = 0; i < 60; ++i) {
         Entity& enemy = world.createEntity("enemy");
-        enemy.setLayer(11);
+        enemy.setTag(std::string(game::TagNames::Enemy));
+        enemy.setLayer(game::Layers::Enemy);
         enemy.transform().setPosition(Vec2{x(rng), y(rng) * 0.5f + 5});
         enemy.addComponent<BoxCollider>().setSize({0.8f, 0.8f});
         Body& b = enemy.addComponent<Body>();
         b.setVelocity({unit(rng) - 0.5f, -1});
+        enemy.addComponent<game::Aircraft>().maxHP = 1e9f;
         movers.push_back(&b);
     }
+    // A bullet sets its body's velocity from its facing every step, so it is turned to bounce.
+    std::vector<game::Bullet*> bullets;
     Entity& pool = world.createEntity("Object Pool_Bullet");
     for (int i = 0; i < bulletCount; ++i) {
         Entity& bullet = world.createEntity("bullet", &pool.transform());
         const bool ours = i % 5 == 0;
-        bullet.setLayer(ours ? 12 : 13);
+        bullet.setTag(std::string(game::TagNames::Bullet));
+        bullet.setLayer(ours ? game::Layers::PlayerBullet : game::Layers::EnemyBullet);
         bullet.transform().setPosition(Vec2{x(rng), y(rng)});
+        bullet.transform().setRotation(ours ? 0 : unit(rng) * 360);
         bullet.addComponent<CircleCollider>().setRadius(0.1f);
-        Body& b = bullet.addComponent<Body>();
-        const float angle = unit(rng) * 360;
-        b.setVelocity(ours ? Vec2{0, 25} : upFromRotation(angle) * (3 + 3 * unit(rng)));
-        movers.push_back(&b);
+        bullet.addComponent<Body>();
+        auto& b = bullet.addComponent<game::Bullet>();
+        b.TargetTag = ours ? game::TagNames::Enemy : game::TagNames::Player;
+        b.Damage = 1;
+        b.Penetration = 1 << 30;  // every hit is delivered and none ends the bullet
+        b.Speed = ours ? 25 : 3 + 3 * unit(rng);
+        bullets.push_back(&b);
     }
     // Keeps every mover inside the area by reflecting it at the edges (not timed).
+    auto reflect = [](Vec2 p, Vec2 v) {
+        if ((p.x < -kHalfWidth && v.x < 0) || (p.x > kHalfWidth && v.x > 0)) v.x = -v.x;
+        if ((p.y < -kHalfHeight && v.y < 0) || (p.y > kHalfHeight && v.y > 0)) v.y = -v.y;
+        return v;
+    };
     auto bounce = [&] {
-        for (Body* b : movers) {
-            const Vec2 p = b->position();
-            Vec2 v = b->velocity();
-            if ((p.x < -kHalfWidth && v.x < 0) || (p.x > kHalfWidth && v.x > 0)) v.x = -v.x;
-            if ((p.y < -kHalfHeight && v.y < 0) || (p.y > kHalfHeight && v.y > 0)) v.y = -v.y;
-            b->setVelocity(v);
+        for (Body* b : movers) b->setVelocity(reflect(b->position(), b->velocity()));
+        for (game::Bullet* b : bullets) {
+            Transform& t = b->transform();
+            const Vec2 v = reflect(t.position().xy(), t.up());
+            if (!(v == t.up())) t.setUp(v);
         }
     };
 

@@ -23,6 +23,7 @@
 
 #include "bench/frame_times.h"
 #include "engine/app/app.h"
+#include "engine/render/render.h"
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
 #include "game/definition.h"
@@ -71,6 +72,7 @@ Figures Play(const char* areaId, bool timed, bool untilCleared) {
         {"--headless", "--scene", "Main", "--bot", "--seed", "1", "--data-dir", dir.string()},
         definition.options);
     engine::Application app(definition, parsed.options, "bench");
+    app.renderer().setDrawing(true);  // headless runs draw nothing of their own accord
     game::GameManager* gm = game::GameManager::FindGameManager(app.world());
     game::StageGenerator* stage = gm ? gm->stageGenerator() : nullptr;
     const auto* area = app.world().service<engine::Assets>()->find<game::StageArea>(areaId);
@@ -138,10 +140,12 @@ Figures InChild(bool driverDrawsNothing, F measure) {
     pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        if (driverDrawsNothing)
+        if (driverDrawsNothing) {
             setenv("GALLIUM_NOOP", "true", 1);
-        else
+            setenv("GALLIUM_THREAD", "0", 0);  // see bench_frame: threaded, it keeps every buffer
+        } else {
             unsetenv("GALLIUM_NOOP");
+        }
         Figures f;
         try {
             f = measure();

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -63,6 +64,33 @@ LayerMatrix readLayers(const std::string& contentDir) {
     }
 }
 
+// Start-up's phases and their times (steady clock), for the log: one line once the first
+// scene is loaded, one after the first frame.
+class StartupPhases {
+public:
+    using Clock = std::chrono::steady_clock;
+    void done(std::string_view phase) {
+        const Clock::time_point now = Clock::now();
+        text_ += (text_.empty() ? "" : ", ") + std::string(phase) + seconds(now - last_);
+        last_ = now;
+    }
+    // The phases so far and the time since the start; starts the next line.
+    std::string line() {
+        std::string out = text_ + "; " + seconds(Clock::now() - start_).substr(1) + " since the start";
+        text_.clear();
+        return out;
+    }
+
+private:
+    static std::string seconds(Clock::duration d) {
+        char text[32];
+        std::snprintf(text, sizeof text, " %.3f s", std::chrono::duration<double>(d).count());
+        return text;
+    }
+    Clock::time_point start_ = Clock::now(), last_ = start_;
+    std::string text_;
+};
+
 }  // namespace
 
 std::string findContentFolder(const std::string& option, const std::string& programPath,
@@ -86,6 +114,7 @@ std::string findContentFolder(const std::string& option, const std::string& prog
 // Declared in the order they are made; destroyed in reverse, so the world (and every entity
 // in it) goes before the devices, sounds and sprites its components use.
 struct Application::Parts {
+    StartupPhases startup;  // first, so that it times everything below
     AppDefinition definition;
     AppOptions options;
     AppServices services;
@@ -157,6 +186,7 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     Parts& p = *parts_;
     if (!p.data.ensureExists()) throw StartupError("cannot use the data folder \"" + p.data.path() + "\"", 2);
     debugLog().openFile(p.data.pathOf("last-run.log"));
+    p.startup.done("data folder");
 
     if (!options.replay.empty()) p.playback = readPlayback(options.replay);
     try {
@@ -171,15 +201,20 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     } catch (const std::exception& e) {
         throw StartupError(e.what(), 2);
     }
+    p.startup.done("input");
     if (!options.headless) p.windowSettings = readWindowSettings(p.data);
     try {
         p.renderer = std::make_unique<Renderer>(windowForRun(p.windowSettings, options));
+        // Headless frames are built but not drawn; a screenshot draws the last one.
+        p.renderer->setDrawing(!options.headless);
         p.text = std::make_unique<TextRenderer>();
     } catch (const std::exception& e) {
         throw StartupError(std::string("cannot draw: ") + e.what(), 1);
     }
+    p.startup.done("window, GL and fonts");
     // A headless run has no sound device: the dummy driver takes the same path in silence.
     p.sound = std::make_unique<AudioDevice>(AudioDeviceDef{.driver = options.headless ? "dummy" : ""});
+    p.startup.done("sound device");
 
     const std::string contentDir = findContentFolder(options.contentDir, programPath, definition.name);
     debugLog().info("content from " + contentDir);
@@ -195,6 +230,7 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     } catch (const ContentError& e) {
         throw StartupError(e.what(), 2);
     }
+    p.startup.done("content");
     std::string scene = p.playback              ? p.playback->replay.scene
                         : options.scene.empty() ? definition.firstScene
                                                 : options.scene;
@@ -242,6 +278,8 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
         world.restoreFrameState(replay.start);
     }
     world.loadSceneNow(scene);
+    p.startup.done("scene " + scene);
+    debugLog().info("start-up: " + p.startup.line());
 }
 
 Application::~Application() = default;
@@ -294,6 +332,10 @@ void Application::frame(float seconds) {
     if (in.keyPressed(Key::F12) && !p.playback) takeScreenshot();
     p.renderer->present();
     ++p.frames;
+    if (p.frames == 1) {
+        p.startup.done("first frame");
+        debugLog().info("start-up: " + p.startup.line());
+    }
     p.recorder.frameEnded([this] { return stateHash(); });
     if (p.playback) checkReplayHash();
 }
@@ -333,6 +375,7 @@ void Application::stop() {
 void Application::takeScreenshot() {
     Parts& p = *parts_;
     std::string error;
+    p.renderer->drawKeptFrame();  // a headless frame is built, not drawn, until asked for
     std::string name = saveScreenshot(*p.renderer, p.data, p.definition.name, &error);
     if (name.empty())
         p.notices.show("screenshot", "The screenshot could not be saved: " + error, 5);
@@ -389,6 +432,7 @@ Json Application::summary() {
 }
 
 bool Application::screenshot(const std::string& path, std::string* error) {
+    parts_->renderer->drawKeptFrame();
     return parts_->renderer->capturePng(path, error);
 }
 

@@ -103,7 +103,8 @@ std::string optionsHelp(const std::string& program, const std::vector<GameOption
     }
     return "Usage: " + program + R"( [options]
 
-  --headless          no window and no sound device; frames of 1/60 s, drawn offscreen
+  --headless          no window and no sound device; frames of 1/60 s, not drawn
+                      (with --screenshot the last frame is drawn, offscreen)
   --frames N          stop after N frames
   --scene NAME        start in scene NAME (Title, Main, Sandbox)
   --data-dir DIR      where the save file lives (default $XDG_DATA_HOME/quorvane,

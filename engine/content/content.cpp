@@ -1,11 +1,14 @@
 #include "engine/content/content.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <set>
 
 #include "engine/io/files.h"
+#include "engine/io/log.h"
 
 namespace engine {
 
@@ -299,9 +302,18 @@ struct Content::Impl {
 
     void load() {
         // Sections first: they make the sprites, clips and settings everything else names.
+        // Each file's time goes to the log: art and sound are made here, at start-up.
+        using Clock = std::chrono::steady_clock;
+        std::string times;
+        auto since = [](Clock::time_point t) {
+            char text[32];
+            std::snprintf(text, sizeof text, " %.3f s", std::chrono::duration<double>(Clock::now() - t).count());
+            return std::string(text);
+        };
         for (const auto& [folder, loader] : registry.sections())
             for (const Document& d : documents)
                 if (d.file.starts_with(folder + "/")) {
+                    const Clock::time_point start = Clock::now();
                     try {
                         loader(d.json, d.file);
                     } catch (const ContentError&) {
@@ -309,7 +321,9 @@ struct Content::Impl {
                     } catch (const std::exception& e) {
                         fail(d.file, "", e.what());
                     }
+                    times += (times.empty() ? "" : ", ") + d.file + since(start);
                 }
+        const Clock::time_point rest = Clock::now();
 
         struct PendingAsset {
             const Document* doc;
@@ -389,6 +403,8 @@ struct Content::Impl {
             readFields(pending, &container, d.file);
             scenes[name] = &container;
         }
+        debugLog().info("content: " + times + (times.empty() ? "" : ", ") + "assets, templates and scenes" +
+                        since(rest));
     }
 };
 

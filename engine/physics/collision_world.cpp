@@ -108,6 +108,7 @@ void CollisionWorld::classify() {
         (p.large ? large_ : layers_[p.layer]).push_back(slot);
     }
     for (Grid& g : grids_) g.invalidate();
+    plainQueries_.fill(0);
 }
 
 const Grid& CollisionWorld::gridOf(int layer) const {
@@ -130,8 +131,13 @@ void CollisionWorld::visitCandidates(const Aabb& box, uint32_t mask, Visit&& vis
     for (int l = 0; l < 32; ++l) {
         const auto& list = layers_[l];
         if (!((mask >> l) & 1u) || list.empty()) continue;
-        // The grid pays off only for a crowded layer and a box that covers few of its cells.
-        const bool useGrid = list.size() > 4 * kPlainPassLimit && grids_[l].cellsCovered(box) <= list.size();
+        // The grid pays off only for a crowded layer and a box that covers few of its cells,
+        // and only once it serves more than one query: one plain pass costs what building it does.
+        bool useGrid = list.size() > 4 * kPlainPassLimit && grids_[l].cellsCovered(box) <= list.size();
+        if (useGrid && !grids_[l].built() && plainQueries_[l] == 0) {
+            useGrid = false;
+            ++plainQueries_[l];
+        }
         visitLayer(l, box, useGrid, visit);
     }
     for (uint32_t g : large_)

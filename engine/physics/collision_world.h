@@ -121,6 +121,7 @@ private:
     std::array<std::vector<uint32_t>, 32> layers_;  // proxies of the snapshot, by layer (not large)
     std::vector<uint32_t> large_;
     mutable std::array<Grid, 32> grids_;
+    mutable std::array<uint32_t, 32> plainQueries_{};  // per layer, since the last classify()
 
     struct Found {
         uint64_t key;

@@ -22,10 +22,10 @@ Shape PhysicsWorld::worldShape(const PoseSource& c) {
             return collision::circleShape(center, c.size.x * std::max(sx, sy));
         case ColliderShape::Box:
             return collision::boxShape(
-                center, {std::abs(c.size.x) * sx * 0.5f, std::abs(c.size.y) * sy * 0.5f}, t.rotation());
+                center, {std::abs(c.size.x) * sx * 0.5f, std::abs(c.size.y) * sy * 0.5f}, t.axis());
         case ColliderShape::Capsule: {
             const float w = std::abs(c.size.x) * sx, h = std::abs(c.size.y) * sy;
-            Shape s = collision::boxShape(center, {}, t.rotation());
+            Shape s = collision::boxShape(center, {}, t.axis());
             if (c.direction == CapsuleDirection::Vertical) {
                 s.radius = w * 0.5f;
                 s.half.y = std::max(0.0f, h * 0.5f - s.radius);
@@ -200,16 +200,29 @@ void PhysicsWorld::moveBodies(float dt) {
 }
 
 void PhysicsWorld::poseColliders(bool withDisplacement) {
-    const std::vector<uint32_t>& active = core_->active();
-    for (size_t i = 0; i < active.size(); ++i) {
-        if (i + 2 * kPrefetchAhead < active.size()) prefetch(&sources_[active[i + 2 * kPrefetchAhead]]);
-        if (i + kPrefetchAhead < active.size()) prefetch(sources_[active[i + kPrefetchAhead]].transform);
-        const uint32_t slot = active[i];
+    auto pose = [&](uint32_t slot) {
         const PoseSource& s = sources_[slot];
         const Vec2 moved = withDisplacement && s.body >= 0 && size_t(s.body) < displacements_.size()
                                ? displacements_[size_t(s.body)]
                                : Vec2{};
         core_->setPose(slot, worldShape(s), s.transform->entity().layer(), moved, s.group);
+    };
+    const std::vector<uint32_t>& active = core_->active();
+    const uint32_t slots = core_->slotCount();
+    if (active.size() * 2 < slots) {
+        // Most slots parked (a pool at rest): the active list alone.
+        for (size_t i = 0; i < active.size(); ++i) {
+            if (i + 2 * kPrefetchAhead < active.size()) prefetch(&sources_[active[i + 2 * kPrefetchAhead]]);
+            if (i + kPrefetchAhead < active.size()) prefetch(sources_[active[i + kPrefetchAhead]].transform);
+            pose(active[i]);
+        }
+        return;
+    }
+    // In slot order, not the active list's (which removals shuffle): the sources, the proxies
+    // and, mostly, the colliders' entities then come in the order they were made.
+    for (uint32_t slot = 0; slot < slots; ++slot) {
+        if (slot + kPrefetchAhead < sources_.size()) prefetch(sources_[slot + kPrefetchAhead].transform);
+        if (core_->inserted(slot)) pose(slot);
     }
 }
 

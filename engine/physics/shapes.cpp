@@ -148,8 +148,11 @@ Shape circleShape(Vec2 center, float radius) {
 }
 
 Shape boxShape(Vec2 center, Vec2 half, float degrees) {
-    float a = degrees * kDegToRad;
-    return {center, {std::cos(a), std::sin(a)}, half, 0};
+    return boxShape(center, half, axisFromRotation(degrees));
+}
+
+Shape boxShape(Vec2 center, Vec2 half, Vec2 axis) {
+    return {center, axis, half, 0};
 }
 
 Shape rectShape(Vec2 a, Vec2 b) {

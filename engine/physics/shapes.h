@@ -34,6 +34,8 @@ struct Shape {
 
 Shape circleShape(Vec2 center, float radius);
 Shape boxShape(Vec2 center, Vec2 half, float degrees);
+// The same turned by the angle whose cosine and sine `axis` holds (a transform's axis()).
+Shape boxShape(Vec2 center, Vec2 half, Vec2 axis);
 Shape rectShape(Vec2 cornerA, Vec2 cornerB);
 
 // A convex polygon (1 to 8 vertices, counter-clockwise) grown by a radius.

@@ -45,10 +45,4 @@ Vec2 Camera::screenToViewport(Vec2 screen) const {
     return {(screen.x - r.x) / r.width, (screen.y - r.y) / r.height};
 }
 
-bool Camera::overlaps(Vec2 center, float radius) const {
-    Vec2 min = worldMin(), max = worldMax();
-    return center.x + radius >= min.x && center.x - radius <= max.x && center.y + radius >= min.y &&
-           center.y - radius <= max.y;
-}
-
 }  // namespace engine

@@ -60,7 +60,11 @@ public:
     Vec2 screenToWorld(Vec2 screen) const { return viewportToWorld(screenToViewport(screen)); }
 
     // Does a circle of `radius` world units around `center` touch the view?
-    bool overlaps(Vec2 center, float radius) const;
+    bool overlaps(Vec2 center, float radius) const {  // every renderer asks, every frame
+        const Vec2 min = worldMin(), max = worldMax();
+        return center.x + radius >= min.x && center.x - radius <= max.x && center.y + radius >= min.y &&
+               center.y - radius <= max.y;
+    }
 
 private:
     int screenWidth_ = 540, screenHeight_ = 960;

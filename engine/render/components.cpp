@@ -38,17 +38,20 @@ SpriteDraw SpriteRenderer::commandAt(const Placement& at) const {
 }
 
 void SpriteRenderer::draw(DrawList& list, double now) {
-    drawAt(list, now, Placement::of(transform()));
+    drawAt(list, now, Placement::of(transform()), true);
 }
 
-void SpriteRenderer::drawAt(DrawList& list, double now, const Placement& at) {
+void SpriteRenderer::drawAt(DrawList& list, double now, const Placement& at, bool inView) {
+    // Out of view the quad would cover no pixel (a parked bullet's sprite, far off); only
+    // after-image copies left behind may still show.
+    if (!inView && !afterImage.busy()) return;
     SpriteDraw d = commandAt(at);
     // Switched off with no copies left, the after-image has nothing to keep or draw.
     if (afterImage.busy()) {
         afterImage.update(d, now);
         afterImage.draw(list, now);
     }
-    if (sprite) list.sprite(d);
+    if (sprite && inView) list.sprite(d, at.axis);
 }
 
 void SpriteRenderer::bounds(Vec2& center, float& radius) const {
@@ -57,8 +60,11 @@ void SpriteRenderer::bounds(Vec2& center, float& radius) const {
 
 void SpriteRenderer::boundsAt(const Placement& at, Vec2& center, float& radius) const {
     center = at.position.xy();
-    Vec2 size = sprite ? sprite->size() : Vec2{1, 1};
-    radius = size.length() * std::max(std::abs(at.scale.x), std::abs(at.scale.y));  // generous for any pivot
+    if (measured_ != sprite || !sprite) {
+        measured_ = sprite;
+        diagonal_ = (sprite ? sprite->size() : Vec2{1, 1}).length();
+    }
+    radius = diagonal_ * std::max(std::abs(at.scale.x), std::abs(at.scale.y));  // generous for any pivot
 }
 
 void SpriteRenderer::describe(Fields<SpriteRenderer>& f) {

@@ -17,12 +17,20 @@ namespace engine {
 class Renderer;
 class RenderSystem;
 
-// An entity's world placement as its transform gives it (position, degrees, scale).
+// An entity's world placement as its transform gives it (position, degrees, the rotation's
+// cosine and sine, scale). A child that sits on its parent unturned and unscaled (a bullet's
+// sprite) has its parent's, read without going through the parent's sums.
 struct Placement {
     Vec3 position;
     float rotation = 0;
+    Vec2 axis{1, 0};
     Vec3 scale{1, 1, 1};
-    static Placement of(const Transform& t) { return {t.position(), t.rotation(), t.lossyScale()}; }
+    static Placement of(const Transform& t) {
+        if (const Transform* parent = t.parent(); parent && t.localPosition() == Vec3{} &&
+                                                  t.localRotation() == 0 && t.localScale() == Vec3{1, 1, 1})
+            return of(*parent);
+        return {t.position(), t.rotation(), t.axis(), t.lossyScale()};
+    }
 };
 
 // Base of components that draw: sorting, and visibility against the main camera.
@@ -46,8 +54,10 @@ protected:
     Blend blend() const { return additive ? Blend::Additive : Blend::Alpha; }
     // The system reads each entity's placement once a frame and hands it to both calls;
     // renderers placed by their transform alone override these to skip reading it again.
+    // `inView`: the bounds meet the camera's view; a renderer that draws nothing outside its
+    // bounds may skip the frame without it (trails and particles reach past theirs).
     virtual void boundsAt(const Placement&, Vec2& center, float& radius) const { bounds(center, radius); }
-    virtual void drawAt(DrawList& list, double now, const Placement&) { draw(list, now); }
+    virtual void drawAt(DrawList& list, double now, const Placement&, bool /*inView*/) { draw(list, now); }
 
 private:
     friend class RenderSystem;
@@ -71,10 +81,13 @@ public:
 
 protected:
     void boundsAt(const Placement& at, Vec2& center, float& radius) const override;
-    void drawAt(DrawList& list, double now, const Placement& at) override;
+    void drawAt(DrawList& list, double now, const Placement& at, bool inView) override;
 
 private:
     SpriteDraw commandAt(const Placement& at) const;
+    // The diagonal of `sprite` at scale 1, world units, kept while the sprite stays the same.
+    mutable const Sprite* measured_ = nullptr;
+    mutable float diagonal_ = 0;
 };
 
 // A line through points (two for a beam), in world space or the entity's local space.

@@ -24,6 +24,10 @@ DrawList::Item& DrawList::item(uint32_t texture, Sorting sorting, Blend blend) {
 }
 
 void DrawList::sprite(const SpriteDraw& d) {
+    sprite(d, axisFromRotation(d.rotation));
+}
+
+void DrawList::sprite(const SpriteDraw& d, Vec2 axis) {
     Vec2 size{1, 1}, pivot{0.5f, 0.5f};
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     uint32_t texture = kWhiteTexture;
@@ -37,12 +41,7 @@ void DrawList::sprite(const SpriteDraw& d) {
     if (d.flipY) std::swap(v0, v1);
     float w = size.x * d.scale.x, h = size.y * d.scale.y;
     float left = -pivot.x * w, bottom = -pivot.y * h;
-    float c = 1, s = 0;
-    if (d.rotation != 0) {
-        float rad = d.rotation * kDegToRad;
-        c = std::cos(rad);
-        s = std::sin(rad);
-    }
+    const float c = axis.x, s = axis.y;
     // Axes of the rotated rectangle, scaled to its edges.
     Vec2 ax{c * w, s * w}, ay{-s * h, c * h};
     Vec2 o = d.position + Vec2{c * left - s * bottom, s * left + c * bottom};

@@ -60,6 +60,8 @@ uint32_t packColor(Color c);
 class DrawList {
 public:
     void sprite(const SpriteDraw& d);
+    // The same with the rotation's cosine and sine already known (a transform's axis()).
+    void sprite(const SpriteDraw& d, Vec2 axis);
     void line(const LineDraw& d);
     // A general quad, corners counter-clockwise from bottom-left; uv as (u0, v0, u1, v1)
     // with v0 at the top edge.

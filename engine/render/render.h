@@ -5,6 +5,7 @@
 // A frame: fill world() (world units, seen through camera()) and interface() (interface
 // units: the design size in pixels, (0, 0) the bottom-left of the letterboxed area), call
 // fade() for overlays, then render() and present(). The lists are cleared by render().
+// With drawing off (setDrawing) render() builds the lists without a GL call.
 //
 // The pieces, each readable on its own:
 //   camera.h     the orthographic camera and its conversions, letterboxing
@@ -126,9 +127,19 @@ public:
     void pinGeometry(std::optional<ScreenGeometry> geometry) { pinned_ = geometry; }
 
     // Draws the lists through the post-processing stack into the window's back buffer.
+    // While drawing is off it only builds them (sorted and batched, counted in lastFrame())
+    // and keeps the frame's lists in place of the previous frame's, for drawKeptFrame(),
+    // unless a capture waits for this frame (captureNextFrame), which draws it.
     void render(float timeSeconds = 0);
-    void present();
+    void present();  // nothing while drawing is off
     const FrameStats& lastFrame() const { return stats_; }
+    // On at the start. A headless run turns it off: it sends nothing to GL, and draws only
+    // the last frame, when a screenshot asks for it.
+    void setDrawing(bool draws) { drawing_ = draws; }
+    bool drawing() const { return drawing_; }
+    // Draws the frame render() last kept while drawing was off, with the settings as they
+    // are now; false when no frame waits.
+    bool drawKeptFrame();
 
     // The back buffer as last rendered (RGBA, rows from the top, alpha 255).
     Image readPixels() const;
@@ -171,8 +182,12 @@ private:
     FrameStats stats_;
     ScreenGeometry geometry_;
     std::optional<ScreenGeometry> pinned_;
+    bool drawing_ = true;
     std::vector<std::string> pendingCaptures_;
     std::unique_ptr<Gpu> gpu_;
+
+    void draw(float timeSeconds);
+    void keep(float timeSeconds);
 };
 
 }  // namespace engine

@@ -61,12 +61,12 @@ void RenderSystem::afterLateUpdate(World& world) {
         Vec2 c;
         float radius = 0;
         r->boundsAt(at, c, radius);
-        bool seen = cam.overlaps(c, radius);
+        const bool seen = cam.overlaps(c, radius);
         if (seen != r->visible_) {
             r->visible_ = seen;
             changes.emplace_back(EntityRef(&r->entity()), seen);
         }
-        r->drawAt(list, now, at);
+        r->drawAt(list, now, at, seen);
     }
     bool handled = false;
     for (auto& [entity, seen] : changes)

@@ -48,6 +48,12 @@ struct Renderer::Gpu {
     std::vector<uint32_t> indices;
     DrawList fades;
     int drawCalls = 0;
+    // The last frame built while drawing was off, swapped in whole (no copy).
+    struct Kept {
+        DrawList world, interface, fades;
+        float time = 0;
+        bool waiting = false;
+    } kept;
 
     explicit Gpu(const WindowDef& def) : window(def) {
         gl.load();
@@ -247,6 +253,54 @@ void Renderer::fade(Color color, float cover, float cutOut) {
 }
 
 void Renderer::render(float timeSeconds) {
+    if (drawing_) {
+        draw(timeSeconds);
+    } else if (!pendingCaptures_.empty()) {
+        // A frame asked for as a picture is drawn all the same; it is the last one drawn.
+        gpu_->kept.waiting = false;
+        draw(timeSeconds);
+    } else {
+        keep(timeSeconds);
+    }
+}
+
+// Builds what draw() would send, so the lists' faults show without a driver, and keeps them
+// in place of the previous frame's.
+void Renderer::keep(float timeSeconds) {
+    Gpu& g = *gpu_;
+    stats_ = {};
+    for (DrawList* list : {&world_, &interface_, &g.fades}) {
+        stats_.batches += int(list->build(g.indices).size());
+        stats_.quads += int(list->quadCount());
+    }
+    Gpu::Kept& k = g.kept;
+    std::swap(world_, k.world);
+    std::swap(interface_, k.interface);
+    std::swap(g.fades, k.fades);
+    k.time = timeSeconds;
+    k.waiting = true;
+    world_.clear();
+    interface_.clear();
+    g.fades.clear();
+}
+
+bool Renderer::drawKeptFrame() {
+    Gpu& g = *gpu_;
+    Gpu::Kept& k = g.kept;
+    if (!k.waiting) return false;
+    k.waiting = false;
+    // Whatever was added since the kept frame is dropped, as the next render() would.
+    std::swap(world_, k.world);
+    std::swap(interface_, k.interface);
+    std::swap(g.fades, k.fades);
+    k.world.clear();
+    k.interface.clear();
+    k.fades.clear();
+    draw(k.time);
+    return true;
+}
+
+void Renderer::draw(float timeSeconds) {
     Gpu& g = *gpu_;
     auto& gl = g.gl;
     g.drawCalls = 0;
@@ -329,7 +383,7 @@ void Renderer::render(float timeSeconds) {
 }
 
 void Renderer::present() {
-    gpu_->window.swap();
+    if (drawing_) gpu_->window.swap();
 }
 
 Image Renderer::readPixels() const {

@@ -271,6 +271,7 @@ uint32_t overriddenCallbacks() {
     if (!std::is_same_v<decltype(&T::onBecameVisible), void (Component::*)()> ||
         !std::is_same_v<decltype(&T::onBecameInvisible), void (Component::*)()>)
         bits |= kCallsVisibility;
+    if (!std::is_same_v<decltype(&T::onPrefetch), void (Component::*)() const>) bits |= kCallsPrefetch;
     return bits;
 }
 

@@ -57,13 +57,21 @@ constexpr Color lerp(Color a, Color b, float t) {
     return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
 }
 
-// Rotates v counter-clockwise by `degrees`.
-inline Vec2 rotate(Vec2 v, float degrees) {
-    float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
+// The cosine and sine of `degrees`: the x axis turned by that much. Exactly (1, 0) at 0.
+inline Vec2 axisFromRotation(float degrees) {
+    if (degrees == 0) return {1, 0};
+    return {std::cos(degrees * kDegToRad), std::sin(degrees * kDegToRad)};
 }
+// Rotates v counter-clockwise by the angle whose cosine and sine `axis` holds.
+constexpr Vec2 rotateByAxis(Vec2 v, Vec2 axis) {
+    return {v.x * axis.x - v.y * axis.y, v.x * axis.y + v.y * axis.x};
+}
+// Rotates v counter-clockwise by `degrees`.
+inline Vec2 rotate(Vec2 v, float degrees) { return rotateByAxis(v, axisFromRotation(degrees)); }
+// The up vector (+y turned) of the rotation whose cosine and sine `axis` holds.
+constexpr Vec2 upFromAxis(Vec2 axis) { return rotateByAxis({0, 1}, axis); }
 // The unit vector at `degrees` from the +y axis (an entity's "up" at that rotation).
-inline Vec2 upFromRotation(float degrees) { return rotate({0, 1}, degrees); }
+inline Vec2 upFromRotation(float degrees) { return upFromAxis(axisFromRotation(degrees)); }
 // The rotation (degrees about z) whose up vector points along `direction`.
 inline float rotationFromUp(Vec2 direction) { return std::atan2(-direction.x, direction.y) * kRadToDeg; }
 // The rotation (degrees, -180..180) that turns direction `from` onto direction `to`.

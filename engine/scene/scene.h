@@ -68,25 +68,43 @@ using EntityRef = Ref<Entity>;
 class Transform {
 public:
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        const bool passed = passesLocal();
+        localPosition_ = p;
+        if (passesLocal() != passed) refreshChildren();
+    }
     float localRotation() const { return localRotation_; }
-    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    void setLocalRotation(float degrees) { turnTo(degrees); }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        const bool passed = passesLocal();
+        localScale_ = s;
+        if (passesLocal() != passed) refreshChildren();
+    }
 
-    // Roots (every bullet) answer from their local values without a call.
-    Vec3 position() const { return parent_ ? positionThroughParents() : localPosition_; }
+    // Roots, and children whose every ancestor sits at the origin unturned and unscaled (the
+    // pool's holders of parked bullets), answer from their local values without a walk.
+    Vec3 position() const { return local_ ? localPosition_ : positionThroughParents(); }
     void setPosition(Vec3 world);
     void setPosition(Vec2 world) { setPosition(Vec3(world, position().z)); }
-    float rotation() const { return parent_ ? localRotation_ + parent_->rotation() : localRotation_; }
+    float rotation() const { return local_ ? localRotation_ : localRotation_ + parent_->rotation(); }
     void setRotation(float worldDegrees);
-    Vec3 lossyScale() const {  // product of the scales up the chain (no skew)
-        return parent_ ? scaleThroughParents() : localScale_;
+    // The cosine and sine of the world rotation: this transform's x axis in world space. Kept
+    // with the local rotation whenever it changes, so a root, a child of unturned holders (a
+    // parked bullet's pool) or a child that does not turn apart from its parent answers
+    // without trigonometry.
+    Vec2 axis() const {
+        if (local_) return axis_;
+        if (localRotation_ == 0) return parent_->axis();
+        return parent_->rotation() == 0 ? axis_ : axisThroughParents();
     }
-    Vec2 up() const { return upFromRotation(rotation()); }
+    Vec3 lossyScale() const {  // product of the scales up the chain (no skew)
+        return local_ ? localScale_ : scaleThroughParents();
+    }
+    Vec2 up() const { return upFromAxis(axis()); }
     void setUp(Vec2 direction) { setRotation(rotationFromUp(direction)); }
     void translate(Vec2 worldDelta) { setPosition(position() + Vec3(worldDelta, 0)); }
-    void rotate(float degrees) { localRotation_ += degrees; }
+    void rotate(float degrees) { turnTo(localRotation_ + degrees); }
 
     // A point or direction given in this transform's local space, in world space, and back.
     Vec2 transformPoint(Vec2 local) const;
@@ -107,13 +125,34 @@ private:
     friend class Entity;
     friend class World;
     Vec3 positionThroughParents() const;
+    Vec2 axisThroughParents() const;
     bool isPlainOffset() const;
     Vec3 scaleThroughParents() const;
+    // Every write of the local rotation comes here, to keep axis_ with it.
+    void turnTo(float degrees) {
+        if (degrees == localRotation_) {
+            localRotation_ = degrees;
+            return;
+        }
+        const bool passed = passesLocal();
+        axis_ = axisFromRotation(degrees);
+        localRotation_ = degrees;
+        if (passesLocal() != passed) refreshChildren();
+    }
+    // Whether children below read their local values as world values.
+    bool passesLocal() const {
+        return local_ && localPosition_ == Vec3{} && localRotation_ == 0 && localScale_ == Vec3{1, 1, 1};
+    }
+    void refreshLocal();      // after the parent changed
+    void refreshChildren();   // after passesLocal() changed
+    void refreshLocalTree();  // the whole subtree, after local values were written directly
     // What every placement read needs comes first: with the entity's layer and flags ahead
     // of it, one cache line holds them all (thousands of bullets are read several times a frame).
     Transform* parent_ = nullptr;
     Vec3 localPosition_;
     float localRotation_ = 0;
+    Vec2 axis_{1, 0};    // cosine and sine of localRotation_
+    bool local_ = true;  // a root, or every ancestor passesLocal()
     Vec3 localScale_{1, 1, 1};
     Entity* entity_ = nullptr;
     std::vector<Transform*> children_;
@@ -132,6 +171,7 @@ enum CallbackBits : uint32_t {
     kCallsLateUpdate = 2,
     kCallsPhysicsStep = 4,
     kCallsVisibility = 8,  // onBecameVisible or onBecameInvisible
+    kCallsPrefetch = 16,
 };
 
 class Component {
@@ -153,6 +193,10 @@ public:
     virtual void onContactEnd(const Contact&) {}
     virtual void onBecameVisible() {}
     virtual void onBecameInvisible() {}
+    // Called a few items ahead of this component's update and physics step, for a component
+    // whose callbacks reach other objects (a bullet's sprite and body): it may ask for them
+    // with prefetch() so that their loads overlap the work in hand. Must change nothing.
+    virtual void onPrefetch() const {}
     // A notification by name ("OnDamaged", "OnDied"); ignore names you do not handle.
     virtual void onMessage(std::string_view) {}
     // Adds what changes in play and decides how it goes on (hit points, counters, timers) to
@@ -174,6 +218,7 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
+    bool prefetches() const { return callbacks_ & kCallsPrefetch; }  // overrides onPrefetch
 
     // Timed sequences owned by this component. They end when the entity is deactivated or
     // destroyed; disabling only the component leaves them running. A sequence cannot be

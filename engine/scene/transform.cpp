@@ -17,12 +17,12 @@ bool Transform::isPlainOffset() const {
 
 Vec2 Transform::transformPoint(Vec2 local) const {
     Vec2 p = isPlainOffset() ? local + localPosition_.xy()
-                             : engine::rotate(scaleBy(local, localScale_), localRotation_) + localPosition_.xy();
-    return parent_ ? parent_->transformPoint(p) : p;
+                             : rotateByAxis(scaleBy(local, localScale_), axis_) + localPosition_.xy();
+    return local_ ? p : parent_->transformPoint(p);
 }
 
 Vec2 Transform::inverseTransformPoint(Vec2 world) const {
-    Vec2 p = parent_ ? parent_->inverseTransformPoint(world) : world;
+    Vec2 p = local_ ? world : parent_->inverseTransformPoint(world);
     if (isPlainOffset()) return p - localPosition_.xy();
     p = engine::rotate(p - localPosition_.xy(), -localRotation_);
     return {safeDivide(p.x, localScale_.x), safeDivide(p.y, localScale_.y)};
@@ -32,16 +32,39 @@ Vec3 Transform::positionThroughParents() const {
     return Vec3(parent_->transformPoint(localPosition_.xy()), parent_->position().z + localPosition_.z);
 }
 
+void Transform::refreshLocal() {
+    const bool passed = passesLocal();
+    local_ = !parent_ || parent_->passesLocal();
+    if (passesLocal() != passed) refreshChildren();
+}
+
+void Transform::refreshLocalTree() {
+    local_ = !parent_ || parent_->passesLocal();
+    for (Transform* child : children_) child->refreshLocalTree();
+}
+
+void Transform::refreshChildren() {
+    for (Transform* child : children_) child->refreshLocal();
+}
+
 void Transform::setPosition(Vec3 world) {
+    if (local_) {
+        setLocalPosition(world);
+        return;
+    }
     if (!parent_) {
         localPosition_ = world;
         return;
     }
-    localPosition_ = Vec3(parent_->inverseTransformPoint(world.xy()), world.z - parent_->position().z);
+    setLocalPosition(Vec3(parent_->inverseTransformPoint(world.xy()), world.z - parent_->position().z));
 }
 
 void Transform::setRotation(float worldDegrees) {
-    localRotation_ = worldDegrees - (parent_ ? parent_->rotation() : 0.0f);
+    turnTo(local_ ? worldDegrees : worldDegrees - parent_->rotation());
+}
+
+Vec2 Transform::axisThroughParents() const {
+    return axisFromRotation(rotation());
 }
 
 Vec3 Transform::scaleThroughParents() const {
@@ -59,11 +82,13 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    refreshLocal();
     if (keepWorld) {
         setPosition(worldPosition);
         setRotation(worldRotation);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1, 1, 1);
-        localScale_ = {safeDivide(worldScale.x, ps.x), safeDivide(worldScale.y, ps.y), safeDivide(worldScale.z, ps.z)};
+        setLocalScale(
+            {safeDivide(worldScale.x, ps.x), safeDivide(worldScale.y, ps.y), safeDivide(worldScale.z, ps.z)});
     }
     entity_->refreshActivity();
 }

@@ -24,7 +24,11 @@ void dispatch(std::vector<Component*>& list, Fn fn) {
     for (size_t i = 0; i < count; ++i) {
         // The component two strides ahead, then the entity of the one a stride ahead.
         if (i + 2 * kPrefetchAhead < count) prefetch(list[i + 2 * kPrefetchAhead]);
-        if (i + kPrefetchAhead < count) prefetch(&list[i + kPrefetchAhead]->entity());
+        if (i + kPrefetchAhead < count) {
+            const Component* next = list[i + kPrefetchAhead];
+            prefetch(&next->entity());
+            if (next->prefetches() && next->isActiveAndEnabled()) next->onPrefetch();
+        }
         Component* c = list[i];
         if (c->started() && c->isActiveAndEnabled()) fn(*c);
     }
@@ -232,6 +236,7 @@ Entity& World::createEntity(std::string name, Transform* parent) {
     if (parent) {
         e.transform_.parent_ = parent;
         parent->children_.push_back(&e.transform_);
+        e.transform_.local_ = parent->passesLocal();
         e.prototype_ = parent->entity().prototype_;
     }
     if (!e.prototype_) internals_->indexTag(e);
@@ -256,10 +261,12 @@ Entity& World::cloneTree(const Entity& source, Transform* parent, bool prototype
     e.keptAcrossScenes_ = false;
     e.transform_.localPosition_ = source.transform_.localPosition_;
     e.transform_.localRotation_ = source.transform_.localRotation_;
+    e.transform_.axis_ = source.transform_.axis_;
     e.transform_.localScale_ = source.transform_.localScale_;
     if (parent) {
         e.transform_.parent_ = parent;
         parent->children_.push_back(&e.transform_);
+        e.transform_.local_ = parent->passesLocal();
     }
     map.entities[&source] = &e;
     for (const auto& c : source.components_) {
@@ -300,12 +307,15 @@ Entity& World::clone(const Entity& source, const CloneDef& def) {
     Transform& t = root.transform_;
     if (def.keepWorldOfSource) {
         t.localPosition_ = source.transform_.position();
-        t.localRotation_ = source.transform_.rotation();
+        t.turnTo(source.transform_.rotation());
         t.localScale_ = source.transform_.lossyScale();
     }
     if (def.parent) {
         t.parent_ = def.parent;
         def.parent->children_.push_back(&t);
+    }
+    t.refreshLocalTree();  // the copied local values were written past the setters
+    if (def.parent) {
         if (def.keepWorldOfSource) {
             Vec3 p = t.localPosition_;
             float r = t.localRotation_;

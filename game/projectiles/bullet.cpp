@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/prefetch.h"
 #include "engine/scene/state_hash.h"
 #include "game/core/tag_names.h"
 #include "game/enemies/aircraft.h"
@@ -144,6 +145,12 @@ void Bullet::UpdateGuided() {
         transform().setUp(d);
     else
         transform().setRotation(transform().rotation() + (a > 0 ? guidedSpeed : -guidedSpeed));
+}
+
+void Bullet::onPrefetch() const {
+    // The frame update tints and turns the sprite; the physics step sets the body's velocity.
+    engine::prefetch(spriteRenderer.identity());
+    engine::prefetch(rb2d);
 }
 
 void Bullet::onPhysicsStep() {

@@ -92,6 +92,7 @@ public:
     void onStarted() override;
     void onUpdate() override;
     void onPhysicsStep() override;
+    void onPrefetch() const override;
     void onContactBegin(const engine::Contact& contact) override;
     void onContactEnd(const engine::Contact& contact) override;
     void hashState(engine::StateHash& hash) const override;

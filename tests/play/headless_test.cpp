@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "tests/play/run_game.h"
 
@@ -36,4 +37,28 @@ TEST(Headless, ScreenshotIsAPngOfTheDesignSize) {
     auto be32 = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
     EXPECT_EQ(be32(16), 540);
     EXPECT_EQ(be32(20), 960);
+}
+
+// Headless frames are not drawn unless a screenshot asks for the last one; either way the
+// run is the same.
+TEST(Headless, AScreenshotChangesNothingOfTheRun) {
+    std::string dir = freshDataDir();
+    std::string script = dir + "/input.txt";
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("30 key_down Space\n31 key_up Space\n40 key_down Space\n60 key_down Left\n90 key_up Left\n",
+               f);
+    std::fclose(f);
+    const std::vector<std::string> args{"--headless", "--scene", "Sandbox", "--frames",
+                                        "300",        "--input", script};
+    auto plain = runGame(args);
+    auto shot = args;
+    shot.insert(shot.end(), {"--screenshot", dir + "/shot.png"});
+    auto drawn = runGame(shot);
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.output;
+    ASSERT_TRUE(plain.summary.is_object()) << plain.output;
+    EXPECT_GT(plain.summary["bullets"].get<int>(), 0);
+    EXPECT_EQ(plain.summary.dump(), drawn.summary.dump());
+    EXPECT_TRUE(std::filesystem::file_size(dir + "/shot.png") > 0);
 }

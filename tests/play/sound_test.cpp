@@ -37,8 +37,10 @@ TEST(Sound, AWindowedMainSceneIsSilentUntilTheStageStartsAndThenIsHeard) {
     std::ofstream(dir + "/input.txt") << "45 key_down Space\n";  // start, then hold the shot
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", wave.c_str(), 1);
-    GameRun run =
-        runGame({"--scene", "Main", "--frames", "180", "--input", dir + "/input.txt", "--data-dir", dir});
+    // The offscreen window has no display whose refresh a swap waits for: without vsync the
+    // frame limiter paces it to 60 frames a second, as the sound needs.
+    GameRun run = runGame({"--scene", "Main", "--frames", "180", "--vsync", "off", "--input",
+                           dir + "/input.txt", "--data-dir", dir});
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     const std::vector<std::int16_t> samples = readSamples(wave);

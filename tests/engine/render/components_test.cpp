@@ -53,6 +53,29 @@ TEST_F(RenderTest, SpritesDrawWhereTheirTransformIsAfterVisibilityHandlersRan) {
     EXPECT_EQ(renderer.world().quadCount(), 2u);  // drawn again, not drawn twice
 }
 
+// Out of view a sprite adds no quad (a parked bullet's), but copies its after-image left in
+// view still draw while it is away.
+TEST_F(RenderTest, SpritesOutOfViewAddNothingButTheirAfterImagesLeftInView) {
+    World world;
+    RenderSystem::install(world, &renderer);
+    Entity& parked = world.createEntity("parked");
+    parked.transform().setPosition(Vec3{20000, 20000, 0});
+    parked.addComponent<SpriteRenderer>().sprite = atlas.find("white");
+    Entity& ghost = world.createEntity("ghost");
+    auto& trailing = ghost.addComponent<SpriteRenderer>();
+    trailing.sprite = atlas.find("white");
+    trailing.afterImage.enabled = true;
+    world.step(0.1f);  // in view at the origin: a copy is left there
+    EXPECT_EQ(renderer.world().quadCount(), 2u);
+    renderer.render();
+    ghost.transform().setPosition(Vec3{0, 14, 0});
+    trailing.afterImage.enabled = false;
+    world.step(0.01f);
+    EXPECT_EQ(renderer.world().quadCount(), 1u) << "the copy only";
+    EXPECT_NEAR(lastQuadCentre(renderer.world()).y, 0, 1e-4f);
+    renderer.render();
+}
+
 TEST(RenderSystem, SendsVisibilityOnceOnEnteringAndLeavingTheView) {
     World world;
     RenderSystem::install(world);

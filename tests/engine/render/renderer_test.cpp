@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <fstream>
 
 #include "tests/engine/render/render_fixture.h"
@@ -77,6 +78,45 @@ TEST_F(RenderTest, CaptureIsAPngOfTheFrameSize) {
     EXPECT_EQ(be32(20), 960);
     EXPECT_FALSE(renderer.capturePng("/nonexistent-dir/x.png", &error));
     EXPECT_FALSE(error.empty());
+}
+
+// Off, frames are built and counted but not drawn; the last one kept is drawn on request,
+// and the ones before it are not.
+TEST_F(RenderTest, WithDrawingOffOnlyTheKeptLastFrameIsDrawn) {
+    renderer.world().sprite({.sprite = atlas.find("red"), .position = {0, 0}});
+    renderer.render();
+    renderer.setDrawing(false);
+    renderer.world().sprite({.sprite = atlas.find("white"), .position = {0, 0}});
+    renderer.world().sprite({.sprite = atlas.find("white"), .position = {3, 0}});
+    renderer.render();
+    EXPECT_EQ(renderer.lastFrame().quads, 2);
+    EXPECT_EQ(renderer.lastFrame().drawCalls, 0);
+    EXPECT_EQ(pixelAtWorld(renderer.readPixels(), {0, 0})[1], 0);  // still the red frame
+    renderer.world().sprite({.sprite = atlas.find("white"), .position = {-3, 0}});
+    renderer.render();
+
+    ASSERT_TRUE(renderer.drawKeptFrame());
+    Image img = renderer.readPixels();
+    EXPECT_EQ(pixelAtWorld(img, {-3, 0})[1], 255);
+    EXPECT_EQ(pixelAtWorld(img, {0, 0})[0], 0);
+    EXPECT_EQ(pixelAtWorld(img, {3, 0})[0], 0);
+    EXPECT_FALSE(renderer.drawKeptFrame());  // drawn once
+}
+
+// A frame asked for as a picture is drawn even with drawing off, and is then the last drawn.
+TEST_F(RenderTest, WithDrawingOffACaptureAskedForStillDrawsItsFrame) {
+    renderer.setDrawing(false);
+    renderer.world().sprite({.sprite = atlas.find("white"), .position = {3, 0}});
+    renderer.render();
+    const std::string path = std::string(QV_BINARY_DIR) + "/render_capture_off_test.png";
+    renderer.captureNextFrame(path);
+    renderer.world().sprite({.sprite = atlas.find("red"), .position = {0, 0}});
+    renderer.render();
+    EXPECT_TRUE(std::ifstream(path).good());
+    EXPECT_EQ(pixelAtWorld(renderer.readPixels(), {0, 0})[0], 255);
+    EXPECT_FALSE(renderer.drawKeptFrame());  // the earlier kept frame is not drawn over it
+    EXPECT_EQ(pixelAtWorld(renderer.readPixels(), {3, 0})[0], 0);
+    std::remove(path.c_str());
 }
 
 }  // namespace engine::test
