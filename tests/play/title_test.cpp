@@ -5,7 +5,6 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -65,15 +64,9 @@ int headingInk(const Png& png) {
     return ink;
 }
 
-// Runs that look at no picture: Mesa's no-op driver skips the drawing, most of a frame.
-void DrawNothing() {
-    setenv("GALLIUM_NOOP", "true", 1);
-}
-
 }  // namespace
 
 TEST(TitlePlay, FromTheFirstStartToARunAndBackByKeysAlone) {
-    DrawNothing();
     std::string dir = freshDataDir();
     // Touch screen, Start, Normal, take off with the first ship (the screen covers for a
     // second); the stage; pause, down to the title and yes; the result, and back to Home.
@@ -133,7 +126,6 @@ TEST(TitlePlay, FromTheFirstStartToARunAndBackByKeysAlone) {
 }
 
 TEST(TitlePlay, ARunThatEndsInAGameOverIsResultStatisticsAndRanking) {
-    DrawNothing();
     std::string dir = freshDataDir();
     // Into stage 1 as before, and then the ship waits under the enemies' fire until its stock is
     // spent; the result follows the game over's fade, and Escape goes Home.
@@ -233,7 +225,6 @@ class PanelCaptions : public ::testing::TestWithParam<Panel> {};
 TEST_P(PanelCaptions, ShowAndAreDrawnInBothLanguages) {
     const Panel& p = GetParam();
     SCOPED_TRACE(p.menu);
-    unsetenv("GALLIUM_NOOP");  // these look at the pictures
     std::vector<Png> shots;
     for (game::Language language : {game::Language::English, game::Language::Japanese}) {
         std::string dir = freshDataDir();
