@@ -368,8 +368,8 @@ private:
 };
 
 // A content rectangle moved inside a viewport by dragging. Scroll position 0..1 per axis: 0 shows
-// the content's left / bottom edge, 1 its right / top edge. Widgets of the content outside the
-// viewport are neither drawn nor hit.
+// the content's left / bottom edge, 1 its right / top edge. Widgets of the content are drawn and
+// hit only where the viewport shows them (a row half in view is cut at its edge).
 class ScrollView : public Component, public DragTarget {
 public:
     static constexpr const char* kTypeName = "ScrollView";
