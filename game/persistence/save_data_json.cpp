@@ -1,6 +1,7 @@
 #include "game/persistence/save_data_json.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -102,6 +103,10 @@ Json encode(const T& value) {
     if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_same_v<T, std::string>) {
         return value;
     } else if constexpr (std::is_same_v<T, float>) {
+        // JSON has no infinity or NaN (they would be written as null, which no reader takes):
+        // the nearest finite value instead, which the reader then brings into range.
+        if (std::isnan(value)) return 0.0;
+        if (std::isinf(value)) return shortestDouble(std::copysign(std::numeric_limits<float>::max(), value));
         return shortestDouble(value);
     } else if constexpr (std::is_enum_v<T>) {
         return static_cast<std::underlying_type_t<T>>(value);
@@ -202,6 +207,7 @@ std::optional<SaveData> SaveDataFromJson(std::string_view text, std::string* err
         if (!j.is_object()) throw ReadError(std::string("expected an object, found ") + j.type_name());
         SaveData data;
         decode(j, data, "");
+        data.gameSettings.BringIntoRange();
         return data;
     } catch (const std::exception& e) {
         if (error) *error = e.what();

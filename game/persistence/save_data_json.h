@@ -13,8 +13,9 @@ std::string SaveDataToJson(const SaveData& data);
 
 // Reads a document into a fresh record: missing members keep their fresh values, unknown
 // members are ignored, a `ships` array of another length is cut or padded (ship 0 stays
-// playable). Nothing when the text is not JSON or a member has the wrong type; `error` says
-// which.
+// playable), and the settings are brought into the ranges the game uses
+// (GameSettings::BringIntoRange). Nothing when the text is not JSON or a member has the wrong type; `error`
+// says which.
 std::optional<SaveData> SaveDataFromJson(std::string_view text, std::string* error = nullptr);
 
 }  // namespace game
