@@ -20,9 +20,10 @@
 #include "game/registry.h"
 #include "game/title/title_manager.h"
 #include "game/title/title_ui_manager.h"
+#include "tests/game/game_content.h"
 #include "tests/game/temp_folder.h"
 
-class TitleWorld : public ::testing::Test {
+class TitleWorld : public ::testing::Test, protected GameContent {
 protected:
     struct System : engine::AppServices {
         engine::SystemLanguage language = engine::SystemLanguage::Other;
@@ -35,13 +36,7 @@ protected:
     };
 
     void SetUp() override {
-        std::ifstream matrix(std::string(QV_SOURCE_CONTENT_DIR) + "/physics.json");
-        engine::registerPhysicsContent(registry, engine::readLayerMatrix(engine::Json::parse(matrix)));
-        game::registerContentTypes(registry);
-        engine::registerAudioContent(registry, clips, assets);
-        engine::registerRenderContent(registry, atlas, assets);
-        content = std::make_unique<engine::Content>(world, registry, assets);
-        content->loadFolder(QV_SOURCE_CONTENT_DIR);
+        loadContent(world);
         world.setService(&assets);
         world.setService(&session);
         world.setService(&temp.folder);
@@ -117,10 +112,5 @@ protected:
     System system;
     game::Session session;
     engine::World world;
-    engine::AudioLibrary clips;
-    engine::Atlas atlas;
-    engine::Assets assets;
-    engine::ContentRegistry registry;
-    std::unique_ptr<engine::Content> content;
     std::vector<std::string> loads;
 };
