@@ -12,6 +12,7 @@
 #include "game/powerups/power_up.h"
 #include "game/registry.h"
 #include "game/sandbox/sandbox_summary.h"
+#include "game/title/title_summary.h"
 
 namespace game {
 
@@ -133,6 +134,7 @@ engine::AppDefinition GameDefinition(Session& session) {
     game.summarize = [](engine::World& world, engine::Json& summary) {
         SummarizeRun(world, summary);
         SummarizeSandbox(world, summary);
+        SummarizeTitle(world, summary);
     };
     game.hashState = [&session](const engine::World&, engine::StateHash& hash) { session.HashState(hash); };
     game.startReplay = [&session](engine::World&, const engine::Json& header) {

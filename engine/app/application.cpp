@@ -21,6 +21,7 @@
 #include "engine/render/content_section.h"
 #include "engine/render/render.h"
 #include "engine/render/text.h"
+#include "engine/ui/ui.h"
 
 namespace engine {
 
@@ -453,6 +454,9 @@ Json Application::summary() {
                              {"recordedBy", r.program},
                              {"sameProgram", r.program == p.services.version()}};
     }
+    Json texts = Json::array();
+    for (const ui::Text* text : ui::visibleTexts(p.world)) texts.push_back(text->text);
+    summary["texts"] = std::move(texts);
     if (p.definition.summarize) p.definition.summarize(p.world, summary);
     return summary;
 }

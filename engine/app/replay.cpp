@@ -278,10 +278,13 @@ ReplayRecorder::ReplayRecorder(const DataFolder* folder, std::string program)
 
 void ReplayRecorder::sceneBuilding(const World& world, const std::string& scene, const InputState& input) {
     start_ = Start{scene, world.frameState(), input.heldAsEvents(), {}};
+    // The frame under way (if any) built the scene: it is before the replay's first frame.
+    builtThisFrame_ = true;
 }
 
 void ReplayRecorder::frameBegins(float step, const ScreenGeometry& screen,
                                  const std::vector<InputEvent>& events) {
+    builtThisFrame_ = false;
     frame_.step = step;
     frame_.screen = screen;
     if (current_ || start_)

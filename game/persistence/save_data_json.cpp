@@ -107,6 +107,10 @@ Json encode(const T& value) {
     if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_same_v<T, std::string>) {
         return value;
     } else if constexpr (std::is_same_v<T, float>) {
+        // JSON has no infinity or NaN (they would be written as null, which no reader takes):
+        // the nearest finite value instead, which the reader then brings into range.
+        if (std::isnan(value)) return 0.0;
+        if (std::isinf(value)) return shortestDouble(std::copysign(std::numeric_limits<float>::max(), value));
         return shortestDouble(value);
     } else if constexpr (std::is_enum_v<T>) {
         return static_cast<std::underlying_type_t<T>>(value);
@@ -160,10 +164,11 @@ void decode(const Json& j, T& out, const std::string& path) {
             readInteger(j, path, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
     } else if constexpr (std::is_same_v<T, float>) {
         if (!j.is_number()) fail(path, "a number", j);
-        // Past a float's range it would read as infinity and write back as null.
-        if (!(std::abs(j.get<double>()) <= std::numeric_limits<float>::max()))
-            throw ReadError(path + ": " + j.dump() + " is out of range");
-        out = j.get<float>();
+        // Past a float's range the cast is undefined: the largest float is as far as a value
+        // goes, and the settings' ranges bring it in.
+        const double value = j.get<double>();
+        const double largest = std::numeric_limits<float>::max();
+        out = static_cast<float>(std::clamp(value, -largest, largest));
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) fail(path, "a string", j);
         out = j.get<std::string>();
@@ -238,6 +243,7 @@ std::optional<SaveData> SaveDataFromJson(std::string_view text, std::string* err
         SaveData data;
         decode(j, data, "");
         BringIntoRange(data);
+        data.gameSettings.BringIntoRange();
         // Compared as unordered objects: members in another order are the same record.
         if (repaired)
             *repaired = !Keeps(nlohmann::json::parse(SaveDataToJson(data)), nlohmann::json::parse(text));

@@ -52,6 +52,12 @@ void LocalGamesService::setFolder(const engine::DataFolder* folder) {
         Json j = Json::parse(*text);
         for (const auto& [id, list] : j.at("leaderboards").items())
             for (const Json& entry : list) leaderboards_[id].push_back(scoreFrom(entry));
+        // A file written before the boards kept only their top, or by hand.
+        for (auto& [id, list] : leaderboards_) {
+            std::stable_sort(list.begin(), list.end(),
+                             [](const PostedScore& a, const PostedScore& b) { return a.score > b.score; });
+            if (list.size() > kKeptScores) list.resize(kKeptScores);
+        }
         for (const auto& [id, entry] : j.at("achievements").items())
             achievements_.push_back({id, entry.at("date").get<std::string>()});
     } catch (const std::exception& e) {
@@ -68,6 +74,7 @@ bool LocalGamesService::PostScore(const std::string& leaderboardId, PostedScore 
     auto at = std::upper_bound(list.begin(), list.end(), entry.score,
                                [](int64_t score, const PostedScore& e) { return score > e.score; });
     list.insert(at, std::move(entry));
+    if (list.size() > kKeptScores) list.resize(kKeptScores);
     return save();
 }
 

@@ -146,6 +146,28 @@ TEST(Replays, ARunToItsGameOverIsWrittenAndPlaysBack) {
     EXPECT_EQ(played.summary["seed"], 4242);
 }
 
+TEST(Replays, ARunStartedFromTheTitleBeginsWhereTheRunDoes) {
+    // Any key, then Start, the mode and the ship by Enter, holding Left into the run.
+    std::string dir = freshDataDir();
+    std::string script = write(dir + "/input.txt",
+                               "20 key_down Enter\n21 key_up Enter\n40 key_down Enter\n41 key_up Enter\n"
+                               "60 key_down Enter\n61 key_up Enter\n80 key_down Enter\n81 key_up Enter\n"
+                               "90 key_down Left\n100 key_down Enter\n101 key_up Enter\n"
+                               "200 key_down Space\n300 key_up Left\n");
+    GameRun run = runGame({"--headless", "--frames", "700", "--input", script, "--data-dir", dir});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.summary["scene"], "Main");
+    std::vector<std::string> replays = replaysIn(dir);
+    ASSERT_EQ(replays.size(), 1u);
+    std::string text = read(replays[0]);
+    EXPECT_NE(text.find("\"scene\":\"Main\""), std::string::npos);
+    EXPECT_NE(text.find("held key_down Left"), std::string::npos) << "held through the scene's load";
+    GameRun played = runGame({"--headless", "--replay", replays[0]});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_EQ(played.summary["hash"], run.summary["hash"]);
+    EXPECT_LT(played.summary["frames"].get<int>(), 700) << "the title's frames are not the run's";
+}
+
 TEST(CommandLine, SeedShipAndModeReachTheRun) {
     std::string dir = freshDataDir();
     std::string script = write(dir + "/start.txt", "10 key_down Space\n11 key_up Space\n");

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <limits>
 #include <string>
 
 #include "engine/app/notices.h"
@@ -214,6 +215,66 @@ TEST(SaveFile, ASaveThatCannotBeWrittenIsToldAtStart) {
     SaveDataManager::CheckAtStart(second.world);
     EXPECT_FALSE(second.session.persistent);
     EXPECT_FALSE(second.notices.showing(SaveDataManager::kNoticeKey));
+}
+
+TEST(SaveFile, SettingsOutOfRangeAreBroughtIntoRangeOnLoadAndTheRestIsKept) {
+    struct Case {
+        const char* settings;  // members of "gameSettings"
+        float bgm, se, sensitivity;
+        Language language;
+        KeyConfig keys;
+    };
+    const KeyConfig fresh;
+    const Case cases[] = {
+        {R"("bgmVolume":1e39,"seVolume":-3)", 1, 0, 1, Language::Japanese, fresh},
+        {R"("bgmVolume":0.25,"moveSensivity":100)", 0.25f, 0.5f, GameSettings::kMaxMoveSensivity,
+         Language::Japanese, fresh},
+        {R"("moveSensivity":0,"language":7)", 0.5f, 0.5f, GameSettings::kMinMoveSensivity, Language::Japanese,
+         fresh},
+        {R"("language":1,"keyConfig":{"shotButton":12,"spButton":99,"lowSpeedButton":11})", 0.5f, 0.5f, 1,
+         Language::English, KeyConfig{6, 5, 11}},
+        {R"("keyConfig":{"shotButton":2,"spButton":-1,"lowSpeedButton":33})", 0.5f, 0.5f, 1,
+         Language::Japanese, KeyConfig{6, 5, 33}},
+    };
+    for (const Case& c : cases) {
+        std::string text =
+            std::string(R"({"playData":{"gamePlayedTimes":9},"gameSettings":{)") + c.settings + "}}";
+        std::optional<SaveData> d = SaveDataFromJson(text);
+        ASSERT_TRUE(d) << text;
+        EXPECT_EQ(d->playData.gamePlayedTimes, 9) << text;
+        EXPECT_FLOAT_EQ(d->gameSettings.bgmVolume, c.bgm) << text;
+        EXPECT_FLOAT_EQ(d->gameSettings.seVolume, c.se) << text;
+        EXPECT_FLOAT_EQ(d->gameSettings.moveSensivity, c.sensitivity) << text;
+        EXPECT_EQ(d->gameSettings.language, c.language) << text;
+        EXPECT_EQ(d->gameSettings.keyConfig, c.keys) << text;
+    }
+}
+
+TEST(SaveFile, ANumberThatIsNotFiniteIsNeverWrittenAndTheNextStartKeepsTheFile) {
+    SaveScene scene;
+    SaveDataManager& manager = scene.start();
+    scene.session.activeData.playData.gamePlayedTimes = 4;
+    scene.session.activeData.gameSettings.bgmVolume = std::numeric_limits<float>::infinity();
+    scene.session.activeData.gameSettings.seVolume = std::numeric_limits<float>::quiet_NaN();
+    scene.session.activeData.gameSettings.moveSensivity = -std::numeric_limits<float>::infinity();
+    manager.Save();
+    std::string written = *scene.temp.folder.read("Save Data.json");
+    EXPECT_EQ(written.find("null"), std::string::npos) << written;
+
+    Session next;
+    engine::World later;
+    later.setService(&scene.temp.folder);
+    later.setService(&next);
+    later.createEntity().addComponent<SaveDataManager>();
+    EXPECT_EQ(next.activeData.playData.gamePlayedTimes, 4);  // not discarded
+    EXPECT_FLOAT_EQ(next.activeData.gameSettings.bgmVolume, 1);
+    EXPECT_FLOAT_EQ(next.activeData.gameSettings.seVolume, 0);
+    EXPECT_FLOAT_EQ(next.activeData.gameSettings.moveSensivity, GameSettings::kMinMoveSensivity);
+    // Not kept aside as unreadable; as a file with values out of range it is kept once as found.
+    std::vector<std::string> files = scene.temp.files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files[0].starts_with("Save Data.as-found-")) << files[0];
+    EXPECT_EQ(files[1], "Save Data.json");
 }
 
 TEST(SaveFile, UnreadableFileIsKeptAsideAndTheGameStartsFresh) {
