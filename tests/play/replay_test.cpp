@@ -2,6 +2,7 @@
 // window of the recording; a replay that no longer plays as recorded names its frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,10 +79,12 @@ TEST(Replays, AWindowedRunWithUnevenStepsPlaysBackHeadless) {
     EXPECT_EQ(run.summary["frames"], run.summary["replay"]["frames"]);
     EXPECT_GT(run.summary["frames"].get<int>(), 300);
     EXPECT_LT(run.summary["stock"].get<int>(), 2) << "the run should have lost a ship";
-    // Playing back writes nothing: no save file, games service or replay of its own.
+    // Playing back writes nothing: no save file, games service or replay of its own (only the
+    // log, and the folder's lock).
     std::vector<std::string> written;
     for (const auto& e : fs::directory_iterator(elsewhere)) written.push_back(e.path().filename().string());
-    EXPECT_EQ(written, std::vector<std::string>{"last-run.log"});
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{".lock", "last-run.log"}));
 }
 
 TEST(Replays, OneChangedEventIsCaughtAtTheNextStoredHash) {
@@ -209,8 +212,8 @@ TEST(CommandLine, BadGameOptionsExitWithTwoAndOneLine) {
              Case{{"--seed", "12ab"}, "--seed needs a whole number"},
              Case{{"--ship", "7"}, "--ship needs a whole number from 0 to 6, not \"7\""},
              Case{{"--mode", "Easy"}, "--mode needs Normal, Hard or Endless, not \"Easy\""},
-             Case{{"--replay"}, "--replay needs a value"},
-             Case{{"--seed"}, "--seed needs a value"},
+             Case{{"--replay"}, "--replay needs a file name"},
+             Case{{"--seed"}, "--seed needs a seed"},
              Case{{"--replay", "x.qvr", "--scene", "Main"}, "--replay plays its own scene and input"},
          }) {
         std::vector<std::string> args = c.args;
