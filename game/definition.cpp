@@ -4,12 +4,15 @@
 #include <charconv>
 #include <memory>
 
+#include "engine/io/printable.h"
 #include "game/core/run_summary.h"
 #include "game/core/session.h"
+#include "game/persistence/save_data_manager.h"
 #include "game/player/bot_pilot.h"
 #include "game/powerups/power_up.h"
 #include "game/registry.h"
 #include "game/sandbox/sandbox_summary.h"
+#include "game/title/title_summary.h"
 
 namespace game {
 
@@ -22,7 +25,7 @@ std::string ReadNumber(const std::string& option, const std::string& text, int32
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value < lo || value > hi)
         return option + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-               ", not \"" + text + "\"";
+               ", not " + engine::quote(text);
     out = static_cast<int32_t>(value);
     return {};
 }
@@ -65,9 +68,11 @@ std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<
              std::string error = ReadNumber("--seed", v, 0, 2147483647, session.seed);
              if (error.empty()) session.seedFromCommandLine = session.seed;
              return error;
-         }},
+         },
+         "a seed"},
         {"--ship", "N", "the ship chosen on the title (0 Type-A to 6 Unknown)",
-         [&session](const std::string& v) { return ReadNumber("--ship", v, 0, 6, session.selectedPlayer); }},
+         [&session](const std::string& v) { return ReadNumber("--ship", v, 0, 6, session.selectedPlayer); },
+         "a ship number"},
         {"--grant", "IDS",
          "the sandbox's run starts with these power-ups, taken in order (ids from the catalogue, "
          "comma-separated)",
@@ -76,7 +81,8 @@ std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<
              if (session.grantedPowerUps.empty())
                  return "--grant needs power-up ids, such as wide_shot,satellite";
              return {};
-         }},
+         },
+         "power-up ids"},
         {"--mode", "NAME", "the mode chosen on the title: Normal, Hard or Endless",
          [&session](const std::string& v) -> std::string {
              const auto& names = engine::EnumNames<GameMode>::names;
@@ -85,8 +91,9 @@ std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<
                      session.selectedGameMode = static_cast<GameMode>(i);
                      return {};
                  }
-             return "--mode needs Normal, Hard or Endless, not \"" + v + "\"";
-         }},
+             return "--mode needs Normal, Hard or Endless, not " + engine::quote(v);
+         },
+         "a mode name"},
         {"--bot", "", "a simple pilot flies the ship: it starts the stage, holds fire and dodges",
          [bot](const std::string&) {
              *bot = true;
@@ -121,11 +128,13 @@ engine::AppDefinition GameDefinition(Session& session) {
     };
     game.prepareWorld = [&session](engine::World& world, const engine::AppOptions&) {
         world.setService(&session);
+        SaveDataManager::CheckAtStart(world);
         CheckGrants(world, session);
     };
     game.summarize = [](engine::World& world, engine::Json& summary) {
         SummarizeRun(world, summary);
         SummarizeSandbox(world, summary);
+        SummarizeTitle(world, summary);
     };
     game.hashState = [&session](const engine::World&, engine::StateHash& hash) { session.HashState(hash); };
     game.startReplay = [&session](engine::World&, const engine::Json& header) {

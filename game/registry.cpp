@@ -1,5 +1,7 @@
 #include "game/registry.h"
 
+#include "engine/ui/ui.h"
+
 #include "game/core/game_manager.h"
 #include "game/core/graze_counter.h"
 #include "game/core/score_manager.h"
@@ -11,6 +13,8 @@
 #include "game/enemies/stage.h"
 #include "game/enemies/stage_area.h"
 #include "game/enemies/stage_generator.h"
+#include "game/hud/game_button.h"
+#include "game/hud/ui_manager.h"
 #include "game/persistence/save_data_manager.h"
 #include "game/player/barrier.h"
 #include "game/player/option.h"
@@ -40,12 +44,30 @@
 #include "game/sandbox/sandbox_loadout.h"
 #include "game/sandbox/turret.h"
 #include "game/sandbox/turret_respawner.h"
+#include "game/services/games_service_screen.h"
 #include "game/services/leader_board_manager.h"
 #include "game/services/share_manager.h"
+#include "game/title/button_sound_manager.h"
+#include "game/title/icon_button.h"
+#include "game/title/input_state_manager.h"
+#include "game/title/key_config_manager.h"
+#include "game/title/leaderboard_ui.h"
+#include "game/title/left_and_right_button.h"
+#include "game/title/ranking_node.h"
+#include "game/title/scroll_input.h"
+#include "game/title/settings_manager.h"
+#include "game/title/slider_text.h"
+#include "game/title/text_by_platform.h"
+#include "game/title/text_translator.h"
+#include "game/title/tips.h"
+#include "game/title/title_button.h"
+#include "game/title/title_manager.h"
+#include "game/title/title_ui_manager.h"
 
 namespace game {
 
 void registerContentTypes(engine::ContentRegistry& registry) {
+    engine::ui::registerTypes(registry);  // the widgets the title and the HUD are made of
     registry.component<GameManager>();
     registry.component<GrazeCounter>();
     registry.component<ScoreManager>();
@@ -89,6 +111,27 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<ShadowEffect>();
     registry.component<DebugLogPanel>();
     registry.component<ShareManager>();
+    // The title, the HUD and the widgets they are made of.
+    registry.asset<Tip>();
+    registry.component<TitleManager>();
+    registry.component<TitleUIManager>();
+    registry.component<TitleButton>();
+    registry.component<SettingsManager>();
+    registry.component<KeyConfigManager>();
+    registry.component<InputStateManager>();
+    registry.component<TextTranslator>();
+    registry.component<TextByPlatform>();
+    registry.component<SliderText>();
+    registry.component<ScrollInput>();
+    registry.component<LeftAndRightButton>();
+    registry.component<ButtonSoundManager>();
+    registry.component<IconButton>();
+    registry.component<RankingNode>();
+    registry.component<LeaderboardUI>();
+    registry.component<LeaderboardUINode>();
+    registry.component<GamesServiceScreen>();
+    registry.component<UIManager>();
+    registry.component<GameButton>();
 }
 
 }  // namespace game

@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 
 #include "engine/io/app_services.h"
+#include "engine/io/printable.h"
 
 namespace engine {
 
@@ -12,6 +14,19 @@ namespace {
 std::atomic<bool> stopSignalled{false};
 void onStopSignal(int) {
     stopSignalled = true;
+}
+
+// A file the run writes at its end (a screenshot, a recording): refused before the run
+// starts, so a long run is not lost to a typing error.
+std::string outputPathProblem(const std::string& option, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path file(path);
+    if (fs::is_directory(file, ec)) return option + " " + quote(path) + " is a folder, not a file";
+    fs::path folder = file.parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec))
+        return option + " " + quote(path) + ": the folder " + quote(folder.string()) + " does not exist";
+    return {};
 }
 }  // namespace
 
@@ -31,6 +46,14 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
         std::cout << definition.name << ' ' << AppServices().version() << '\n';
         return 0;
     }
+
+    for (auto [option, path] :
+         {std::pair{"--screenshot", &options.screenshot}, {"--record", &options.recordFile}})
+        if (!path->empty())
+            if (std::string problem = outputPathProblem(option, *path); !problem.empty()) {
+                std::cerr << definition.name << ": " << problem << '\n';
+                return 2;
+            }
 
     std::unique_ptr<Application> app;
     try {

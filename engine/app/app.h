@@ -86,8 +86,8 @@ public:
 
     World& world();
     Renderer& renderer();
-    // The end state: frames, scene, scaled time, the state hash, the replay played, and the
-    // game's members.
+    // The end state: frames, scene, scaled time, the state hash, the notices on screen, the
+    // replay played, the interface's visible texts in draw order, and the game's members.
     Json summary();
     // The last frame as PNG (a headless run draws it now); false with the reason in `error`.
     bool screenshot(const std::string& path, std::string* error);

@@ -15,11 +15,13 @@
 #include "engine/io/app_services.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
+#include "engine/io/printable.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
 #include "engine/render/content_section.h"
 #include "engine/render/render.h"
 #include "engine/render/text.h"
+#include "engine/ui/ui.h"
 
 namespace engine {
 
@@ -35,6 +37,9 @@ std::string joined(const std::vector<std::string>& names) {
     for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
     return out;
 }
+
+// A replay of hours of play is tens of MB; a longer file is not one.
+constexpr size_t kMaxReplayBytes = size_t(256) << 20;
 
 // Outlines above everything else, coloured by layer so the sides read apart.
 void drawColliderOutlines(const PhysicsWorld& physics, DrawList& list) {
@@ -118,6 +123,7 @@ struct Application::Parts {
     AppOptions options;
     AppServices services;
     DataFolder data;
+    std::optional<DataFolderLock> lock;  // held while the program runs
     std::unique_ptr<InputDevices> input;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<TextRenderer> text;
@@ -155,10 +161,11 @@ struct Application::Parts {
 namespace {
 
 Application::Parts::Playback readPlayback(const std::string& path) {
-    std::optional<std::string> text = readWholeFile(path);
-    if (!text) throw StartupError("cannot read the replay \"" + path + "\"", 2);
+    std::string error;
+    std::optional<std::string> text = readUserFile(path, kMaxReplayBytes, &error);
+    if (!text) throw StartupError("cannot read the replay " + quote(path) + ": " + error, 2);
     try {
-        return {path, parseReplay(*text, path), {}};
+        return {path, parseReplay(*text, printable(path)), {}};
     } catch (const ReplayError& e) {
         throw StartupError(e.what(), 2);
     }
@@ -183,8 +190,23 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
                          const std::string& programPath)
     : parts_(std::make_unique<Parts>(definition, options)) {
     Parts& p = *parts_;
-    if (!p.data.ensureExists()) throw StartupError("cannot use the data folder \"" + p.data.path() + "\"", 2);
-    debugLog().openFile(p.data.pathOf("last-run.log"));
+    if (!p.data.ensureExists()) throw StartupError("cannot use the data folder " + quote(p.data.path()), 2);
+    // One program writes a data folder at a time; another one on the same folder plays, and
+    // writes nothing, not even its log.
+    p.lock.emplace(p.data);
+    bool another = p.lock->state() == DataFolderLock::State::HeldByAnother;
+    if (another) {
+        p.data.setReadOnly("another program is using the data folder");
+        p.recorder.setEnabled(false);
+        debugLog().warning("another " + definition.name + " is using the data folder " +
+                           quote(p.data.path()) + ": this one plays without saving");
+        if (options.replay.empty())
+            p.notices.show("data-folder",
+                           "Another copy of the game is using this data folder:\nnothing is saved", 0);
+    } else {
+        if (p.lock->state() == DataFolderLock::State::Held) p.data.removeStaleTemporaries();
+        debugLog().openFile(p.data.pathOf("last-run.log"));
+    }
     p.startup.done("data folder");
 
     if (!options.replay.empty()) p.playback = readPlayback(options.replay);
@@ -234,8 +256,8 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
                         : options.scene.empty() ? definition.firstScene
                                                 : options.scene;
     if (!p.content->hasScene(scene))
-        throw StartupError("no scene \"" + scene + "\" (there are: " + joined(p.content->sceneNames()) + ")",
-                           2);
+        throw StartupError(
+            "no scene " + quote(scene) + " (there are: " + joined(p.content->sceneNames()) + ")", 2);
 
     World& world = p.world;
     world.setService(&p.data);
@@ -266,8 +288,8 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     if (p.playback) {
         const Replay& replay = p.playback->replay;
         if (replay.program != p.services.version())
-            debugLog().warning("this replay was recorded by version " + replay.program + ", this is " +
-                               p.services.version() + ": it may not play as it did");
+            debugLog().warning("this replay was recorded by version " + printable(replay.program) +
+                               ", this is " + p.services.version() + ": it may not play as it did");
         p.recorder.setEnabled(false);
         try {
             if (definition.startReplay) definition.startReplay(world, replay.game);
@@ -276,6 +298,8 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
         }
         world.restoreFrameState(replay.start);
     }
+    debugLog().info(definition.name + " " + p.services.version() + " starts in scene " + quote(scene) +
+                    ", data folder " + quote(p.data.path()) + (options.headless ? ", headless" : ""));
     world.loadSceneNow(scene);
     p.startup.done("scene " + scene);
     debugLog().info("start-up: " + p.startup.line());
@@ -364,7 +388,9 @@ bool Application::running() const {
 void Application::stop() {
     Parts& p = *parts_;
     p.recorder.finish([this] { return stateHash(); });
-    if (p.options.headless) return;
+    debugLog().info("stops after " + std::to_string(p.frames) + " frames");
+    // A second program on the folder keeps nothing, its window's place neither.
+    if (p.options.headless || !p.data.writable()) return;
     std::string error;
     WindowSettings keep = settingsToKeep(p.windowSettings, p.options, p.renderer->placement());
     if (!writeWindowSettings(p.data, keep, &error))
@@ -415,6 +441,11 @@ Json Application::summary() {
                  {"scene", p.world.sceneName()},
                  {"time", p.world.clock().time},
                  {"hash", hashToHex(stateHash())}};
+    if (!p.notices.current().empty()) {
+        Json shown = Json::array();
+        for (const Notices::Notice& n : p.notices.current()) shown.push_back(n.text);
+        summary["notices"] = std::move(shown);
+    }
     if (p.playback) {
         const Replay& r = p.playback->replay;
         summary["replay"] = {{"file", p.playback->path},
@@ -423,6 +454,9 @@ Json Application::summary() {
                              {"recordedBy", r.program},
                              {"sameProgram", r.program == p.services.version()}};
     }
+    Json texts = Json::array();
+    for (const ui::Text* text : ui::visibleTexts(p.world)) texts.push_back(text->text);
+    summary["texts"] = std::move(texts);
     if (p.definition.summarize) p.definition.summarize(p.world, summary);
     return summary;
 }

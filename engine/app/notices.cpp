@@ -11,6 +11,9 @@ namespace {
 constexpr size_t kMostAtOnce = 4;
 constexpr float kTextSize = 20;  // interface units
 constexpr float kMargin = 10;
+// The band starts this far below the top, clear of the score and stock lines a game keeps
+// there (a tenth of the design height).
+constexpr float kBelowTop = 0.1f;
 // Above every sorting layer the game's interface uses.
 constexpr Sorting kBand{2000000, 0}, kText{2000000, 1};
 
@@ -37,7 +40,7 @@ void Notices::update(float unscaledSeconds) {
 }
 
 void Notices::draw(DrawList& list, TextRenderer& text, float width, float height) const {
-    float top = height - kMargin;
+    float top = height * (1 - kBelowTop);
     for (const Notice& n : notices_) {
         TextDraw d{.text = n.text,
                    .position = {width / 2, top - kMargin},

@@ -29,8 +29,8 @@ public:
 
     // Counts the frame's unscaled seconds and drops the notices that ran out.
     void update(float unscaledSeconds);
-    // Each notice as a line of text on a dark band across the top of the interface
-    // (`width` × `height` interface units).
+    // Each notice as a line of text on a dark band across the interface, from a tenth of its
+    // height below the top (`width` × `height` interface units).
     void draw(DrawList& list, TextRenderer& text, float width, float height) const;
 
 private:

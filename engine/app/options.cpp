@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/io/printable.h"
+
 namespace engine {
 
 namespace {
@@ -17,10 +19,11 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::vect
     AppOptions& o = r.options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            // The next option is not this one's value.
+        // What the option's value is, for "--scene needs a scene name". A next word that is
+        // an option is not taken as the value: the value is missing.
+        auto value = [&](std::string& out, const std::string& what) {
             if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--")) {
-                r.error = a + " needs a value";
+                r.error = a + " needs " + what;
                 return false;
             }
             out = args[++i];
@@ -36,56 +39,58 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::vect
         } else if (a == "--version") {
             o.version = true;
         } else if (a == "--frames") {
-            if (!value(v)) return r;
+            if (!value(v, "a number of frames")) return r;
             long n;
             if (!parseLong(v, n) || n < 1) {
-                r.error = "--frames needs a whole number of at least 1, not \"" + v + "\"";
+                r.error = "--frames needs a whole number of at least 1, not " + quote(v);
                 return r;
             }
             o.frames = n;
         } else if (a == "--window") {
-            if (!value(v)) return r;
+            if (!value(v, "a size, WIDTHxHEIGHT")) return r;
             auto x = v.find('x');
             long w = 0, h = 0;
             if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) ||
                 w < 90 || h < 160 || w > 16384 || h > 16384) {
-                r.error = "--window needs WIDTHxHEIGHT (at least 90x160), not \"" + v + "\"";
+                r.error = "--window needs WIDTHxHEIGHT (at least 90x160), not " + quote(v);
                 return r;
             }
             o.windowWidth = static_cast<int>(w);
             o.windowHeight = static_cast<int>(h);
             o.windowSizeGiven = true;
         } else if (a == "--vsync") {
-            if (!value(v)) return r;
+            if (!value(v, "on or off")) return r;
             if (v != "on" && v != "off") {
-                r.error = "--vsync needs on or off, not \"" + v + "\"";
+                r.error = "--vsync needs on or off, not " + quote(v);
                 return r;
             }
             o.vsync = v == "on";
         } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return r;
+            if (!value(o.dataDir, "a folder")) return r;
         } else if (a == "--content") {
-            if (!value(o.contentDir)) return r;
+            if (!value(o.contentDir, "a folder")) return r;
         } else if (a == "--scene") {
-            if (!value(o.scene)) return r;
+            if (!value(o.scene, "a scene name")) return r;
         } else if (a == "--input") {
-            if (!value(o.inputScript)) return r;
+            if (!value(o.inputScript, "a file name")) return r;
         } else if (a == "--record") {
-            if (!value(o.recordFile)) return r;
+            if (!value(o.recordFile, "a file name")) return r;
         } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return r;
+            if (!value(o.screenshot, "a file name")) return r;
         } else if (a == "--replay") {
-            if (!value(o.replay)) return r;
+            if (!value(o.replay, "a file name")) return r;
         } else if (auto game = std::find_if(gameOptions.begin(), gameOptions.end(),
                                             [&](const GameOption& g) { return g.name == a; });
                    game != gameOptions.end()) {
-            if (!game->valueName.empty() && !value(v)) return r;
+            if (!game->valueName.empty() &&
+                !value(v, game->valueWhat.empty() ? "a value (" + game->valueName + ")" : game->valueWhat))
+                return r;
             if (std::string error = game->apply(v); !error.empty()) {
                 r.error = error;
                 return r;
             }
         } else {
-            r.error = "unknown option \"" + a + "\" (see --help)";
+            r.error = "unknown option " + quote(a) + " (see --help)";
             return r;
         }
     }

@@ -29,8 +29,11 @@ struct GameOption {
     std::string name;       // "--seed"
     std::string valueName;  // "N" in the help; empty for a flag
     std::string help;       // what it does, for --help (one line)
-    // Takes the value (empty for a flag); returns one line for the user when it is bad.
+    // Takes the value (empty for a flag); returns one line for the user when it is bad,
+    // quoting the value with engine::quote().
     std::function<std::string(const std::string& value)> apply;
+    // What the value is, for "--seed needs a seed" when it is missing.
+    std::string valueWhat;
 };
 
 struct OptionsResult {

@@ -4,7 +4,9 @@
 #include <ctime>
 
 #include "engine/io/files.h"
+#include "engine/io/json_nesting.h"
 #include "engine/io/log.h"
+#include "engine/io/printable.h"
 #include "engine/scene/state_hash.h"
 
 namespace engine {
@@ -43,19 +45,22 @@ Json clockToJson(const World::FrameState& s) {
 World::FrameState clockFromJson(const Json& j) {
     World::FrameState s;
     Clock& c = s.clock;
-    c.timeScale = j.at("timeScale").get<float>();
-    c.fixedDeltaTime = j.at("fixedDeltaTime").get<float>();
-    c.maxDeltaTime = j.at("maxDeltaTime").get<float>();
-    c.targetFrameRate = j.at("targetFrameRate").get<int>();
-    c.time = j.at("time").get<double>();
-    c.unscaledTime = j.at("unscaledTime").get<double>();
-    c.fixedTime = j.at("fixedTime").get<double>();
-    c.frameDeltaTime = j.at("frameDeltaTime").get<float>();
-    c.unscaledDeltaTime = j.at("unscaledDeltaTime").get<float>();
-    c.frameCount = j.at("frameCount").get<uint64_t>();
-    c.physicsStepCount = j.at("physicsStepCount").get<uint64_t>();
-    s.physicsAccumulator = j.at("physicsAccumulator").get<double>();
-    s.random = j.at("random").get<Random::State>();
+    c.timeScale = numberAs<float>(j.at("timeScale"));
+    c.fixedDeltaTime = numberAs<float>(j.at("fixedDeltaTime"));
+    c.maxDeltaTime = numberAs<float>(j.at("maxDeltaTime"));
+    c.targetFrameRate = numberAs<int>(j.at("targetFrameRate"));
+    c.time = numberAs<double>(j.at("time"));
+    c.unscaledTime = numberAs<double>(j.at("unscaledTime"));
+    c.fixedTime = numberAs<double>(j.at("fixedTime"));
+    c.frameDeltaTime = numberAs<float>(j.at("frameDeltaTime"));
+    c.unscaledDeltaTime = numberAs<float>(j.at("unscaledDeltaTime"));
+    c.frameCount = numberAs<uint64_t>(j.at("frameCount"));
+    c.physicsStepCount = numberAs<uint64_t>(j.at("physicsStepCount"));
+    s.physicsAccumulator = numberAs<double>(j.at("physicsAccumulator"));
+    const Json& random = j.at("random");
+    if (!random.is_array() || random.size() != s.random.size())
+        throw FieldError("random: expected four numbers");
+    for (size_t i = 0; i < s.random.size(); ++i) s.random[i] = numberAs<uint32_t>(random[i]);
     if (!(c.fixedDeltaTime > 0) || !(c.timeScale >= 0)) throw std::runtime_error("a clock that cannot run");
     return s;
 }
@@ -187,18 +192,19 @@ Replay parseReplay(std::string_view text, const std::string& source) {
             if (r.program.empty()) fail("no program version");
             program = true;
         } else if (first == "header" && program && !header) {
+            if (auto deep = jsonNestingProblem(words.rest())) fail("the header is " + *deep);
             try {
                 Json j = Json::parse(words.rest());
                 r.scene = j.at("scene").get<std::string>();
                 r.start = clockFromJson(j.at("start"));
-                r.game = j.at("game");
+                r.game = std::move(j.at("game"));
             } catch (const std::exception& e) {
                 fail(std::string("the header cannot be read: ") + e.what());
             }
             if (r.scene.empty()) fail("the header names no scene");
             header = true;
         } else if (!header) {
-            fail("'" + std::string(first) + "' before the header");
+            fail("'" + printable(first) + "' before the header");
         } else if (first == "held") {
             if (!r.frames.empty()) fail("a held line after the first frame");
             try {
@@ -221,7 +227,7 @@ Replay parseReplay(std::string_view text, const std::string& source) {
         } else {
             long frame = 0;
             if (!parseWhole(first, frame) || frame < 0)
-                fail("'" + std::string(first) + "' is not a frame number");
+                fail("'" + printable(first) + "' is not a frame number");
             if (frame >= kMaxFrames) fail("more frames than a replay can hold");
             std::string_view kind = words.next();
             if (kind == "step") {
@@ -258,7 +264,7 @@ Replay parseReplay(std::string_view text, const std::string& source) {
                 continue;
             }
             if (!words.done())
-                fail("unexpected '" + std::string(words.next()) + "' after " + std::string(kind));
+                fail("unexpected '" + printable(words.next()) + "' after " + std::string(kind));
         }
     }
     if (!format) throw ReplayError(source, 0, "an empty file, not a replay");
@@ -272,10 +278,13 @@ ReplayRecorder::ReplayRecorder(const DataFolder* folder, std::string program)
 
 void ReplayRecorder::sceneBuilding(const World& world, const std::string& scene, const InputState& input) {
     start_ = Start{scene, world.frameState(), input.heldAsEvents(), {}};
+    // The frame under way (if any) built the scene: it is before the replay's first frame.
+    builtThisFrame_ = true;
 }
 
 void ReplayRecorder::frameBegins(float step, const ScreenGeometry& screen,
                                  const std::vector<InputEvent>& events) {
+    builtThisFrame_ = false;
     frame_.step = step;
     frame_.screen = screen;
     if (current_ || start_)

@@ -120,6 +120,7 @@ private:
     std::optional<Start> start_;
     std::optional<Current> current_;
     ReplayFrame frame_;  // the frame under way
+    bool builtThisFrame_ = false;
     std::string lastWritten_;
 };
 
@@ -133,7 +134,7 @@ void ReplayRecorder::frameEnded(HashFn&& hash) {
             write(*current_, hash());
             current_.reset();
         }
-    } else if (start_) {
+    } else if (start_ && !builtThisFrame_) {
         appendFrame(start_->frames);
     }
 }

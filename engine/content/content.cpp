@@ -8,7 +8,9 @@
 #include <set>
 
 #include "engine/io/files.h"
+#include "engine/io/json_nesting.h"
 #include "engine/io/log.h"
+#include "engine/io/printable.h"
 
 namespace engine {
 
@@ -49,9 +51,12 @@ const ContentRegistry::AssetType* ContentRegistry::findAsset(std::string_view na
 }
 
 Json parseContentJson(std::string_view text, const std::string& file) {
+    // Entities and fields are read recursively: a document nested past any real file would
+    // run the stack out.
+    if (auto deep = jsonNestingProblem(text, /*comments=*/true)) throw ContentError(file + ": " + *deep);
     try {
         return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error, or a number too large (1e999)
         std::string what = e.what();
         // Drop nlohmann's "[json.exception.parse_error.101] " prefix; keep "parse error at line ...".
         if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
@@ -152,15 +157,24 @@ struct Content::Impl {
         float* parts[3] = {&v.x, &v.y, &v.z};
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) fail(file, where, std::string(key) + ": expected numbers");
-            *parts[i] = j[i].get<float>();
+            *parts[i] = number(j[i], file, where, key);
         }
         return v;
     }
 
+    static float number(const Json& j, const std::string& file, const std::string& where, const char* key) {
+        try {
+            return numberAs<float>(j);
+        } catch (const FieldError& e) {
+            fail(file, where, std::string(key) + ": " + e.what());
+        }
+    }
+
     int readLayer(const Json& j, const std::string& file, const std::string& where) {
         if (j.is_number_integer()) {
+            if (!j.is_number_unsigned() && j.get<int64_t>() < 0) fail(file, where, "layer: expected 0 to 31");
+            if (j.get<uint64_t>() > 31) fail(file, where, "layer: expected 0 to 31");
             int layer = j.get<int>();
-            if (layer < 0 || layer > 31) fail(file, where, "layer: expected 0 to 31");
             return layer;
         }
         if (j.is_string()) {
@@ -222,12 +236,13 @@ struct Content::Impl {
             tr.setLocalPosition(readVec3(*v, file, path, "position"));
         if (auto v = j.find("rotation"); v != j.end()) {
             if (!v->is_number()) fail(file, path, "rotation: expected degrees");
-            tr.setLocalRotation(v->get<float>());
+            tr.setLocalRotation(number(*v, file, path, "rotation"));
         }
         if (auto v = j.find("scale"); v != j.end()) {
-            if (v->is_number())
-                tr.setLocalScale({v->get<float>(), v->get<float>(), v->get<float>()});
-            else {
+            if (v->is_number()) {
+                float scale = number(*v, file, path, "scale");
+                tr.setLocalScale({scale, scale, scale});
+            } else {
                 Vec3 s = readVec3(*v, file, path, "scale");
                 if (v->size() == 2) s.z = 1;
                 tr.setLocalScale(s);
@@ -371,11 +386,8 @@ struct Content::Impl {
 
         Resolver resolver(*this, nullptr);
         for (const PendingAsset& a : assetFields) {
-            Json fields = *a.entry;
-            fields.erase("type");
-            fields.erase("id");
             try {
-                readDescribed(a.object, *a.type->fields, fields, resolver);
+                readDescribed(a.object, *a.type->fields, *a.entry, resolver, {"type", "id"});
                 if (a.type->check) a.type->check(a.object);
             } catch (const FieldError& e) {
                 fail(a.doc->file, a.id, (*a.entry)["type"].get<std::string>() + "." + e.what());
@@ -416,7 +428,7 @@ Content::~Content() = default;
 void Content::loadFolder(const std::string& root) {
     std::map<std::string, std::string> files;
     std::error_code ec;
-    if (!fs::is_directory(root, ec)) throw ContentError(root + ": no content folder here");
+    if (!fs::is_directory(root, ec)) throw ContentError(quote(root) + ": no content folder here");
     for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
          ++it) {
         if (!it->is_regular_file() || it->path().extension() != ".json") continue;
@@ -425,6 +437,7 @@ void Content::loadFolder(const std::string& root) {
         if (!text) throw ContentError("content/" + rel + ": cannot be read");
         files[rel] = *text;
     }
+    if (files.empty()) throw ContentError(quote(root) + ": this folder holds no content (no .json files)");
     loadDocuments(files);
 }
 

@@ -281,10 +281,14 @@ std::vector<ScriptedEvent> parseInputScript(std::string_view text, const std::st
 std::string formatInputEvent(int frame, const InputEvent& event);
 
 // Plays a script in place of the devices.
+// Far longer than any script a person or a recording writes (a recording of hours is a few MB).
+inline constexpr size_t kMaxInputScriptBytes = size_t(64) << 20;
+
 class ScriptedInput : public InputBackend {
 public:
     explicit ScriptedInput(std::vector<ScriptedEvent> events);
-    // Reads and parses a script file; throws InputScriptError (also when it cannot be read).
+    // Reads and parses a script file; throws InputScriptError (also when it cannot be read,
+    // is a folder or is longer than kMaxInputScriptBytes).
     static std::unique_ptr<ScriptedInput> fromFile(const std::string& path);
     // Hands out every event of frames up to `frame` not handed out before.
     void collect(int frame, std::vector<InputEvent>& events) override;

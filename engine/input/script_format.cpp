@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/input/input.h"
+#include "engine/io/printable.h"
 
 namespace engine {
 namespace {
@@ -73,7 +74,7 @@ public:
         auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
         if (ec != std::errc() || ptr != w.data() + w.size() || value < lo || value > hi)
             throw std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
-                std::to_string(hi) + ", not '" + std::string(w) + "'";
+                std::to_string(hi) + ", not '" + printable(w) + "'";
         return value;
     }
     float number(const char* what) {
@@ -81,7 +82,7 @@ public:
         float value = 0;
         auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
         if (ec != std::errc() || ptr != w.data() + w.size() || !std::isfinite(value))
-            throw std::string(what) + " must be a number, not '" + std::string(w) + "'";
+            throw std::string(what) + " must be a number, not '" + printable(w) + "'";
         return value;
     }
     Vec2 point(const char* xWhat, const char* yWhat) {
@@ -122,8 +123,10 @@ int keyCode(LineReader& in) {
     if (auto key = keyFromName(w)) return int(*key);
     int code = 0;
     auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), code);
-    if (ec == std::errc() && ptr == w.data() + w.size() && code > 0 && code < kKeyCount) return code;
-    throw "unknown key '" + std::string(w) + "'";
+    // From 4 (A): 1 to 3 are no keys but the keyboard's error reports, and written as numbers
+    // they would read back as the digit keys "1" to "3".
+    if (ec == std::errc() && ptr == w.data() + w.size() && code >= 4 && code < kKeyCount) return code;
+    throw "unknown key '" + printable(w) + "'";
 }
 
 int buttonCode(LineReader& in) {
@@ -132,7 +135,7 @@ int buttonCode(LineReader& in) {
     int code = 0;
     auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), code);
     if (ec == std::errc() && ptr == w.data() + w.size() && isGamepadButtonCode(code)) return code;
-    throw "unknown gamepad button '" + std::string(w) + "'";
+    throw "unknown gamepad button '" + printable(w) + "'";
 }
 
 InputEvent readEvent(InputEventType type, LineReader& in) {
@@ -206,9 +209,9 @@ std::optional<ScriptedEvent> parseInputScriptLine(std::string_view line, const s
         std::string_view name = in.need("verb");
         auto verb =
             std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& v) { return v.name == name; });
-        if (verb == std::end(kVerbs)) throw "unknown verb '" + std::string(name) + "'";
+        if (verb == std::end(kVerbs)) throw "unknown verb '" + printable(name) + "'";
         InputEvent event = readEvent(verb->type, in);
-        if (!in.atEnd()) throw "unexpected '" + std::string(in.word()) + "' after " + std::string(name);
+        if (!in.atEnd()) throw "unexpected '" + printable(in.word()) + "' after " + std::string(name);
         return ScriptedEvent{frame, std::move(event)};
     } catch (const std::string& problem) {
         throw InputScriptError(source, lineNumber, problem);

@@ -1,6 +1,9 @@
 #include "engine/io/log.h"
 
+#include <sys/time.h>
+
 #include <algorithm>
+#include <ctime>
 #include <iostream>
 
 namespace engine {
@@ -20,9 +23,17 @@ Log::~Log() {
 }
 
 void Log::write(LogKind kind, std::string_view message) {
-    if (echo_) std::cerr << prefix(kind) << message << '\n';
+    if (echo_ && (kind != LogKind::Plain || echoPlain_)) std::cerr << prefix(kind) << message << '\n';
     if (file_) {
-        std::fprintf(file_, "%s%.*s\n", prefix(kind), static_cast<int>(message.size()), message.data());
+        // The wall clock, for reading the file beside other logs; play never reads it.
+        timeval now{};
+        gettimeofday(&now, nullptr);
+        std::tm local{};
+        localtime_r(&now.tv_sec, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+        std::fprintf(file_, "%s.%03d %s%.*s\n", stamp, static_cast<int>(now.tv_usec / 1000), prefix(kind),
+                     static_cast<int>(message.size()), message.data());
         std::fflush(file_);
     }
     // A subscriber may unsubscribe itself while it runs, so walk a copy.
@@ -41,7 +52,8 @@ void Log::unsubscribe(int id) {
 
 bool Log::openFile(const std::string& path) {
     if (file_) std::fclose(file_);
-    file_ = path.empty() ? nullptr : std::fopen(path.c_str(), "w");
+    // "e": close-on-exec, so a program the game starts (xdg-open) does not inherit it.
+    file_ = path.empty() ? nullptr : std::fopen(path.c_str(), "we");
     return path.empty() || file_;
 }
 

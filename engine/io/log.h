@@ -1,6 +1,7 @@
 #pragma once
 // The debug log: messages with a kind, a stream components can subscribe to, copies to
-// stderr and to a file of the last run in the data folder.
+// stderr (warnings and errors; plain lines only when asked) and to a file of the last run in
+// the data folder (every line, with its local time).
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -31,12 +32,15 @@ public:
     // Copies every later message to this file (truncated at open); empty path closes it.
     bool openFile(const std::string& path);
     void setEchoToStderr(bool echo) { echo_ = echo; }
+    // Plain lines on stderr too; by default they go to the file only.
+    void setEchoPlainToStderr(bool echo) { echoPlain_ = echo; }
 
 private:
     std::vector<std::pair<int, Subscriber>> subscribers_;
     int nextId_ = 1;
     std::FILE* file_ = nullptr;
     bool echo_ = true;
+    bool echoPlain_ = false;
 };
 
 // The process-wide debug log (one per process, like stderr itself).

@@ -44,7 +44,10 @@ LayerMatrix readLayerMatrix(const Json& json) {
         if (key != "layers" && key != "meets")
             throw FieldError("layer matrix: unknown member \"" + key + "\"");
     LayerMatrix m = LayerMatrix::none();
-    const Json& layers = json.contains("layers") ? json["layers"] : Json::object();
+    // Members are read where they are: a copy of a deeply nested one would recurse as deep.
+    static const Json noLayers = Json::object(), noMeets = Json::array();
+    auto layersAt = json.find("layers");
+    const Json& layers = layersAt != json.end() ? *layersAt : noLayers;
     if (!layers.is_object()) throw FieldError("layers: expected an object, found " + jsonTypeName(layers));
     for (const auto& [name, number] : layers.items()) {
         if (!number.is_number_integer() || number.get<int64_t>() < 0 || number.get<int64_t>() > 31)
@@ -55,7 +58,8 @@ LayerMatrix readLayerMatrix(const Json& json) {
                              m.name(layer) + "\"");
         m.setName(layer, name);
     }
-    const Json& meets = json.contains("meets") ? json["meets"] : Json::array();
+    auto meetsAt = json.find("meets");
+    const Json& meets = meetsAt != json.end() ? *meetsAt : noMeets;
     if (!meets.is_array()) throw FieldError("meets: expected a list, found " + jsonTypeName(meets));
     for (size_t i = 0; i < meets.size(); ++i) {
         const Json& pair = meets[i];

@@ -233,17 +233,70 @@ Image shapeSprite(const Json& r, const RecipeError& err) {
     return img;
 }
 
+// A source sprite's pixel (premultiplied) from its atlas page.
+const uint8_t* sourcePixel(const Atlas& atlas, const Sprite& s, int x, int y) {
+    const Image& page = atlas.pages()[s.texture].image;
+    int left = int(std::lround(s.u0 * atlas.pageSize())), top = int(std::lround(s.v0 * atlas.pageSize()));
+    return page.pixel(left + x, top + y);
+}
+
+// Premultiplied "over" of one pixel onto another.
+void blend(uint8_t* dst, const uint8_t* src) {
+    int inverse = 255 - src[3];
+    for (int i = 0; i < 4; ++i) dst[i] = uint8_t(src[i] + (dst[i] * inverse + 127) / 255);
+}
+
+Image picture(const Json& r, const RecipeError& err, const Atlas* sources) {
+    if (!sources) err.fail("layers", "a picture needs the atlas that holds its sprites");
+    Vec2 size = vec2(r, "size", {0, 0}, err);
+    int w = int(size.x), h = int(size.y);
+    if (w < 1 || h < 1 || w > 1024 || h > 1024) err.fail("size", "must be [w, h] from 1 to 1024 pixels");
+    Image img(w, h);
+    if (r.contains("background")) {
+        Color bg = parseColor(r["background"], err, "background");
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) put(img, x, y, bg);
+    }
+    if (!r.contains("layers") || !r["layers"].is_array()) err.fail("layers", "must be an array of sprites");
+    const Json& layers = r["layers"];
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const Json& layer = layers[i];
+        std::string field = "layers[" + std::to_string(i) + "]";
+        if (!layer.is_object() || !layer.contains("sprite") || !layer["sprite"].is_string())
+            err.fail(field, "needs \"sprite\", the id of a sprite to lay in it");
+        const Sprite* s = sources->find(layer["sprite"].get<std::string>());
+        if (!s)
+            err.fail(field,
+                     "no sprite '" + layer["sprite"].get<std::string>() + "' in this file or before it");
+        RecipeError inner{err.id};
+        Vec2 at = vec2(layer, "at", {w / 2.0f, h / 2.0f}, inner);
+        int scale = int(number(layer, "scale", 1, inner));
+        if (scale < 1 || scale > 64) err.fail(field + ".scale", "must be a whole number from 1 to 64");
+        // `at` is where the sprite's pivot lands, in pixels from the picture's bottom-left.
+        int left = int(std::lround(at.x - s->pivot.x * s->widthPixels * scale));
+        int bottom = int(std::lround(at.y - s->pivot.y * s->heightPixels * scale));
+        for (int sy = 0; sy < s->heightPixels * scale; ++sy)
+            for (int sx = 0; sx < s->widthPixels * scale; ++sx) {
+                int x = left + sx, y = h - 1 - (bottom + s->heightPixels * scale - 1 - sy);
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                blend(img.pixel(x, y), sourcePixel(*sources, *s, sx / scale, sy / scale));
+            }
+    }
+    return img;
+}
+
 }  // namespace
 
 Color recipeColor(const nlohmann::json& value, const std::string& id, const std::string& field) {
     return parseColor(value, RecipeError{id}, field);
 }
 
-Image rasteriseRecipe(const std::string& id, const nlohmann::json& recipe, SpriteDef& def) {
+Image rasteriseRecipe(const std::string& id, const nlohmann::json& recipe, SpriteDef& def,
+                      const Atlas* sources) {
     RecipeError err{id};
     if (!recipe.is_object()) err.fail("kind", "the recipe must be an object");
     if (!recipe.contains("kind") || !recipe["kind"].is_string())
-        err.fail("kind", "is required (pixels or shape)");
+        err.fail("kind", "is required (pixels, shape or picture)");
     std::string kind = recipe["kind"].get<std::string>();
     def.pixelsPerUnit = number(recipe, "pixelsPerUnit", 16, err);
     if (def.pixelsPerUnit <= 0) err.fail("pixelsPerUnit", "must be above 0");
@@ -256,7 +309,8 @@ Image rasteriseRecipe(const std::string& id, const nlohmann::json& recipe, Sprit
     }
     if (kind == "pixels") return pixelSprite(recipe, err);
     if (kind == "shape") return shapeSprite(recipe, err);
-    err.fail("kind", "'" + kind + "' is not pixels or shape");
+    if (kind == "picture") return picture(recipe, err, sources);
+    err.fail("kind", "'" + kind + "' is not pixels, shape or picture");
 }
 
 }  // namespace engine

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/render/sprites.h"
 
@@ -13,10 +15,36 @@ Atlas::Atlas(int pageSize) : pageSize_(pageSize) {}
 void Atlas::addRecipes(const nlohmann::json& document) {
     if (!document.is_object() || !document.contains("sprites") || !document["sprites"].is_object())
         throw std::runtime_error("art document: field 'sprites' must be an object of recipes by id");
+    // Pictures last, each once the sprites it is made of exist (ids do not keep their order).
+    auto isPicture = [](const nlohmann::json& r) {
+        return r.is_object() && r.value("kind", "") == "picture";
+    };
+    std::vector<std::pair<std::string, const nlohmann::json*>> pictures;
     for (const auto& [id, recipe] : document["sprites"].items()) {
+        if (isPicture(recipe)) {
+            pictures.emplace_back(id, &recipe);
+            continue;
+        }
         SpriteDef def;
-        Image image = rasteriseRecipe(id, recipe, def);
+        Image image = rasteriseRecipe(id, recipe, def, this);
         addImage(id, image, def);
+    }
+    auto ready = [this](const nlohmann::json& r) {
+        if (!r.contains("layers") || !r["layers"].is_array()) return true;  // its error comes with it
+        for (const auto& layer : r["layers"])
+            if (layer.is_object() && layer.contains("sprite") && layer["sprite"].is_string() &&
+                !find(layer["sprite"].get<std::string>()))
+                return false;
+        return true;
+    };
+    while (!pictures.empty()) {
+        auto next =
+            std::find_if(pictures.begin(), pictures.end(), [&](const auto& p) { return ready(*p.second); });
+        if (next == pictures.end()) next = pictures.begin();  // names a sprite nobody makes: its error
+        SpriteDef def;
+        Image image = rasteriseRecipe(next->first, *next->second, def, this);
+        addImage(next->first, image, def);
+        pictures.erase(next);
     }
 }
 

@@ -51,6 +51,52 @@ void DrawList::rewind(const Mark& m) {
     batches_.clear();
 }
 
+namespace {
+
+// v0 bottom-left, v1 bottom-right, v2 top-right, v3 top-left, as every command writes them.
+bool axisAligned(const Vertex* v) {
+    return v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[3].x && v[1].x == v[2].x;
+}
+
+}  // namespace
+
+void DrawList::clip(const Mark& m, Vec2 min, Vec2 max) {
+    if (m.vertices > vertices_.size()) return;
+    for (size_t q = m.vertices; q + 4 <= vertices_.size(); q += 4) {
+        Vertex* v = &vertices_[q];
+        float qx0 = std::min({v[0].x, v[1].x, v[2].x, v[3].x}),
+              qx1 = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
+        float qy0 = std::min({v[0].y, v[1].y, v[2].y, v[3].y}),
+              qy1 = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
+        if (qx0 >= min.x && qx1 <= max.x && qy0 >= min.y && qy1 <= max.y) continue;
+        if (qx1 <= min.x || qx0 >= max.x || qy1 <= min.y || qy0 >= max.y) {
+            for (int i = 1; i < 4; ++i) v[i].x = v[0].x, v[i].y = v[0].y;
+            continue;
+        }
+        if (!axisAligned(v)) {
+            for (int i = 0; i < 4; ++i) {
+                v[i].x = std::clamp(v[i].x, min.x, max.x);
+                v[i].y = std::clamp(v[i].y, min.y, max.y);
+            }
+            continue;
+        }
+        // Texture coordinates run linearly along each edge: u with x, v with y.
+        float xa = v[0].x, xb = v[1].x, ya = v[0].y, yb = v[3].y;
+        float ua = v[0].u, ub = v[1].u, va = v[0].v, vb = v[3].v;
+        auto cut = [](float p, float a, float b, float ta, float tb) {
+            return a == b ? ta : ta + (p - a) / (b - a) * (tb - ta);
+        };
+        float nxa = std::clamp(xa, min.x, max.x), nxb = std::clamp(xb, min.x, max.x);
+        float nya = std::clamp(ya, min.y, max.y), nyb = std::clamp(yb, min.y, max.y);
+        float nua = cut(nxa, xa, xb, ua, ub), nub = cut(nxb, xa, xb, ua, ub);
+        float nva = cut(nya, ya, yb, va, vb), nvb = cut(nyb, ya, yb, va, vb);
+        v[0].x = v[3].x = nxa, v[1].x = v[2].x = nxb;
+        v[0].y = v[1].y = nya, v[2].y = v[3].y = nyb;
+        v[0].u = v[3].u = nua, v[1].u = v[2].u = nub;
+        v[0].v = v[1].v = nva, v[2].v = v[3].v = nvb;
+    }
+}
+
 void DrawList::clear() {
     vertices_.clear();
     items_.clear();

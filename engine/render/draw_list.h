@@ -77,6 +77,10 @@ public:
     };
     Mark mark() const;
     void rewind(const Mark& m);
+    // Cuts every quad added since `m` to the rectangle [min, max]: an axis-aligned quad keeps
+    // the part inside with its texture coordinates; any other has its corners pulled inside;
+    // a quad wholly outside collapses to nothing. (A scroll view's half-hidden rows.)
+    void clip(const Mark& m, Vec2 min, Vec2 max);
 
     size_t quadCount() const { return vertices_.size() / 4; }
     size_t commandCount() const { return items_.size(); }

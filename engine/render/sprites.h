@@ -75,8 +75,10 @@ private:
     std::unordered_map<std::string, const Sprite*> byId_;
 };
 
-// Rasterises one recipe (the value under its id); `id` names it in errors.
-Image rasteriseRecipe(const std::string& id, const nlohmann::json& recipe, SpriteDef& def);
+// Rasterises one recipe (the value under its id); `id` names it in errors. A picture is made
+// of sprites already in `sources`.
+Image rasteriseRecipe(const std::string& id, const nlohmann::json& recipe, SpriteDef& def,
+                      const Atlas* sources = nullptr);
 // A colour as recipes write it ("#rgb", "#rrggbbaa", "transparent", [r, g, b(, a)]); throws
 // std::runtime_error naming `id` and `field`.
 Color recipeColor(const nlohmann::json& value, const std::string& id, const std::string& field);

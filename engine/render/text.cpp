@@ -42,6 +42,22 @@ bool breaksFreely(uint32_t cp) {
     return cp >= 0x2E80 && cp < 0xFFF0;
 }
 
+// Japanese punctuation, closing brackets and small kana, which never begin a line, and
+// opening brackets, which never end one.
+bool neverBeginsALine(uint32_t cp) {
+    static constexpr char32_t kClosers[] =
+        U"、。，．・：；？！ー」』）］｝〕〉》】〙〗ゝゞ々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ…‥";
+    for (char32_t c : kClosers)
+        if (c == cp) return true;
+    return false;
+}
+bool neverEndsALine(uint32_t cp) {
+    static constexpr char32_t kOpeners[] = U"「『（［｛〔〈《【〘〖";
+    for (char32_t c : kOpeners)
+        if (c == cp) return true;
+    return false;
+}
+
 struct Glyph {
     uint32_t page = 0;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
@@ -170,7 +186,7 @@ struct TextRenderer::Impl {
             if (cp == ' ') {
                 lastBreak = i;
                 widthAtBreak = width;
-            } else if (breaksFreely(cp) && i > begin) {
+            } else if (breaksFreely(cp) && i > begin && !neverBeginsALine(cp) && !neverEndsALine(prev)) {
                 lastBreak = i;
                 widthAtBreak = width;
             }

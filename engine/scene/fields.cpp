@@ -1,5 +1,6 @@
 #include "engine/scene/fields.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace engine {
@@ -20,12 +21,14 @@ std::string jsonTypeName(const Json& j) {
 
 float readFloat(const Json& j) {
     if (!j.is_number()) throw FieldError("expected a number, found " + jsonTypeName(j));
-    return j.get<float>();
+    return numberAs<float>(j);
 }
 
-void readDescribed(void* dst, const std::vector<FieldInfo>& fields, const Json& j, FieldResolver& r) {
+void readDescribed(void* dst, const std::vector<FieldInfo>& fields, const Json& j, FieldResolver& r,
+                   std::initializer_list<std::string_view> skipped) {
     if (!j.is_object()) throw FieldError("expected an object, found " + jsonTypeName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
+        if (std::find(skipped.begin(), skipped.end(), it.key()) != skipped.end()) continue;
         const FieldInfo* found = nullptr;
         for (const FieldInfo& f : fields)
             if (f.name == it.key()) {

@@ -18,7 +18,10 @@
 // Ref<Entity> and Ref<SomeComponent> (paths inside the tree being loaded, or "@template"),
 // `const T*` to a data asset or other loaded asset (by id), and any struct with a describe.
 #include <array>
+#include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -28,6 +31,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/scene.h"
@@ -40,6 +44,32 @@ using Json = nlohmann::json;
 struct FieldError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// A JSON number as M: a whole number for an integer type, any number for a floating one.
+// FieldError for another kind of value or one M cannot hold (a cast out of range would be
+// undefined, or would wrap).
+template <class M, class J = Json>
+M numberAs(const J& j) {
+    if constexpr (std::is_integral_v<M>) {
+        if (!j.is_number_integer())
+            throw FieldError("expected a whole number, found " + j.dump().substr(0, 40));
+        if (j.is_number_unsigned()) {
+            auto value = j.template get<uint64_t>();
+            if (!std::in_range<M>(value)) throw FieldError(j.dump() + " is out of range");
+            return static_cast<M>(value);
+        }
+        auto value = j.template get<int64_t>();
+        if (!std::in_range<M>(value)) throw FieldError(j.dump() + " is out of range");
+        return static_cast<M>(value);
+    } else {
+        static_assert(std::is_floating_point_v<M>);
+        if (!j.is_number()) throw FieldError("expected a number, found " + j.dump().substr(0, 40));
+        auto value = j.template get<double>();
+        if (!(std::abs(value) <= static_cast<double>(std::numeric_limits<M>::max())))
+            throw FieldError(j.dump() + " is out of range");
+        return static_cast<M>(value);
+    }
+}
 
 // Maps the entities of a cloned tree onto their copies.
 struct CloneMap {
@@ -128,7 +158,9 @@ const std::vector<FieldInfo>& fieldsOf() {
 }
 
 // Reads a JSON object into a described record; unknown members are errors.
-void readDescribed(void* dst, const std::vector<FieldInfo>& fields, const Json& j, FieldResolver& r);
+// `skipped`: members of `j` that are not fields (an asset entry's "type" and "id").
+void readDescribed(void* dst, const std::vector<FieldInfo>& fields, const Json& j, FieldResolver& r,
+                   std::initializer_list<std::string_view> skipped = {});
 void copyDescribed(void* dst, const void* src, const std::vector<FieldInfo>& fields, const CloneMap& map);
 
 template <class M>
@@ -139,16 +171,16 @@ struct FieldCodec {
             out = j.get<bool>();
         } else if constexpr (std::is_integral_v<M>) {
             if (!j.is_number_integer()) throw FieldError("expected a whole number, found " + jsonTypeName(j));
-            out = j.get<M>();
+            out = numberAs<M>(j);
         } else if constexpr (std::is_floating_point_v<M>) {
             if (!j.is_number()) throw FieldError("expected a number, found " + jsonTypeName(j));
-            out = j.get<M>();
+            out = numberAs<M>(j);
         } else if constexpr (std::is_same_v<M, std::string>) {
             if (!j.is_string()) throw FieldError("expected a string, found " + jsonTypeName(j));
             out = j.get<std::string>();
         } else if constexpr (std::is_enum_v<M>) {
             if (j.is_number_integer()) {
-                out = static_cast<M>(j.get<int>());
+                out = static_cast<M>(numberAs<std::underlying_type_t<M>>(j));
                 return;
             }
             if constexpr (NamedEnum<M>) {

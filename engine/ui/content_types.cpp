@@ -7,6 +7,7 @@ namespace engine::ui {
 void registerTypes(ContentRegistry& registry) {
     registry.component<RectTransform>();
     registry.component<Canvas>();
+    registry.component<LayoutGroup>();
     registry.component<Image>();
     registry.component<Text>();
     registry.component<Button>();

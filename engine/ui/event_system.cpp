@@ -193,9 +193,9 @@ void EventSystem::processKeys(const InputState& in) {
 
     focused = selected();
     if (!focused || !focused->isActiveAndEnabled()) return;
-    bool keyboardSubmit =
-        !captured && !in.fullscreenToggled() &&
-        (in.keyPressed(Key::Enter) || in.keyPressed(Key::KpEnter) || in.keyPressed(Key::Space));
+    bool keyboardSubmit = !captured && !in.fullscreenToggled() &&
+                          (in.keyPressed(Key::Enter) || in.keyPressed(Key::KpEnter) ||
+                           (spaceSubmits && in.keyPressed(Key::Space)));
     if (keyboardSubmit || in.gamepadPressed(GamepadButton::South)) focused->handleSubmit();
 }
 
@@ -211,6 +211,7 @@ void EventSystem::describe(Fields<EventSystem>& f) {
     f.field("repeatInterval", &EventSystem::repeatInterval);
     f.field("designAspect", &EventSystem::designAspect);
     f.field("windowSize", &EventSystem::windowSize);
+    f.field("spaceSubmits", &EventSystem::spaceSubmits);
 }
 
 }  // namespace engine::ui

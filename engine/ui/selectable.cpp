@@ -94,6 +94,10 @@ Selectable* Selectable::findNeighbour(MoveDirection direction) const {
         return target && target->isActiveAndEnabled() ? target : nullptr;
     }
     if (navigation.mode == NavigationMode::None) return nullptr;
+    bool sideways = direction == MoveDirection::Left || direction == MoveDirection::Right;
+    if ((navigation.mode == NavigationMode::Horizontal && !sideways) ||
+        (navigation.mode == NavigationMode::Vertical && sideways))
+        return nullptr;
     const Registry* registry = Registry::find(world());
     if (!registry) return nullptr;
     // From the middle of the edge facing the move, the candidate that is most in the direction and

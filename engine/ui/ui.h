@@ -71,6 +71,30 @@ public:
     static void describe(Fields<RectTransform>& f);
 };
 
+// Places its active children that have a rectangle in a grid, row by row from the top: `columns`
+// across, each child made cellSize big (canvas units) at its own pivot, `spacing` between cells,
+// the grid centred across this rectangle and `padding` below its top edge. With fitHeight this
+// rectangle's height follows the rows (the content of a scroll view). Arranged when enabled and
+// after every frame's updates; updateLayout() arranges a tree at once.
+class LayoutGroup : public Component {
+public:
+    static constexpr const char* kTypeName = "LayoutGroup";
+    int columns = 1;
+    Vec2 cellSize{600, 120};
+    Vec2 spacing{20, 20};
+    float padding = 0;
+    bool fitHeight = false;
+
+    void arrange();
+    void onEnabled() override { arrange(); }
+    void onLateUpdate() override { arrange(); }
+    static void describe(Fields<LayoutGroup>& f);
+};
+
+// Arranges every enabled layout group in the tree under `root` (itself included), parents
+// before their children: the positions a hit test or a scroll needs before the frame's end.
+void updateLayout(Entity& root);
+
 // The root of a widget tree; also a drawing group inside another canvas (with its own sorting
 // order, laid out by its own RectTransform there).
 class Canvas : public Component {
@@ -176,10 +200,12 @@ private:
 
 enum class MoveDirection { Left, Right, Up, Down };
 
-enum class NavigationMode { None, Automatic, Explicit };
+enum class NavigationMode { None, Automatic, Explicit, Horizontal, Vertical };
 
 // Where focus goes from a widget: none (it takes no focus from keys), the nearest widget in the
-// direction (automatic), or the widgets named per direction (explicit; an empty one stops there).
+// direction (automatic; horizontal or vertical: only along that axis, so a widget that uses the
+// other axis itself keeps it), or the widgets named per direction (explicit; an empty one stops
+// there).
 struct Navigation {
     NavigationMode mode = NavigationMode::Automatic;
     Ref<Selectable> up, down, left, right;
@@ -342,8 +368,8 @@ private:
 };
 
 // A content rectangle moved inside a viewport by dragging. Scroll position 0..1 per axis: 0 shows
-// the content's left / bottom edge, 1 its right / top edge. Widgets of the content outside the
-// viewport are neither drawn nor hit.
+// the content's left / bottom edge, 1 its right / top edge. Widgets of the content are drawn and
+// hit only where the viewport shows them (a row half in view is cut at its edge).
 class ScrollView : public Component, public DragTarget {
 public:
     static constexpr const char* kTypeName = "ScrollView";
@@ -373,8 +399,9 @@ struct UiHit {
 };
 
 // Holds the focused widget and feeds the frame's input to the widgets (see the top of this file).
-// Submit: Enter, keypad Enter, Space, the gamepad's south button. Moves: arrows, d-pad, left stick,
-// repeated while held (unscaled seconds). The pointer is the input's primary pointer.
+// Submit: Enter, keypad Enter, Space (unless spaceSubmits is off: a scene where Space is taken),
+// the gamepad's south button. Moves: arrows, d-pad, left stick, repeated while held (unscaled
+// seconds). The pointer is the input's primary pointer.
 class EventSystem : public Component {
 public:
     static constexpr const char* kTypeName = "EventSystem";
@@ -383,6 +410,7 @@ public:
     float repeatInterval = 0.1f;        // unscaled seconds between repeats
     float designAspect = 9.0f / 16.0f;  // width / height of the letterboxed area
     Vec2 windowSize{540, 960};          // window pixels until the input reports a size
+    bool spaceSubmits = true;
 
     // The enabled event system of the world, or null.
     static EventSystem* current(const World& world);
@@ -424,8 +452,8 @@ private:
     float heldTime_ = 0, nextRepeat_ = 0;
 };
 
-// Names every widget component for content files: RectTransform, Canvas, Image, Text, Button,
-// Slider, TextField, ScrollView, EventSystem.
+// Names every widget component for content files: RectTransform, Canvas, LayoutGroup, Image,
+// Text, Button, Slider, TextField, ScrollView, EventSystem.
 void registerTypes(ContentRegistry& registry);
 
 // ---- Drawing --------------------------------------------------------------------------------
@@ -433,6 +461,11 @@ void registerTypes(ContentRegistry& registry);
 // Draws every active canvas of `world` into `list` (interface units, `interfaceSize` across the
 // letterboxed area), lowest sorting order first. Texts need `text`; without it they are skipped.
 void drawInterface(const World& world, DrawList& list, TextRenderer* text, Vec2 interfaceSize);
+
+// The texts a frame of `world` draws, in draw order: every enabled, non-empty, not wholly
+// transparent Text of an active canvas that its scroll views leave at least partly in view.
+// What a test or the summary line reads off the screen.
+std::vector<const Text*> visibleTexts(const World& world);
 
 }  // namespace ui
 
@@ -448,7 +481,7 @@ struct EnumNames<ui::TextAnchor> {
 };
 template <>
 struct EnumNames<ui::NavigationMode> {
-    static constexpr const char* names[] = {"None", "Automatic", "Explicit"};
+    static constexpr const char* names[] = {"None", "Automatic", "Explicit", "Horizontal", "Vertical"};
 };
 template <>
 struct EnumNames<ui::SliderDirection> {

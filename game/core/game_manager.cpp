@@ -11,6 +11,7 @@
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/enemies/stage_generator.h"
+#include "game/hud/ui_manager.h"
 #include "game/persistence/save_data.h"
 #include "game/persistence/save_data_manager.h"
 #include "game/player/input_assistant.h"
@@ -99,6 +100,7 @@ void GameManager::describe(engine::Fields<GameManager>& f) {
     f.field("scoreManager", &GameManager::scoreManager);
     f.field("cameraEffectManager", &GameManager::cameraEffectManager);
     f.field("saveDataManager", &GameManager::saveDataManager);
+    f.field("uiManager", &GameManager::uiManager);
     f.field("leaderboardManager", &GameManager::leaderboardManager);
     f.field("playerSelectManager", &GameManager::playerSelectManager);
     f.field("powerUpManager", &GameManager::powerUpManager);

@@ -1,9 +1,11 @@
 // What the run controller asks of the ship and of the managers that come with other parts
 // of the game. Each call reads its reference and does nothing while it is empty; the calls
 // whose manager is not part of the game yet are marked with what they will do.
+#include "engine/ui/ui.h"
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
 #include "game/enemies/stage_generator.h"
+#include "game/hud/ui_manager.h"
 #include "game/player/player_controller.h"
 #include "game/powerups/player_select_manager.h"
 #include "game/powerups/player_status_manager.h"
@@ -18,9 +20,14 @@ void GameManager::CoverScreen(Fade panel, float seconds, bool unscaled, std::fun
                   CoverScreenSequence(panel, seconds, unscaled, std::move(then)));
 }
 
-engine::Sequence GameManager::CoverScreenSequence(Fade, float seconds, bool unscaled,
+engine::Sequence GameManager::CoverScreenSequence(Fade panel, float seconds, bool unscaled,
                                                   std::function<void()> then) {
-    // The HUD's fadePanel / fadePanel_paused overlay animates over the same time.
+    // The HUD's overlay shows it; this sequence keeps the time, so the moment of the action is
+    // part of the state hash.
+    if (UIManager* ui = uiManager.get()) {
+        engine::ScreenFade* overlay = panel == Fade::Play ? ui->fadePanel.get() : ui->fadePanel_paused.get();
+        if (overlay) overlay->Cover(seconds, unscaled);
+    }
     if (unscaled)
         co_await engine::UnscaledSeconds(seconds);
     else
@@ -77,10 +84,14 @@ void GameManager::PauseBGM() {
 void GameManager::ResumeBGM() {
     if (audioManager) audioManager->ResumeBGM();
 }
-// uiManager's firstButtons: keyboard and gamepad focus for the panel of that state.
-void GameManager::SelectFirstButton(State) {}
+// Keyboard and gamepad focus for the panel of that state.
+void GameManager::SelectFirstButton(State forState) {
+    if (uiManager) uiManager->firstButtons.SelectFirstButton(forState, world());
+}
 // No widget keeps the focus while playing.
-void GameManager::ClearWidgetFocus() {}
+void GameManager::ClearWidgetFocus() {
+    if (auto* events = engine::ui::EventSystem::current(world())) events->clearSelected();
+}
 
 // The camera manager blends the stages' looks over `seconds` while the controller counts the
 // same frames itself: the transition lasts as long whether the looks are shown or not, so

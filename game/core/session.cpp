@@ -50,7 +50,7 @@ engine::Json Session::ReplayHeader(std::optional<int32_t> clockSeed) const {
 }
 
 void Session::StartReplay(const engine::Json& header) {
-    const int32_t ship = header.at("ship").get<int32_t>();
+    const int32_t ship = engine::numberAs<int32_t>(header.at("ship"));
     if (ship < 0 || ship >= kShips)
         throw std::runtime_error("ship " + std::to_string(ship) + " is not one of the seven");
     const std::optional<GameMode> mode = ModeNamed(header.at("mode").get<std::string>());
@@ -61,9 +61,10 @@ void Session::StartReplay(const engine::Json& header) {
     if (!record) throw std::runtime_error("its settings: " + error);
 
     const engine::Json& clock = header.at("clockSeed");
-    pinnedClockSeed = clock.is_null() ? std::nullopt : std::optional<int32_t>(clock.get<int32_t>());
+    pinnedClockSeed =
+        clock.is_null() ? std::nullopt : std::optional<int32_t>(engine::numberAs<int32_t>(clock));
     // A drawn seed is drawn again from the pinned clock, as the run drew it.
-    seed = pinnedClockSeed ? -1 : header.at("seed").get<int32_t>();
+    seed = pinnedClockSeed ? -1 : engine::numberAs<int32_t>(header.at("seed"));
     customizedGame = header.at("customizedGame").get<bool>();
     selectedPlayer = ship;
     grantedPowerUps = header.value("grants", std::vector<std::string>());

@@ -63,6 +63,12 @@ public:
     // ---- The title's choices, read when a run is set up ----
     int32_t selectedPlayer = 0;
     GameMode selectedGameMode = GameMode::Normal;
+    int32_t selectedPlayerCustomize = 0;  // 0 to 2; nothing reads it
+    // The title has started once in this process (TitleManager's init): later starts skip the
+    // touch screen.
+    bool titleInit = false;
+    // How the player drives the menus (InputStateManager::State: 0 keyboard, 1 mouse, 2 gamepad).
+    int32_t inputState = 0;
 
     // ---- Presentation, for the program's whole run (never hashed, never saved) ----
     engine::Ref<BGMLoader> bgmLoader;  // the music holder kept across scene loads

@@ -27,7 +27,11 @@ float Number(const Json& f, const char* key, float fallback) {
     if (it == f.end()) return fallback;
     if (!it->is_number())
         throw FieldError(std::string(key) + ": expected a number, found " + engine::jsonTypeName(*it));
-    return it->get<float>();
+    try {
+        return engine::numberAs<float>(*it);  // past a float's range the cast is undefined
+    } catch (const FieldError& e) {
+        throw FieldError(std::string(key) + ": " + e.what());
+    }
 }
 
 Vec2 Pair(const Json& f, const char* key, Vec2 fallback) {
@@ -35,7 +39,11 @@ Vec2 Pair(const Json& f, const char* key, Vec2 fallback) {
     if (it == f.end()) return fallback;
     if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
         throw FieldError(std::string(key) + ": expected [x, y]");
-    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    try {
+        return {engine::numberAs<float>((*it)[0]), engine::numberAs<float>((*it)[1])};
+    } catch (const FieldError& e) {
+        throw FieldError(std::string(key) + ": " + e.what());
+    }
 }
 
 struct Placed {
@@ -121,8 +129,8 @@ void Expand(const Json& f, Json& children, std::map<std::string, int>& numbers) 
     if (enemy == f.end() || !enemy->is_string() || enemy->get<std::string>().empty())
         throw FieldError("enemy: expected an enemy template id");
     const auto count = f.find("count");
-    if (count == f.end() || !count->is_number_integer() || count->get<int>() < 1 ||
-        count->get<int>() > kMaxCount)
+    if (count == f.end() || !count->is_number_integer() || count->get<int64_t>() < 1 ||
+        count->get<int64_t>() > kMaxCount)
         throw FieldError("count: expected a whole number from 1 to " + std::to_string(kMaxCount));
     const auto shape = f.find("shape");
     if (shape == f.end() || !shape->is_string()) throw FieldError("shape: expected a shape name");

@@ -1,5 +1,10 @@
 #include "game/persistence/game_settings.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/input.h"
+
 namespace game {
 
 void GameSettings::SetDefault() {
@@ -8,6 +13,29 @@ void GameSettings::SetDefault() {
     seVolume = fresh.seVolume;
     moveSensivity = fresh.moveSensivity;
     bloomEffect = fresh.bloomEffect;
+}
+
+namespace {
+
+float Clamped(float value, float lo, float hi, float fresh) {
+    return std::isnan(value) ? fresh : std::clamp(value, lo, hi);
+}
+
+void UsableBinding(GamepadButtonCode& binding, GamepadButtonCode fresh) {
+    if (!engine::isGamepadButtonCode(binding) || KeyConfig::IsUsed(0, binding)) binding = fresh;
+}
+
+}  // namespace
+
+void GameSettings::BringIntoRange() {
+    const GameSettings fresh;
+    bgmVolume = Clamped(bgmVolume, kMinVolume, kMaxVolume, fresh.bgmVolume);
+    seVolume = Clamped(seVolume, kMinVolume, kMaxVolume, fresh.seVolume);
+    moveSensivity = Clamped(moveSensivity, kMinMoveSensivity, kMaxMoveSensivity, fresh.moveSensivity);
+    if (language != Language::Japanese && language != Language::English) language = fresh.language;
+    UsableBinding(keyConfig.shotButton, fresh.keyConfig.shotButton);
+    UsableBinding(keyConfig.spButton, fresh.keyConfig.spButton);
+    UsableBinding(keyConfig.lowSpeedButton, fresh.keyConfig.lowSpeedButton);
 }
 
 }  // namespace game

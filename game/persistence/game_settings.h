@@ -6,6 +6,10 @@
 namespace game {
 
 struct GameSettings {
+    // The ranges the record keeps its numbers in; the settings' sliders take the same.
+    static constexpr float kMinVolume = 0, kMaxVolume = 1;
+    static constexpr float kMinMoveSensivity = 0.1f, kMaxMoveSensivity = 2.0f;
+
     float bgmVolume = 0.5f;      // 0 to 1
     float seVolume = 0.5f;       // 0 to 1
     float moveSensivity = 1.0f;  // factor on the ship's movement
@@ -15,6 +19,10 @@ struct GameSettings {
 
     // Volumes, sensitivity and bloom back to their first values; bindings and language stay.
     void SetDefault();
+    // What a file may hold that the game cannot use, made usable: volumes and sensitivity
+    // clamped into their ranges (a number that is not one takes the fresh value), a language
+    // that is neither takes the fresh one, a binding to a reserved or unknown button its default.
+    void BringIntoRange();
 
     bool operator==(const GameSettings&) const = default;
 };

@@ -1,11 +1,16 @@
 #include "game/persistence/save_data_json.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <type_traits>
+
+#include "engine/io/files.h"
+#include "engine/io/json_nesting.h"
 
 namespace game {
 
@@ -102,6 +107,10 @@ Json encode(const T& value) {
     if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_same_v<T, std::string>) {
         return value;
     } else if constexpr (std::is_same_v<T, float>) {
+        // JSON has no infinity or NaN (they would be written as null, which no reader takes):
+        // the nearest finite value instead, which the reader then brings into range.
+        if (std::isnan(value)) return 0.0;
+        if (std::isinf(value)) return shortestDouble(std::copysign(std::numeric_limits<float>::max(), value));
         return shortestDouble(value);
     } else if constexpr (std::is_enum_v<T>) {
         return static_cast<std::underlying_type_t<T>>(value);
@@ -155,7 +164,11 @@ void decode(const Json& j, T& out, const std::string& path) {
             readInteger(j, path, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
     } else if constexpr (std::is_same_v<T, float>) {
         if (!j.is_number()) fail(path, "a number", j);
-        out = j.get<float>();
+        // Past a float's range the cast is undefined: the largest float is as far as a value
+        // goes, and the settings' ranges bring it in.
+        const double value = j.get<double>();
+        const double largest = std::numeric_limits<float>::max();
+        out = static_cast<float>(std::clamp(value, -largest, largest));
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) fail(path, "a string", j);
         out = j.get<std::string>();
@@ -168,7 +181,7 @@ void decode(const Json& j, T& out, const std::string& path) {
         out.fill(false);
         for (size_t i = 0; i < j.size() && i < out.size(); ++i)
             decode(j[i], out[i], path + "[" + std::to_string(i) + "]");
-        if (j.size() != out.size()) out[0] = true;  // the first ship is always playable
+
     } else if constexpr (IsVector<T>::value) {
         using E = typename T::value_type;
         if (!j.is_array()) fail(path, "a list", j);
@@ -190,18 +203,50 @@ void decode(const Json& j, T& out, const std::string& path) {
     }
 }
 
+// Whether every member of `found` is in `written` with the same value: members the record
+// lacks (a file of an older version) are no change, one dropped or changed is.
+bool Keeps(const nlohmann::json& written, const nlohmann::json& found) {
+    if (!found.is_object() || !written.is_object()) return written == found;
+    for (const auto& [key, value] : found.items())
+        if (auto it = written.find(key); it == written.end() || !Keeps(*it, value)) return false;
+    return true;
+}
+
+void BringIntoRange(SaveData& data) {
+    PlayData& play = data.playData;
+    SimpleTimeSpan& time = play.playTime;
+    int64_t seconds = int64_t(std::max(0, time.hours)) * 3600 + int64_t(std::max(0, time.minutes)) * 60 +
+                      std::max(0, time.seconds);
+    time.hours = static_cast<int32_t>(std::min<int64_t>(seconds / 3600, std::numeric_limits<int32_t>::max()));
+    time.minutes = static_cast<int32_t>(seconds / 60 % 60);
+    time.seconds = static_cast<int32_t>(seconds % 60);
+    for (int32_t* counter :
+         {&play.gamePlayedTimes, &play.gameClearedTimes, &play.damagedTimes, &play.itemsCollected,
+          &play.powerUpsCollected, &play.enemiesDefeated, &play.bossesDefeated})
+        *counter = std::max(0, *counter);
+    data.ships[0] = true;  // the first ship is always playable
+}
+
 }  // namespace
 
 std::string SaveDataToJson(const SaveData& data) {
     return encode(data).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::optional<SaveData> SaveDataFromJson(std::string_view text, std::string* error) {
+std::optional<SaveData> SaveDataFromJson(std::string_view text, std::string* error, bool* repaired) {
     try {
+        if (text.size() > kMaxSaveFileBytes)
+            throw ReadError("larger than " + engine::byteSize(kMaxSaveFileBytes));
+        if (auto deep = engine::jsonNestingProblem(text)) throw ReadError(*deep);
         Json j = Json::parse(text);
         if (!j.is_object()) throw ReadError(std::string("expected an object, found ") + j.type_name());
         SaveData data;
         decode(j, data, "");
+        BringIntoRange(data);
+        data.gameSettings.BringIntoRange();
+        // Compared as unordered objects: members in another order are the same record.
+        if (repaired)
+            *repaired = !Keeps(nlohmann::json::parse(SaveDataToJson(data)), nlohmann::json::parse(text));
         return data;
     } catch (const std::exception& e) {
         if (error) *error = e.what();

@@ -1,11 +1,35 @@
 #include "game/persistence/save_data_manager.h"
 
+#include <filesystem>
+
+#include "engine/app/notices.h"
 #include "engine/io/log.h"
 #include "game/core/session.h"
 #include "game/persistence/corrupt_file.h"
 #include "game/persistence/save_data_json.h"
 
 namespace game {
+
+namespace {
+
+void ShowCannotSave(const engine::World& world, const std::string& reason) {
+    engine::debugLog().error("progress cannot be saved: " + reason);
+    if (auto* notices = world.service<engine::Notices>())
+        notices->show(std::string(SaveDataManager::kNoticeKey), "Progress cannot be saved:\n" + reason, 0);
+}
+
+}  // namespace
+
+void SaveDataManager::CheckAtStart(engine::World& world) {
+    const engine::DataFolder* data = world.service<engine::DataFolder>();
+    if (!data) return;
+    if (!data->writable()) {
+        Session::Of(world).persistent = false;
+        return;
+    }
+    std::string error;
+    if (!data->canWrite(kFileName, &error)) ShowCannotSave(world, error);
+}
 
 const engine::DataFolder* SaveDataManager::folder() const {
     return world().service<engine::DataFolder>();
@@ -26,9 +50,15 @@ void SaveDataManager::Load() {
     }
     std::string error = "unreadable";
     std::optional<SaveData> loaded;
-    if (std::optional<std::string> text = data->read(kFileName)) loaded = SaveDataFromJson(*text, &error);
+    bool repaired = false;
+    std::optional<std::string> text =
+        engine::readUserFile(data->pathOf(kFileName), kMaxSaveFileBytes, &error);
+    if (text) loaded = SaveDataFromJson(*text, &error, &repaired);
+    if (loaded && repaired && session.persistent) keepAsFound(*data, *text);
     if (!loaded) {
-        KeepCorruptFileAside(*data, kFileName, error);
+        // Kept aside for the next save not to destroy it; a program that may not write
+        // leaves it where it is.
+        if (session.persistent) KeepCorruptFileAside(*data, kFileName, error);
         loaded = SaveData();
     }
     session.activeData = std::move(*loaded);
@@ -47,7 +77,31 @@ void SaveDataManager::write(const SaveData& record) {
     if (!data || !Session::Of(world()).persistent) return;
     std::string error;
     if (!data->write(kFileName, SaveDataToJson(record), &error))
-        engine::debugLog().error("cannot save \"" + std::string(kFileName) + "\": " + error);
+        ShowCannotSave(world(), error);
+    else if (auto* notices = world().service<engine::Notices>())
+        notices->clear(kNoticeKey);
+}
+
+// Each scene reloads the file, so the same file would be copied again at every load until
+// the next save: a copy with the same text already there is enough.
+void SaveDataManager::keepAsFound(const engine::DataFolder& data, const std::string& text) {
+    namespace fs = std::filesystem;
+    const std::string prefix = "Save Data.as-found-";
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(data.path(), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.starts_with(prefix) && data.read(name) == text) return;
+    }
+    std::string name = CorruptFileName(kFileName, std::time(nullptr));
+    name.replace(name.find(".corrupt-"), 9, ".as-found-");
+    std::string error;
+    if (data.write(name, text, &error))
+        engine::debugLog().warning("\"" + std::string(kFileName) +
+                                   "\" had values out of range or unknown members: " +
+                                   "read in range, the file as it was kept as \"" + name + "\"");
+    else
+        engine::debugLog().error("cannot keep \"" + std::string(kFileName) + "\" as it was: " + error);
 }
 
 }  // namespace game

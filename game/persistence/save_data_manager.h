@@ -22,19 +22,28 @@ public:
     void onCreated() override { Load(); }
 
     // Makes the file's record (or a fresh one) the session's activeData. A file that cannot
-    // be read or parsed is kept aside under a dated name and the game goes on fresh.
+    // be read or parsed is kept aside under a dated name and the game goes on fresh. A file
+    // that reads with members dropped or values brought into range is copied once, as it
+    // was, to "Save Data.as-found-YYYYMMDD-HHMMSS.json" (the next save rewrites it).
     void Load();
-    // Writes the session's activeData atomically; a failed write is logged and the previous
-    // file stays whole.
+    // Writes the session's activeData atomically; a failed write is logged and told to the
+    // player (a notice until a save succeeds), and the previous file stays whole.
     void Save();
     // Writes a fresh record to the file; the record in memory is left as it is.
     void DeleteData();
 
     static std::string GetSaveDataPath(const engine::DataFolder& folder);
 
+    // At the program's start: a data folder another program holds makes the session not
+    // persistent; a save file that could not be written (a folder that is not writable, a
+    // folder in the file's place) is told to the player, and the game goes on.
+    static void CheckAtStart(engine::World& world);
+    static constexpr std::string_view kNoticeKey = "save";
+
 private:
     const engine::DataFolder* folder() const;
     void write(const SaveData& data);
+    void keepAsFound(const engine::DataFolder& data, const std::string& text);
 };
 
 }  // namespace game

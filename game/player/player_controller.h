@@ -19,7 +19,7 @@
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
 #include "game/player/ship_links.h"
-#include "game/player/special_weapon.h"
+#include "game/player/sp_weapon.h"
 
 namespace engine {
 class Body;
@@ -55,7 +55,7 @@ public:
     // Frame updates one hyper mode lasts (4 s at 60 frames a second); its gauge shows the rest.
     static constexpr int32_t kHyperFrames = 240;
 
-    // The special weapon's kind and its record (stock and gauge); see special_weapon.h.
+    // The special weapon's kind and its record (stock and gauge); see sp_weapon.h.
     using SPType = game::SPType;
     using SpecialWeapon = game::SpecialWeapon;
 
@@ -92,7 +92,7 @@ public:
     // Fires the ship's weapons and then its options once; they keep their own rates.
     void Shot();
 
-    // ---- The special weapon (special_weapons.cpp) ----
+    // ---- The special weapon (sp_weapons.cpp) ----
     // Spends stock on the special weapon (the special input; nothing without stock).
     void UseSP();
     // Clears the bullets aimed at the ship, hurts every enemy of the stage, protects the ship
@@ -143,7 +143,7 @@ private:
     void OnDamaged();
     void OnDied();
     engine::Sequence StealthSequence();
-    // The five counters, once a frame update, in their order (special_weapons.cpp).
+    // The five counters, once a frame update, in their order (sp_weapons.cpp).
     void ProcessSPCounters();
     // Play stands still: a time stop, or the pause (time scale 0).
     bool IsFrozen() const;

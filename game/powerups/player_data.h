@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/scene/fields.h"
-#include "game/player/special_weapon.h"
+#include "game/player/sp_weapon.h"
 #include "game/title/tips.h"
 
 namespace engine {

@@ -4,7 +4,9 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "engine/io/json_nesting.h"
 #include "engine/io/log.h"
+#include "engine/scene/fields.h"
 #include "game/persistence/corrupt_file.h"
 
 namespace game {
@@ -19,11 +21,11 @@ Json toJson(const PostedScore& s) {
 
 PostedScore scoreFrom(const Json& j) {
     PostedScore s;
-    s.score = j.at("score").get<int64_t>();
+    s.score = engine::numberAs<int64_t>(j.at("score"));
     s.date = j.at("date").get<std::string>();
-    s.seed = j.at("seed").get<int32_t>();
-    s.ship = j.at("ship").get<int32_t>();
-    s.mode = j.at("mode").get<int32_t>();
+    s.seed = engine::numberAs<int32_t>(j.at("seed"));
+    s.ship = engine::numberAs<int32_t>(j.at("ship"));
+    s.mode = engine::numberAs<int32_t>(j.at("mode"));
     return s;
 }
 
@@ -46,9 +48,16 @@ void LocalGamesService::setFolder(const engine::DataFolder* folder) {
     try {
         std::optional<std::string> text = folder_->read(kFileName);
         if (!text) throw std::runtime_error("unreadable");
+        if (auto deep = engine::jsonNestingProblem(*text)) throw std::runtime_error(*deep);
         Json j = Json::parse(*text);
         for (const auto& [id, list] : j.at("leaderboards").items())
             for (const Json& entry : list) leaderboards_[id].push_back(scoreFrom(entry));
+        // A file written before the boards kept only their top, or by hand.
+        for (auto& [id, list] : leaderboards_) {
+            std::stable_sort(list.begin(), list.end(),
+                             [](const PostedScore& a, const PostedScore& b) { return a.score > b.score; });
+            if (list.size() > kKeptScores) list.resize(kKeptScores);
+        }
         for (const auto& [id, entry] : j.at("achievements").items())
             achievements_.push_back({id, entry.at("date").get<std::string>()});
     } catch (const std::exception& e) {
@@ -65,6 +74,7 @@ bool LocalGamesService::PostScore(const std::string& leaderboardId, PostedScore 
     auto at = std::upper_bound(list.begin(), list.end(), entry.score,
                                [](int64_t score, const PostedScore& e) { return score > e.score; });
     list.insert(at, std::move(entry));
+    if (list.size() > kKeptScores) list.resize(kKeptScores);
     return save();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The games service on the desktop: no network. Sign-in always succeeds; posted scores are
-// kept per leaderboard (best first) and unlocked achievements with their date, in
-// "Services.json" in the data folder, written atomically after every change.
+// kept per leaderboard (the best 100, best first) and unlocked achievements with their date,
+// in "Services.json" in the data folder, written atomically after every change. Its own
+// screens are GamesServiceScreen.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -30,6 +31,7 @@ struct UnlockedAchievement {
 class LocalGamesService {
 public:
     static constexpr std::string_view kFileName = "Services.json";
+    static constexpr size_t kKeptScores = 100;  // per leaderboard
 
     // Reads the folder's file (nothing kept in memory without a folder). A file that cannot
     // be read is kept aside like the save file.
@@ -38,7 +40,8 @@ public:
     void setWritable(bool writable) { writable_ = writable; }
 
     bool SignIn() { return true; }
-    // False for an empty leaderboard id or a failed write (the entry stays in memory).
+    // False for an empty leaderboard id or a failed write (the entry stays in memory). A score
+    // below the board's hundredth is not kept, as a service keeps only its top.
     bool PostScore(const std::string& leaderboardId, PostedScore entry);
     // An achievement unlocked before keeps its first date.
     bool Unlock(const std::string& achievementId, std::string date);

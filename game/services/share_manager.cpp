@@ -9,6 +9,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/run_data.h"
 #include "game/core/session.h"
+#include "game/title/display_text.h"
 
 namespace game {
 
@@ -20,24 +21,11 @@ void ShareManager::describe(engine::Fields<ShareManager>& f) {
     f.field("captureTimeout", &ShareManager::captureTimeout);
 }
 
-std::string ShareManager::GroupThousands(int64_t value) {
-    const bool negative = value < 0;
-    // Through unsigned, so the lowest value has a magnitude too.
-    uint64_t magnitude = negative ? uint64_t(0) - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    std::string digits = std::to_string(magnitude);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return negative ? "-" + out : out;
-}
-
 std::string ShareManager::ShareText(const RunData& run) {
     const std::string mode =
         run.customizedGame ? "Custom"
                            : std::string(engine::EnumNames<GameMode>::names[static_cast<int>(run.gameMode)]);
-    return mode + "\nScore " + GroupThousands(run.totalScore);
+    return mode + "\nScore " + GroupedNumber(run.totalScore);
 }
 
 std::string ShareManager::AddressLine() const {

@@ -40,8 +40,6 @@ public:
     static std::string ShareText(const RunData& run);
     // "DL: ", the address, then " \n\n#Quorvane".
     std::string AddressLine() const;
-    // 1234500 as "1,234,500".
-    static std::string GroupThousands(int64_t value);
 
     void onCreated() override;
     void onUpdate() override;

@@ -23,26 +23,19 @@
 #include "game/powerups/power_up_manager.h"
 #include "game/projectiles/shooter.h"
 #include "game/registry.h"
+#include "tests/game/game_content.h"
 #include "tests/game/temp_folder.h"
 
-class ContentWorld : public ::testing::Test {
+class ContentWorld : public ::testing::Test, protected GameContent {
 protected:
     void SetUp() override {
-        std::ifstream matrix(std::string(QV_SOURCE_CONTENT_DIR) + "/physics.json");
-        engine::PhysicsSettings physics;
-        physics.layers = engine::readLayerMatrix(engine::Json::parse(matrix));
-        engine::registerPhysicsContent(registry, physics.layers);
-        game::registerContentTypes(registry);
-        engine::registerAudioContent(registry, clips, assets);
-        engine::registerRenderContent(registry, atlas, assets);
         world.setService(&assets);
         world.setService(&session);
         world.setService(&temp.folder);
         devices.attach(world);
         engine::addPhysics(world, physics);
         engine::RenderSystem::install(world);
-        content = std::make_unique<engine::Content>(world, registry, assets);
-        content->loadFolder(QV_SOURCE_CONTENT_DIR);
+        loadContent(world);
         world.setSceneBuilder([this](engine::World&, const std::string& name) { content->buildScene(name); });
     }
 
@@ -91,9 +84,4 @@ protected:
     game::Session session;
     engine::World world;
     engine::InputDevices devices;
-    engine::AudioLibrary clips;
-    engine::Atlas atlas;
-    engine::Assets assets;
-    engine::ContentRegistry registry;
-    std::unique_ptr<engine::Content> content;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/io/files.h"
 #include "tests/play/run_game.h"
@@ -41,16 +42,21 @@ TEST(Install, EveryFileInItsPlaceAndTheInstalledProgramRunsFromItsOwnContent) {
                               "--scene", "Main", "--frames", "30"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.summary["state"], "TapToStart");
-    EXPECT_NE(run.output.find("content from " + prefix + "/share/quorvane/content\n"), std::string::npos)
+    auto logOf = [](const std::string& dataDir) {
+        std::ifstream in(dataDir + "/last-run.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // The log file has it (plain lines are not echoed on stderr).
+    EXPECT_NE(logOf(home + "/.local/share/quorvane").find(" content from " + prefix + "/share/quorvane/content\n"),
+              std::string::npos)
         << run.output;
-    EXPECT_TRUE(fs::is_regular_file(home + "/.local/share/quorvane/last-run.log"));
 
     // Started through a link elsewhere, as /usr/games links do.
     fs::create_directories(root + "/games");
     fs::create_symlink(prefix + "/bin/quorvane", root + "/games/quorvane");
     run = runCommand({root + "/games/quorvane", "--headless", "--frames", "3", "--data-dir", root + "/data"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("content from " + prefix + "/share/quorvane/content\n"), std::string::npos)
+    EXPECT_NE(logOf(root + "/data").find(" content from " + prefix + "/share/quorvane/content\n"), std::string::npos)
         << run.output;
     fs::remove_all(root);  // a whole program's worth
 }

@@ -2,6 +2,7 @@
 // window of the recording; a replay that no longer plays as recorded names its frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,10 +79,12 @@ TEST(Replays, AWindowedRunWithUnevenStepsPlaysBackHeadless) {
     EXPECT_EQ(run.summary["frames"], run.summary["replay"]["frames"]);
     EXPECT_GT(run.summary["frames"].get<int>(), 300);
     EXPECT_LT(run.summary["stock"].get<int>(), 2) << "the run should have lost a ship";
-    // Playing back writes nothing: no save file, games service or replay of its own.
+    // Playing back writes nothing: no save file, games service or replay of its own (only the
+    // log, and the folder's lock).
     std::vector<std::string> written;
     for (const auto& e : fs::directory_iterator(elsewhere)) written.push_back(e.path().filename().string());
-    EXPECT_EQ(written, std::vector<std::string>{"last-run.log"});
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{".lock", "last-run.log"}));
 }
 
 TEST(Replays, OneChangedEventIsCaughtAtTheNextStoredHash) {
@@ -143,6 +146,28 @@ TEST(Replays, ARunToItsGameOverIsWrittenAndPlaysBack) {
     EXPECT_EQ(played.summary["seed"], 4242);
 }
 
+TEST(Replays, ARunStartedFromTheTitleBeginsWhereTheRunDoes) {
+    // Any key, then Start, the mode and the ship by Enter, holding Left into the run.
+    std::string dir = freshDataDir();
+    std::string script = write(dir + "/input.txt",
+                               "20 key_down Enter\n21 key_up Enter\n40 key_down Enter\n41 key_up Enter\n"
+                               "60 key_down Enter\n61 key_up Enter\n80 key_down Enter\n81 key_up Enter\n"
+                               "90 key_down Left\n100 key_down Enter\n101 key_up Enter\n"
+                               "200 key_down Space\n300 key_up Left\n");
+    GameRun run = runGame({"--headless", "--frames", "700", "--input", script, "--data-dir", dir});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.summary["scene"], "Main");
+    std::vector<std::string> replays = replaysIn(dir);
+    ASSERT_EQ(replays.size(), 1u);
+    std::string text = read(replays[0]);
+    EXPECT_NE(text.find("\"scene\":\"Main\""), std::string::npos);
+    EXPECT_NE(text.find("held key_down Left"), std::string::npos) << "held through the scene's load";
+    GameRun played = runGame({"--headless", "--replay", replays[0]});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_EQ(played.summary["hash"], run.summary["hash"]);
+    EXPECT_LT(played.summary["frames"].get<int>(), 700) << "the title's frames are not the run's";
+}
+
 TEST(CommandLine, SeedShipAndModeReachTheRun) {
     std::string dir = freshDataDir();
     std::string script = write(dir + "/start.txt", "10 key_down Space\n11 key_up Space\n");
@@ -187,8 +212,8 @@ TEST(CommandLine, BadGameOptionsExitWithTwoAndOneLine) {
              Case{{"--seed", "12ab"}, "--seed needs a whole number"},
              Case{{"--ship", "7"}, "--ship needs a whole number from 0 to 6, not \"7\""},
              Case{{"--mode", "Easy"}, "--mode needs Normal, Hard or Endless, not \"Easy\""},
-             Case{{"--replay"}, "--replay needs a value"},
-             Case{{"--seed"}, "--seed needs a value"},
+             Case{{"--replay"}, "--replay needs a file name"},
+             Case{{"--seed"}, "--seed needs a seed"},
              Case{{"--replay", "x.qvr", "--scene", "Main"}, "--replay plays its own scene and input"},
          }) {
         std::vector<std::string> args = c.args;

@@ -1,6 +1,9 @@
 // The window comes back as the player left it, from a settings file of its own beside the save
 // file; the command line chooses for its run only; a damaged file is ignored with a warning.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "engine/app/window_settings.h"
 #include "engine/io/files.h"
@@ -72,9 +75,17 @@ TEST(WindowSettings, ADamagedFileIsIgnoredWithAWarningAndAFailedWriteKeepsTheOld
     EXPECT_EQ(engine::readWindowSettings(folder).window->height, 960);
 
     const std::string good = *folder.read(engine::kWindowSettingsFile);
-    std::filesystem::create_directory(folder.pathOf("Window.json.tmp"));  // the write cannot begin
+    // A file size limit makes the write fail, for root too.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 8;
+    setrlimit(RLIMIT_FSIZE, &small);
     std::string error;
-    EXPECT_FALSE(engine::writeWindowSettings(folder, WindowSettings{std::nullopt, false}, &error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    bool written = engine::writeWindowSettings(folder, WindowSettings{std::nullopt, false}, &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
     EXPECT_EQ(folder.read(engine::kWindowSettingsFile), good);
 }

@@ -160,6 +160,61 @@ TEST_F(ContentTest, ErrorsNameFileEntryAndField) {
               "content/assets/a.json: x: Stats.hp: expected a whole number, found a number");
 }
 
+// Files a fuzzer or a slip of the editor makes: refused with a message, never a crash.
+TEST_F(ContentTest, HostileFilesAreRefusedWithTheirMessages) {
+    auto deepChildren = [](int depth) {
+        std::string text = R"({"templates": [{"id": "a")";
+        for (int i = 0; i < depth; ++i) text += R"(, "children": [{"name": "c")";
+        for (int i = 0; i < depth; ++i) text += "}]";
+        return text + "}]}";
+    };
+    std::string longPosition = R"({"templates": [{"id": "a", "position": [1)";
+    for (int i = 0; i < 100000; ++i) longPosition += ",1";
+    longPosition += "]}]}";
+    struct Case {
+        std::string file, text, expected;
+    };
+    const Case cases[] = {
+        {"templates/t.json", deepChildren(12000),
+         "content/templates/t.json: nested deeper than 64 levels at line 1"},
+        {"scenes/S.json", R"({"entities": [)" + std::string(5000, '[') + std::string(5000, ']') + "]}",
+         "content/scenes/S.json: nested deeper than 64 levels at line 1"},
+        {"assets/a.json",
+         "{\"assets\":\n[{\"type\": \"Stats\", \"id\": \"x\", \"caption\": " + std::string(100, '[') +
+             std::string(100, ']') + "}]}",
+         "content/assets/a.json: nested deeper than 64 levels at line 2"},
+        {"templates/t.json", longPosition,
+         "content/templates/t.json: a: position: expected [x, y] or [x, y, z]"},
+        {"templates/t.json", R"({"templates": [{"id": "a", "rotation": 1e999}]})",
+         "content/templates/t.json: number overflow parsing '1e999'"},
+        {"templates/t.json", R"({"templates": [{"id": "a", "rotation": 1e300}]})",
+         "content/templates/t.json: a: rotation: 1e+300 is out of range"},
+        {"assets/a.json", R"({"assets": [{"type": "Stats", "id": "big", "hp": 4294967297}]})",
+         "content/assets/a.json: big: Stats.hp: 4294967297 is out of range"},
+        {"templates/t.json", R"({"templates": [{"id": "a", "layer": 4294967298}]})",
+         "content/templates/t.json: a: layer: expected 0 to 31"},
+        {"templates/t.json", R"({"templates": [{"id": "a", "children": {"name": "b"}}]})",
+         "content/templates/t.json: a: children: expected a list"},
+        {"templates/t.json", R"({"templates": [{"id": "a", "components": [7]}]})",
+         "content/templates/t.json: a: a component needs \"type\""},
+        {"templates/t.json", R"({"templates": [{"id": "a", "name": ["b"]}]})",
+         "content/templates/t.json: a: name and tag must be strings, active true or false"},
+        {"templates/t.json", R"({"templates": {"id": "a"}})",
+         "content/templates/t.json: expected {\"templates\": [...]}"},
+        {"assets/a.json", R"({"assets": [{"type": "Stats", "id": "x", "hp": [1]}]})",
+         "content/assets/a.json: x: Stats.hp: expected a whole number"},
+    };
+    for (const Case& c : cases) {
+        std::string error = errorOf({{c.file, c.text}});
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << "got: " << error.substr(0, 200);
+    }
+    // Nesting as deep as the limit allows, and long lists, still load.
+    EXPECT_EQ(errorOf({{"templates/t.json", deepChildren(30)}}), "no error");
+    std::string wide = R"({"templates": [{"id": "a", "children": [{"name": "c"})";
+    for (int i = 0; i < 5000; ++i) wide += R"(, {"name": "c"})";
+    EXPECT_EQ(errorOf({{"templates/t.json", wide + "]}]}"}}), "no error");
+}
+
 TEST_F(ContentTest, SceneReferencesBetweenRootsPointIntoTheLoadedScene) {
     load({{"templates/t.json", kTemplates}, {"assets/a.json", kAssets}, {"scenes/Main.json", R"({"entities": [
               {"name": "Controller", "tag": "GameController", "components": [{"type": "Gun", "muzzle": "Stage/Turret/Barrel"}]},

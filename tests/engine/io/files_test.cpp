@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "engine/io/app_services.h"
 #include "engine/io/files.h"
+#include "engine/io/json_nesting.h"
 #include "engine/io/log.h"
+#include "engine/io/printable.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -36,15 +45,143 @@ TEST_F(DataFolderTest, WritesReadsAndReplacesWholeFiles) {
     EXPECT_FALSE(folder.exists("b.json"));
 }
 
-TEST_F(DataFolderTest, AFailedWriteLeavesTheOldFileWhole) {
+TEST_F(DataFolderTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
     DataFolder folder(root.string());
     ASSERT_TRUE(folder.write("Save Data.json", "{\"old\":1}"));
-    // The temporary file's place is taken, so the write cannot even begin (root ignores modes).
-    fs::create_directories(folder.pathOf("Save Data.json.tmp"));
+    // A file size limit makes the write itself fail, for root too.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
     std::string error;
-    EXPECT_FALSE(folder.write("Save Data.json", "{\"new\":2}", &error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos);
+    bool written = folder.write("Save Data.json", std::string(64, 'x'), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
     EXPECT_EQ(folder.read("Save Data.json").value(), "{\"old\":1}");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+}
+
+// Two programs saving at once used to share one temporary file, and a writer could report
+// success for a file the other had half overwritten.
+TEST_F(DataFolderTest, WritersAtOnceEachLeaveAWholeFile) {
+    DataFolder folder(root.string());
+    ASSERT_TRUE(folder.ensureExists());
+    const std::string a(20000, 'a'), b(30000, 'b');
+    std::atomic<int> failures{0}, bad{0};
+    std::atomic<bool> done{false};
+    auto writer = [&](const std::string& text) {
+        for (int i = 0; i < 150; ++i)
+            if (!folder.write("Save Data.json", text)) ++failures;
+    };
+    std::thread reader([&] {
+        while (!done)
+            if (auto text = folder.read("Save Data.json"); text && *text != a && *text != b) ++bad;
+    });
+    std::thread first(writer, a), second(writer, b);
+    first.join();
+    second.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(bad, 0);
+    std::string last = folder.read("Save Data.json").value();
+    EXPECT_TRUE(last == a || last == b);
+}
+
+TEST_F(DataFolderTest, LeftoverTemporariesNeitherBlockWritesNorStay) {
+    DataFolder folder(root.string());
+    fs::create_directories(folder.pathOf("Save Data.json.tmp"));  // a folder where older versions wrote
+    fs::create_directories(folder.pathOf("replays"));
+    for (const char* stale : {"Services.json.tmp", "Save Data.json.tmp-a1B2c3", "replays/run.qvr.tmp-zzzzzz"})
+        std::ofstream(folder.pathOf(stale)) << "half";
+    std::ofstream(folder.pathOf("notes.txt")) << "mine";
+    ASSERT_TRUE(folder.write("Save Data.json", "{}"));
+    folder.removeStaleTemporaries();
+    EXPECT_FALSE(fs::exists(folder.pathOf("Services.json.tmp")));
+    EXPECT_FALSE(fs::exists(folder.pathOf("Save Data.json.tmp-a1B2c3")));
+    EXPECT_FALSE(fs::exists(folder.pathOf("replays/run.qvr.tmp-zzzzzz")));
+    EXPECT_TRUE(fs::is_directory(folder.pathOf("Save Data.json.tmp")));  // not ours to remove
+    EXPECT_TRUE(folder.exists("notes.txt"));
+    EXPECT_EQ(folder.read("Save Data.json").value(), "{}");
+}
+
+TEST_F(DataFolderTest, CanWriteTellsWhyNot) {
+    DataFolder folder(root.string());
+    ASSERT_TRUE(folder.ensureExists());
+    std::string error;
+    EXPECT_TRUE(folder.canWrite("Save Data.json", &error)) << error;
+    fs::create_directories(folder.pathOf("Save Data.json"));
+    EXPECT_FALSE(folder.canWrite("Save Data.json", &error));
+    EXPECT_NE(error.find("is a folder, not a file"), std::string::npos) << error;
+    // Root writes through folder modes; /sys takes no files from anyone.
+    DataFolder closed(geteuid() == 0 ? "/sys" : (root / "closed").string());
+    if (geteuid() != 0) {
+        fs::create_directories(closed.path());
+        fs::permissions(closed.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    EXPECT_FALSE(closed.canWrite("Save Data.json", &error));
+    EXPECT_NE(error.find("takes no new files"), std::string::npos) << error;
+    if (geteuid() != 0) fs::permissions(closed.path(), fs::perms::owner_all);
+    DataFolder held(root.string());
+    held.setReadOnly("another program is using the data folder");
+    EXPECT_FALSE(held.canWrite("x.json", &error));
+    EXPECT_FALSE(held.write("x.json", "{}", &error));
+    EXPECT_EQ(error, "another program is using the data folder");
+    EXPECT_FALSE(held.rename("Save Data.json", "elsewhere"));
+    EXPECT_FALSE(held.remove("Save Data.json"));
+    EXPECT_TRUE(fs::is_directory(folder.pathOf("Save Data.json")));
+}
+
+TEST_F(DataFolderTest, OneLockAtATime) {
+    DataFolder folder(root.string());
+    ASSERT_TRUE(folder.ensureExists());
+    {
+        DataFolderLock first(folder);
+        EXPECT_EQ(first.state(), DataFolderLock::State::Held);
+        DataFolderLock second(folder);
+        EXPECT_EQ(second.state(), DataFolderLock::State::HeldByAnother);
+    }
+    DataFolderLock again(folder);
+    EXPECT_EQ(again.state(), DataFolderLock::State::Held);
+}
+
+TEST_F(DataFolderTest, UserFilesAreBounded) {
+    DataFolder folder(root.string());
+    ASSERT_TRUE(folder.write("script.txt", "0 key_down Space\n"));
+    std::string error;
+    EXPECT_EQ(readUserFile(folder.pathOf("script.txt"), 1024, &error).value(), "0 key_down Space\n");
+    struct Case {
+        std::string path;
+        const char* problem;
+    };
+    for (const Case& c :
+         {Case{root.string(), "it is a folder, not a file"}, Case{"/dev/zero", "it is larger than 1 MB"},
+          Case{folder.pathOf("none.txt"), "No such file or directory"}}) {
+        error.clear();
+        EXPECT_FALSE(readUserFile(c.path, size_t(1) << 20, &error)) << c.path;
+        EXPECT_EQ(error, c.problem) << c.path;
+    }
+}
+
+TEST(JsonNesting, DepthIsCountedOutsideStringsAndComments) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_FALSE(jsonNestingProblem(nested(kMaxJsonNesting)));
+    EXPECT_EQ(jsonNestingProblem("{\n\"a\":\n" + nested(kMaxJsonNesting) + "}").value(),
+              "nested deeper than 64 levels at line 3");
+    EXPECT_FALSE(jsonNestingProblem("[\"" + std::string(100, '[') + "\\\"{\"]"));
+    EXPECT_FALSE(jsonNestingProblem("// " + std::string(100, '{') + "\n/* [[[[ */ []", true));
+    EXPECT_TRUE(jsonNestingProblem("// " + std::string(100, '{'), false));
+}
+
+TEST(Printable, ControlBytesAreEscapedAndLongTextCut) {
+    EXPECT_EQ(quote("ten"), "\"ten\"");
+    EXPECT_EQ(printable("a\nb\tc\x1b[31m\\\x7f"), "a\\nb\\tc\\x1b[31m\\\\\\x7f");
+    std::string cut = printable(std::string(200, 'x'));
+    EXPECT_EQ(cut, std::string(80, 'x') + "...");
+    EXPECT_EQ(printable(std::string(79, 'x') + "\xc3\xa9"), std::string(79, 'x') + "...");  // no half letter
 }
 
 TEST(AppServices, OnlyHttpAddressesWithoutControlCharactersOpen) {

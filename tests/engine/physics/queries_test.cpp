@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/content.h"
 #include "engine/physics/physics.h"
 
 using namespace engine;
@@ -198,7 +199,34 @@ TEST(LayerMatrixContent, BadEntriesAreNamed) {
         {R"({"layers": {"A": 1}, "meets": [["A", "C"]]})", "unknown layer \"C\""},
         {R"({"layers": {"A": 1}, "meets": [["A"]]})", "meets[0]"},
         {R"({"layer": {}})", "unknown member"},
+        {R"({"layers": [], "meets": []})", "layers: expected an object"},
+        {R"({"layers": {"A": 1}, "meets": {"A": "A"}})", "meets: expected a list"},
+        {R"({"layers": {"A": "one"}})", "layers.A"},
     };
+    // A deep member is read where it lies, never copied (a copy recursed as deep).
+    Json deep = Json::array();
+    for (int i = 0; i < 100000; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(deep));
+        deep = std::move(outer);
+    }
+    Json file = {{"layers", {{"A", 1}}}};
+    file["meets"] = std::move(deep);
+    try {
+        readLayerMatrix(file);
+        ADD_FAILURE() << "a deep meets entry was accepted";
+    } catch (const FieldError& e) {
+        EXPECT_STREQ(e.what(), "meets[0]: expected two layer names");
+    }
+    // Through the content parser a file that deep is refused before it is read.
+    try {
+        parseContentJson(
+            R"({"layers": {"A": 1}, "meets": )" + std::string(10000, '[') + std::string(10000, ']') + "}",
+            "content/physics.json");
+        ADD_FAILURE() << "a deep physics.json was parsed";
+    } catch (const ContentError& e) {
+        EXPECT_STREQ(e.what(), "content/physics.json: nested deeper than 64 levels at line 1");
+    }
     for (const Case& c : cases) {
         try {
             readLayerMatrix(Json::parse(c.json));

@@ -44,6 +44,35 @@ TEST(Atlas, PixelAndShapeRecipesRasteriseWithTheirSizesAndPivots) {
     EXPECT_EQ(texel(star, 16, 29)[3], 0);   // between the two lower points
 }
 
+TEST(Atlas, PictureLaysEarlierSpritesOverItsBackgroundAtTheirPivots) {
+    Atlas atlas(256);
+    atlas.addRecipesText(R"({ "sprites": {
+        "dot":  { "kind": "pixels", "pivot": [0, 0], "palette": { "r": "#f00" }, "rows": ["r"] },
+        "bar":  { "kind": "pixels", "pivot": [0.5, 0.5], "palette": { "g": "#0f0", "h": "#00ff0000" },
+                  "rows": ["gh"] },
+        "a_scene": { "kind": "picture", "size": [8, 6], "background": "#00f",
+                   "layers": [ { "sprite": "dot", "at": [1, 1], "scale": 2 },
+                               { "sprite": "bar", "at": [6, 4] } ] }
+    } })",
+                         "test");
+    const Sprite& scene = atlas.get("a_scene");
+    EXPECT_EQ(scene.widthPixels, 8);
+    EXPECT_EQ(scene.heightPixels, 6);
+    const auto& page = atlas.pages()[scene.texture].image;
+    // (x, y) from the picture's bottom-left.
+    auto at = [&](int x, int y) {
+        return page.pixel(int(scene.u0 * page.width) + x, int(scene.v0 * page.height) + (5 - y));
+    };
+    auto is = [](const uint8_t* p, int r, int g, int b) { return p[0] == r && p[1] == g && p[2] == b; };
+    EXPECT_TRUE(is(at(0, 0), 0, 0, 255));  // background
+    for (auto [x, y] : {std::pair{1, 1}, {2, 1}, {1, 2}, {2, 2}})
+        EXPECT_TRUE(is(at(x, y), 255, 0, 0)) << x << y;
+    EXPECT_TRUE(is(at(3, 1), 0, 0, 255));
+    // The bar's pivot (its middle) at (6, 4): its green pixel at x 5; its clear one leaves the blue.
+    EXPECT_TRUE(is(at(5, 3), 0, 255, 0) || is(at(5, 4), 0, 255, 0));
+    EXPECT_TRUE(is(at(6, 3), 0, 0, 255) && is(at(6, 4), 0, 0, 255));
+}
+
 TEST(Atlas, BadRecipesNameTheRecipeAndTheField) {
     struct Case {
         const char* recipe;
@@ -60,6 +89,8 @@ TEST(Atlas, BadRecipesNameTheRecipeAndTheField) {
          "glow.width"},
         {R"({"kind": "sound"})", "kind"},
         {R"({"kind": "pixels", "pixelsPerUnit": 0, "palette": {}, "rows": ["."]})", "pixelsPerUnit"},
+        {R"({"kind": "picture", "size": [8, 8], "layers": [{"sprite": "later"}]})", "layers[0]"},
+        {R"({"kind": "picture", "size": [0, 8], "layers": []})", "size"},
     };
     for (const Case& c : cases) {
         Atlas atlas(64);

@@ -81,6 +81,11 @@ TEST_F(RenderTest, TextDrawsEnglishAndJapaneseInOneString) {
     Vec2 wrapped = text.measure({.text = "日本語のテキストです", .size = 20, .wrapWidth = 60});
     EXPECT_GT(wrapped.y, one.y * 2.5f);
     EXPECT_LE(wrapped.x, 60);
+    // A full stop never begins a line: the character before it goes down with it.
+    float glyph = text.measure({.text = "あ", .size = 20}).x;
+    Vec2 stop = text.measure({.text = "あいう。", .size = 20, .wrapWidth = glyph * 3.5f});
+    EXPECT_NEAR(stop.x, glyph * 2, 0.5f);
+    EXPECT_GT(stop.y, one.y * 1.5f);
     EXPECT_THROW(findFontFile("No Such Family Quorvane"), std::runtime_error);
 }
 

@@ -63,4 +63,50 @@ TEST_F(UiTest, ButtonWithTextDrawsInsideItsRectangle) {
     world.setService<TextRenderer>(nullptr);
 }
 
+TEST_F(UiTest, AWidgetHalfInsideAScrollViewDrawsOnlyItsVisiblePart) {
+    Renderer renderer(WindowDef{.headless = true});
+    world.setService(&renderer);
+    // The viewport spans canvas y 760..1160; the row spans 1100..1300, so 60 of its 200 show.
+    Entity& view = widget("view", {540, 960}, {600, 400});
+    auto& scroll = view.addComponent<ui::ScrollView>();
+    Entity& content = world.createEntity("content", &view.transform());
+    auto& contentRect = content.addComponent<ui::RectTransform>();
+    contentRect.stretch();
+    scroll.content = &contentRect;
+    ui::Button& row = button("row", {300, 440}, {400, 200}, &content);
+    row.entity().getComponent<ui::Image>()->color = {0, 1, 0, 1};
+    frame();
+    renderer.render();
+    engine::Image shot = renderer.readPixels();
+    auto green = [&](int x, int yFromBottom) {
+        return shot.pixel(x, shot.height - 1 - yFromBottom)[1] > 200;
+    };
+    EXPECT_TRUE(green(270, 560));   // canvas y 1120: inside the view
+    EXPECT_FALSE(green(270, 600));  // canvas y 1200: above the view's top
+    world.setService<Renderer>(nullptr);
+}
+
+TEST_F(UiTest, VisibleTextsAreThoseAFrameDraws) {
+    auto label = [&](const char* name, Vec2 centre, const char* text, Entity* parent = nullptr) -> ui::Text& {
+        auto& t = widget(name, centre, {300, 100}, parent).addComponent<ui::Text>();
+        t.text = text;
+        return t;
+    };
+    Entity& view = widget("view", {540, 960}, {600, 400});
+    auto& scroll = view.addComponent<ui::ScrollView>();
+    scroll.content = view.getComponent<ui::RectTransform>();
+    label("shown", {540, 1600}, "Shown");
+    label("inView", {300, 200}, "In view", &view);
+    label("scrolledAway", {300, -400}, "Scrolled away", &view);
+    label("clear", {540, 300}, "Clear").color = {1, 1, 1, 0};
+    label("empty", {540, 400}, "");
+    Entity& hidden = widget("hidden", {540, 100}, {300, 100});
+    label("inHidden", {0, 0}, "In a hidden panel", &hidden);
+    hidden.setActive(false);
+    frame();
+    std::vector<std::string> texts;
+    for (const ui::Text* t : ui::visibleTexts(world)) texts.push_back(t->text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"In view", "Shown"}));
+}
+
 }  // namespace engine::test

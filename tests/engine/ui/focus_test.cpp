@@ -53,6 +53,21 @@ TEST_F(FocusTest, AutomaticNeighboursByPosition) {
     EXPECT_TRUE(clicks.empty());
 }
 
+TEST_F(FocusTest, VerticalOrHorizontalNavigationKeepsTheOtherAxisToTheWidget) {
+    middle->navigation.mode = ui::NavigationMode::Vertical;
+    events->setSelected(middle);
+    key(Key::Right);  // a widget lies there, but a vertical one leaves Right alone
+    EXPECT_EQ(events->selected(), middle);
+    key(Key::Up);
+    EXPECT_EQ(events->selected(), top);
+    middle->navigation.mode = ui::NavigationMode::Horizontal;
+    events->setSelected(middle);
+    key(Key::Down);
+    EXPECT_EQ(events->selected(), middle);
+    key(Key::Right);
+    EXPECT_EQ(events->selected(), side);
+}
+
 TEST_F(FocusTest, ExplicitNeighboursAndHeldMovesRepeat) {
     middle->navigation.mode = ui::NavigationMode::Explicit;
     middle->navigation.down = top;  // wraps round
@@ -82,6 +97,11 @@ TEST_F(FocusTest, SubmitClicksTheFocusedButtonOncePerPress) {
     frame({InputEvent::gamepadConnect(), InputEvent::gamepadDown(GamepadButton::South)});
     frame({InputEvent::gamepadUp(GamepadButton::South)});
     EXPECT_EQ(clicks.size(), 3u);
+    // Where Space is taken (the shot in play), it chooses nothing.
+    events->spaceSubmits = false;
+    key(Key::Space);
+    EXPECT_EQ(clicks.size(), 3u);
+    events->spaceSubmits = true;
 
     // A non-interactable or hidden focused button does not click.
     middle->interactable = false;

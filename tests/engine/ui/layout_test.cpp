@@ -44,6 +44,43 @@ TEST_F(UiTest, AnchoredRectanglesThroughTheirParents) {
     EXPECT_EQ(child.rect(), (Rect{140, 460, 800, 1000}));
 }
 
+TEST_F(UiTest, LayoutGroupPlacesActiveChildrenRowByRowAndFitsItsHeight) {
+    Entity& list = widget("list", {540, 960}, {1000, 100});  // x 40 .. 1040, top at 1010
+    auto& group = list.addComponent<ui::LayoutGroup>();
+    group.columns = 3;
+    group.cellSize = {200, 100};
+    group.spacing = {50, 10};
+    group.padding = 20;
+    group.fitHeight = true;
+    std::vector<ui::RectTransform*> cells;
+    for (const char* name : {"a", "b", "hidden", "c", "d", "e"}) {
+        Entity& e = widget(name, {0, 0}, {10, 10}, &list);
+        cells.push_back(e.getComponent<ui::RectTransform>());
+    }
+    cells[2]->entity().setActive(false);
+    cells[4]->pivot = {0.5f, 1};  // its own pivot does not move it
+    ui::updateLayout(list);
+
+    // Two rows of 100 with 10 between and 20 above and below: 250 high, centred where it was.
+    Rect own = list.getComponent<ui::RectTransform>()->rect();
+    EXPECT_FLOAT_EQ(own.height, 250);
+    float top = own.y + own.height;
+    // The grid is 700 wide, centred: columns start at 190, 440 and 690.
+    struct Expect {
+        int cell;
+        Rect rect;
+    };
+    for (Expect e : {Expect{0, {190, top - 120, 200, 100}}, Expect{1, {440, top - 120, 200, 100}},
+                     Expect{3, {690, top - 120, 200, 100}}, Expect{4, {190, top - 230, 200, 100}},
+                     Expect{5, {440, top - 230, 200, 100}}}) {
+        Rect r = cells[static_cast<size_t>(e.cell)]->rect();
+        EXPECT_NEAR(r.x, e.rect.x, 1e-3f) << e.cell;
+        EXPECT_NEAR(r.y, e.rect.y, 1e-3f) << e.cell;
+        EXPECT_NEAR(r.width, e.rect.width, 1e-3f) << e.cell;
+        EXPECT_NEAR(r.height, e.rect.height, 1e-3f) << e.cell;
+    }
+}
+
 TEST(ImageFill, CoveredAreaFollowsTheFillAmountForEveryMethod) {
     const Rect r{100, 200, 400, 300};
     auto area = [](const std::vector<ui::FillTriangle>& tris) {

@@ -111,6 +111,13 @@ TEST_F(StageContent, EveryLimitIsAContentErrorNamingTheFileTheEntryAndTheField) 
         {"templates/t.json",
          R"({"templates": [{"id": "s", "formation": {"shape": "sweep", "enemy": "e", "count": 2}}]})",
          "formation: side: expected \"left\" or \"right\""},
+        // Numbers past their type's range are refused, not wrapped or cast out of range.
+        {"templates/t.json",
+         R"({"templates": [{"id": "s", "formation": {"shape": "line", "enemy": "e", "count": 4294967297}}]})",
+         "formation: count: expected a whole number from 1 to 64"},
+        {"templates/t.json",
+         R"({"templates": [{"id": "s", "formation": {"shape": "line", "enemy": "e", "count": 2, "spacing": 1e300}}]})",
+         "formation: spacing: 1e+300 is out of range"},
     };
     for (const Case& c : cases) {
         const std::string message =

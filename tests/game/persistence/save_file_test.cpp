@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <limits>
 #include <string>
 
+#include "engine/app/notices.h"
 #include "engine/io/log.h"
 #include "engine/scene/scene.h"
 #include "game/core/session.h"
@@ -31,9 +36,11 @@ struct SaveScene {
     std::vector<std::pair<engine::LogKind, std::string>> log;
     int subscription = engine::debugLog().subscribe(
         [this](engine::LogKind kind, std::string_view m) { log.emplace_back(kind, std::string(m)); });
+    engine::Notices notices;
     SaveScene() {
         world.setService(&temp.folder);
         world.setService(&session);
+        world.setService(&notices);
     }
     ~SaveScene() { engine::debugLog().unsubscribe(subscription); }
     SaveDataManager& start() {
@@ -97,6 +104,179 @@ TEST(SaveFile, PartialDocumentKeepsFreshValuesAndIgnoresUnknownMembers) {
     EXPECT_EQ(d->ships, (std::array<bool, 7>{true, true, false, false, false, false, false}));
 }
 
+TEST(SaveFile, BadDocumentsAreRefusedWithTheirReason) {
+    struct Case {
+        std::string text;
+        const char* reason;
+    };
+    const std::string deep = "{\"future\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string huge = "{\"future\":\"" + std::string(kMaxSaveFileBytes, 'x') + "\"}";
+    for (const Case& c :
+         {Case{deep, "nested deeper than 64 levels at line 1"}, Case{huge, "larger than 1 MB"},
+          Case{R"({"ships":"all"})", "ships: expected a list, found string"},
+          Case{R"({"ships":[true,1]})", "ships[1]: expected true or false, found number"},
+          Case{R"({"playData":{"playTime":{"hours":1.5}}})",
+               "playData.playTime.hours: expected a whole number, found number"},
+          Case{R"({"collectionList":[{"key":7}]})", "collectionList[0].key: expected a string, found number"},
+          Case{"[" +
+                   [] {
+                       std::string many = "1";
+                       for (int i = 0; i < 100000; ++i) many += ",1";
+                       return many;
+                   }() +
+                   "]",
+               "expected an object, found array"}}) {
+        std::string error;
+        EXPECT_FALSE(SaveDataFromJson(c.text, &error)) << c.reason;
+        EXPECT_EQ(error, c.reason);
+    }
+    // Long lists of the right kind read: ships cut to seven, every flag of the collection kept.
+    std::string ships = "{\"ships\":[true";
+    for (int i = 0; i < 100000; ++i) ships += ",true";
+    std::optional<SaveData> d = SaveDataFromJson(ships + "]}");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->ships, (std::array<bool, 7>{true, true, true, true, true, true, true}));
+    std::string flags = "{\"collectionList\":[{\"key\":\"k\",\"value\":true}";
+    for (int i = 0; i < 20000; ++i) flags += ",{\"key\":\"k\",\"value\":true}";
+    d = SaveDataFromJson(flags + "]}");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->collectionList.size(), 20001u);
+}
+
+TEST(SaveFile, ValuesOutOfRangeAreBroughtIntoRange) {
+    struct Case {
+        const char* text;
+        SimpleTimeSpan playTime;
+        int32_t played;
+        std::array<bool, 7> ships;
+    };
+    const std::array<bool, 7> first{true, false, false, false, false, false, false};
+    for (const Case& c : {
+             Case{R"({"playData":{"playTime":{"hours":-3,"minutes":-1,"seconds":-59}}})", {}, 0, first},
+             Case{R"({"playData":{"playTime":{"hours":1,"minutes":75,"seconds":3601}}})",
+                  SimpleTimeSpan(3, 15, 1), 0, first},
+             Case{R"({"playData":{"playTime":{"hours":2147483647,"minutes":59,"seconds":60}}})",
+                  [] {
+                      SimpleTimeSpan t;
+                      t.hours = 2147483647;
+                      return t;
+                  }(),
+                  0, first},
+             Case{R"({"playData":{"gamePlayedTimes":-8}})", {}, 0, first},
+             Case{R"({"ships":[false,false,false,false,false,false,false]})", {}, 0, first},
+             Case{R"({"ships":[false,false,true,false,false,false,false]})",
+                  {},
+                  0,
+                  {true, false, true, false, false, false, false}},
+         }) {
+        bool repaired = false;
+        std::optional<SaveData> d = SaveDataFromJson(c.text, nullptr, &repaired);
+        ASSERT_TRUE(d) << c.text;
+        EXPECT_EQ(d->playData.playTime, c.playTime) << c.text << " " << d->playData.playTime.ToString();
+        EXPECT_EQ(d->playData.gamePlayedTimes, c.played) << c.text;
+        EXPECT_EQ(d->ships, c.ships) << c.text;
+        EXPECT_TRUE(repaired) << c.text;
+    }
+    // A file with members missing (an older version) or in another order is not repaired.
+    bool repaired = true;
+    ASSERT_TRUE(
+        SaveDataFromJson(R"({"isFirstPlay":false,"playData":{"gamePlayedTimes":2}})", nullptr, &repaired));
+    EXPECT_FALSE(repaired);
+}
+
+TEST(SaveFile, AFileReadInRangeIsKeptAsItWasOnce) {
+    SaveScene scene;
+    const std::string text = R"({"playData":{"playTime":{"hours":-1}},"unknown":[1,2,3]})";
+    ASSERT_TRUE(scene.temp.folder.write(SaveDataManager::kFileName, text));
+    SaveDataManager& manager = scene.start();
+    EXPECT_EQ(scene.session.activeData.playData.playTime, SimpleTimeSpan());
+    scene.start();  // the next scene reads the same file: no second copy
+    std::vector<std::string> files = scene.temp.files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[1], "Save Data.json");
+    EXPECT_TRUE(files[0].starts_with("Save Data.as-found-") && files[0].ends_with(".json")) << files[0];
+    EXPECT_EQ(scene.temp.folder.read(files[0]), text);
+    EXPECT_EQ(scene.file(), text);  // loading writes nothing else
+    manager.Save();
+    EXPECT_EQ(scene.temp.files().size(), 2u);
+    EXPECT_EQ(scene.file().find("unknown"), std::string::npos);
+}
+
+TEST(SaveFile, ASaveThatCannotBeWrittenIsToldAtStart) {
+    SaveScene scene;
+    std::filesystem::create_directory(scene.temp.folder.pathOf(SaveDataManager::kFileName));
+    SaveDataManager::CheckAtStart(scene.world);
+    ASSERT_TRUE(scene.notices.showing(SaveDataManager::kNoticeKey));
+    EXPECT_NE(scene.notices.current().back().text.find("is a folder, not a file"), std::string::npos);
+    EXPECT_TRUE(scene.session.persistent);  // the run goes on and tries again at each save
+
+    SaveScene second;
+    second.temp.folder.setReadOnly("another program is using the data folder");
+    SaveDataManager::CheckAtStart(second.world);
+    EXPECT_FALSE(second.session.persistent);
+    EXPECT_FALSE(second.notices.showing(SaveDataManager::kNoticeKey));
+}
+
+TEST(SaveFile, SettingsOutOfRangeAreBroughtIntoRangeOnLoadAndTheRestIsKept) {
+    struct Case {
+        const char* settings;  // members of "gameSettings"
+        float bgm, se, sensitivity;
+        Language language;
+        KeyConfig keys;
+    };
+    const KeyConfig fresh;
+    const Case cases[] = {
+        {R"("bgmVolume":1e39,"seVolume":-3)", 1, 0, 1, Language::Japanese, fresh},
+        {R"("bgmVolume":0.25,"moveSensivity":100)", 0.25f, 0.5f, GameSettings::kMaxMoveSensivity,
+         Language::Japanese, fresh},
+        {R"("moveSensivity":0,"language":7)", 0.5f, 0.5f, GameSettings::kMinMoveSensivity, Language::Japanese,
+         fresh},
+        {R"("language":1,"keyConfig":{"shotButton":12,"spButton":99,"lowSpeedButton":11})", 0.5f, 0.5f, 1,
+         Language::English, KeyConfig{6, 5, 11}},
+        {R"("keyConfig":{"shotButton":2,"spButton":-1,"lowSpeedButton":33})", 0.5f, 0.5f, 1,
+         Language::Japanese, KeyConfig{6, 5, 33}},
+    };
+    for (const Case& c : cases) {
+        std::string text =
+            std::string(R"({"playData":{"gamePlayedTimes":9},"gameSettings":{)") + c.settings + "}}";
+        std::optional<SaveData> d = SaveDataFromJson(text);
+        ASSERT_TRUE(d) << text;
+        EXPECT_EQ(d->playData.gamePlayedTimes, 9) << text;
+        EXPECT_FLOAT_EQ(d->gameSettings.bgmVolume, c.bgm) << text;
+        EXPECT_FLOAT_EQ(d->gameSettings.seVolume, c.se) << text;
+        EXPECT_FLOAT_EQ(d->gameSettings.moveSensivity, c.sensitivity) << text;
+        EXPECT_EQ(d->gameSettings.language, c.language) << text;
+        EXPECT_EQ(d->gameSettings.keyConfig, c.keys) << text;
+    }
+}
+
+TEST(SaveFile, ANumberThatIsNotFiniteIsNeverWrittenAndTheNextStartKeepsTheFile) {
+    SaveScene scene;
+    SaveDataManager& manager = scene.start();
+    scene.session.activeData.playData.gamePlayedTimes = 4;
+    scene.session.activeData.gameSettings.bgmVolume = std::numeric_limits<float>::infinity();
+    scene.session.activeData.gameSettings.seVolume = std::numeric_limits<float>::quiet_NaN();
+    scene.session.activeData.gameSettings.moveSensivity = -std::numeric_limits<float>::infinity();
+    manager.Save();
+    std::string written = *scene.temp.folder.read("Save Data.json");
+    EXPECT_EQ(written.find("null"), std::string::npos) << written;
+
+    Session next;
+    engine::World later;
+    later.setService(&scene.temp.folder);
+    later.setService(&next);
+    later.createEntity().addComponent<SaveDataManager>();
+    EXPECT_EQ(next.activeData.playData.gamePlayedTimes, 4);  // not discarded
+    EXPECT_FLOAT_EQ(next.activeData.gameSettings.bgmVolume, 1);
+    EXPECT_FLOAT_EQ(next.activeData.gameSettings.seVolume, 0);
+    EXPECT_FLOAT_EQ(next.activeData.gameSettings.moveSensivity, GameSettings::kMinMoveSensivity);
+    // Not kept aside as unreadable; as a file with values out of range it is kept once as found.
+    std::vector<std::string> files = scene.temp.files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files[0].starts_with("Save Data.as-found-")) << files[0];
+    EXPECT_EQ(files[1], "Save Data.json");
+}
+
 TEST(SaveFile, UnreadableFileIsKeptAsideAndTheGameStartsFresh) {
     for (const char* text : {"{\"playData\":", "[1,2]", R"({"gameSettings":{"bgmVolume":"loud"}})",
                              R"({"playData":{"gamePlayedTimes":4294967296}})"}) {
@@ -124,14 +304,26 @@ TEST(SaveFile, FailedWriteIsLoggedAndKeepsTheRecordInMemory) {
     SaveDataManager& manager = scene.start();
     manager.Save();
     std::string before = scene.file();
-    // A folder in place of the temporary file makes the write fail.
-    std::filesystem::create_directory(scene.temp.folder.pathOf("Save Data.json.tmp"));
+    // A file size limit makes the write fail, for root too.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
     scene.session.activeData.playData.enemiesDefeated = 12;
     manager.Save();
+    setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(scene.file(), before);
     EXPECT_EQ(scene.session.activeData.playData.enemiesDefeated, 12);
     ASSERT_FALSE(scene.log.empty());
     EXPECT_EQ(scene.log.back().first, engine::LogKind::Error);
+    // The player is told, until a save goes through.
+    ASSERT_TRUE(scene.notices.showing(SaveDataManager::kNoticeKey));
+    EXPECT_TRUE(scene.notices.current().back().text.starts_with("Progress cannot be saved:\n"));
+    manager.Save();
+    EXPECT_FALSE(scene.notices.showing(SaveDataManager::kNoticeKey));
+    EXPECT_NE(scene.file().find(R"("enemiesDefeated":12)"), std::string::npos);
 }
 
 TEST(SaveFile, DeleteDataWritesAFreshFileButLeavesTheRecordInMemory) {

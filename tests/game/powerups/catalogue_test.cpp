@@ -11,14 +11,15 @@
 #include <set>
 #include <sstream>
 
+#include "engine/audio/audio.h"
 #include "engine/content/content.h"
 #include "engine/physics/physics.h"
 #include "engine/render/content_section.h"
-#include "engine/audio/audio.h"
 #include "game/core/dice.h"
 #include "game/powerups/player_status_manager.h"
 #include "game/powerups/power_up_selector.h"
 #include "game/registry.h"
+#include "tests/game/game_content.h"
 
 namespace {
 
@@ -31,16 +32,10 @@ using game::PowerUp;
 constexpr int kLevelsThatMayWait = 12;
 constexpr int kRuns = 10000;
 
-class Catalogue : public ::testing::Test {
+class Catalogue : public ::testing::Test, protected GameContent {
 protected:
     void SetUp() override {
-        std::ifstream matrix(std::string(QV_SOURCE_CONTENT_DIR) + "/physics.json");
-        engine::registerPhysicsContent(registry, engine::readLayerMatrix(engine::Json::parse(matrix)));
-        game::registerContentTypes(registry);
-        engine::registerAudioContent(registry, clips, assets);
-        engine::registerRenderContent(registry, atlas, assets);
-        content = std::make_unique<engine::Content>(world, registry, assets);
-        content->loadFolder(QV_SOURCE_CONTENT_DIR);
+        loadContent(world);
         catalogue = assets.all<PowerUp>();
     }
 
@@ -78,11 +73,13 @@ protected:
             if (run.failure.empty() && left > kLevelsThatMayWait && offer.size() < 3)
                 run.failure = std::to_string(offer.size()) + " offered with " + std::to_string(left) +
                               " levels left; " + Describe(run);
-            if (run.failure.empty() && std::set<const PowerUp*>(offer.begin(), offer.end()).size() != offer.size())
+            if (run.failure.empty() &&
+                std::set<const PowerUp*>(offer.begin(), offer.end()).size() != offer.size())
                 run.failure = "the same power-up twice in one offer; " + Describe(run);
             if (offer.empty()) break;
             run.offers.push_back(offer);
-            const PowerUp* taken = offer[static_cast<size_t>(chooser.range(0, static_cast<int>(offer.size())))];
+            const PowerUp* taken =
+                offer[static_cast<size_t>(chooser.range(0, static_cast<int>(offer.size())))];
             run.collected.push_back(taken);
             status.PowerUp(taken->powerUpType);
         }
@@ -92,11 +89,6 @@ protected:
 
     engine::World world;
     engine::Random global{7};
-    engine::AudioLibrary clips;
-    engine::Atlas atlas;
-    engine::Assets assets;
-    engine::ContentRegistry registry;
-    std::unique_ptr<engine::Content> content;
     std::vector<const PowerUp*> catalogue;
 };
 

@@ -13,27 +13,15 @@
 #include "game/projectiles/object_pool.h"
 #include "game/projectiles/shooter.h"
 #include "game/registry.h"
+#include "tests/game/game_content.h"
 
 namespace {
 
 // The game's own content folder, loaded as the program loads it.
-class ProjectileContent : public ::testing::Test {
+class ProjectileContent : public ::testing::Test, protected GameContent {
 protected:
-    void SetUp() override {
-        std::ifstream matrix(std::string(QV_SOURCE_CONTENT_DIR) + "/physics.json");
-        engine::registerPhysicsContent(registry, engine::readLayerMatrix(engine::Json::parse(matrix)));
-        game::registerContentTypes(registry);
-        engine::registerAudioContent(registry, clips, assets);
-        engine::registerRenderContent(registry, atlas, assets);
-        content = std::make_unique<engine::Content>(world, registry, assets);
-        content->loadFolder(QV_SOURCE_CONTENT_DIR);
-    }
+    void SetUp() override { loadContent(world); }
     engine::World world;
-    engine::AudioLibrary clips;
-    engine::Atlas atlas;
-    engine::Assets assets;
-    engine::ContentRegistry registry;
-    std::unique_ptr<engine::Content> content;
 };
 
 TEST_F(ProjectileContent, EveryBulletKindHasASpriteABodyAndAFittedCollider) {

@@ -78,6 +78,29 @@ TEST_F(Services, SignInSucceedsAndScoresAreKeptBestFirstPerBoard) {
     EXPECT_EQ(later.gamesService.scores("leaderboard_normal"), normal);
 }
 
+TEST_F(Services, EachBoardKeepsItsBestHundred) {
+    LeaderBoardManager& m = start();
+    for (int score = 1; score <= 120; ++score) m.SendScore(score, Type::Hard);
+    m.SendScore(5, Type::Hard);  // below the hundredth: not kept
+    const std::vector<PostedScore>& hard = session.gamesService.scores("leaderboard_hard");
+    ASSERT_EQ(hard.size(), 100u);
+    EXPECT_EQ(hard.front().score, 120);
+    EXPECT_EQ(hard.back().score, 21);
+    EXPECT_EQ(file()["leaderboards"]["leaderboard_hard"].size(), 100u);
+
+    // A file that holds more (written before boards were cut) is read as its best hundred.
+    nlohmann::json j = file();
+    for (int i = 0; i < 30; ++i)
+        j["leaderboards"]["leaderboard_hard"].push_back(j["leaderboards"]["leaderboard_hard"][0]);
+    j["leaderboards"]["leaderboard_hard"].push_back(
+        {{"score", 1000}, {"date", ""}, {"seed", 1}, {"ship", 0}, {"mode", 1}});
+    ASSERT_TRUE(temp.folder.write("Services.json", j.dump()));
+    LocalGamesService reread;
+    reread.setFolder(&temp.folder);
+    ASSERT_EQ(reread.scores("leaderboard_hard").size(), 100u);
+    EXPECT_EQ(reread.scores("leaderboard_hard").front().score, 1000);
+}
+
 TEST_F(Services, AchievementsUnlockFullyOnceWithTheirFirstDate) {
     LeaderBoardManager& m = start();
     m.ReportProgress(LeaderBoardManager::IDs::achievement_stage1, 0);

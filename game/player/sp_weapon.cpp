@@ -1,4 +1,4 @@
-#include "game/player/special_weapon.h"
+#include "game/player/sp_weapon.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // of stock and gauge behind them.
 #include "game/core/tag_names.h"
 #include "game/enemies/aircraft.h"
-#include "game/player/special_weapon.h"
+#include "game/player/sp_weapon.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/object_pool.h"
 #include "tests/game/content_world.h"

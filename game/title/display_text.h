@@ -1,0 +1,17 @@
+#pragma once
+// Numbers and names as the interface shows them.
+#include <cstdint>
+#include <string>
+
+#include "game/core/game_mode.h"
+
+namespace game {
+
+// Whole number with thousands grouped by commas: 0, 1,234,567, -1,000.
+std::string GroupedNumber(int64_t value);
+// One digit after the point, rounded: 1.0, 2.5.
+std::string OneDecimal(float value);
+// "Normal", "Hard" or "Endless"; empty for any other value.
+std::string GameModeName(GameMode mode);
+
+}  // namespace game

@@ -1,0 +1,35 @@
+// The result panel: the run in memory's score, multiplier, ship, mode, seed and power-ups.
+#include "game/core/session.h"
+#include "game/powerups/power_up.h"
+#include "game/title/display_text.h"
+#include "game/title/title_ui_manager.h"
+
+namespace game {
+
+void TitleUIManager::ResultUI::describe(engine::Fields<ResultUI>& f) {
+    f.field("resultText", &ResultUI::resultText);
+    f.field("playerTypeText", &ResultUI::playerTypeText);
+    f.field("gameModeText", &ResultUI::gameModeText);
+    f.field("seedText", &ResultUI::seedText);
+    f.field("powerUpIcons", &ResultUI::powerUpIcons);
+}
+
+void TitleUIManager::ResultUI::SetUI(engine::World& world) {
+    const Session& s = Session::Of(world);
+    const RunData* run = s.activeRunData.get();
+    if (!run) return;
+    if (resultText)
+        resultText->text = GroupedNumber(run->totalScore) + "\nx" + OneDecimal(run->totalMultipliar);
+    if (playerTypeText) playerTypeText->text = PlayerSelectUI::GetPlayerName(s.selectedPlayer);
+    if (gameModeText) gameModeText->text = run->customizedGame ? "Custom" : GameModeName(run->gameMode);
+    if (seedText) seedText->text = "Seed " + std::to_string(run->seed);
+    for (size_t i = 0; i < powerUpIcons.size(); ++i) {
+        engine::ui::Image* icon = powerUpIcons[i].get();
+        if (!icon) continue;
+        bool shown = i < run->collectedPowerUpList.size();
+        icon->setEnabled(shown);
+        icon->sprite = shown && run->collectedPowerUpList[i] ? run->collectedPowerUpList[i]->icon : nullptr;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,109 @@
+#include "game/title/settings_manager.h"
+
+#include "engine/input/input.h"
+#include "game/core/session.h"
+
+namespace game {
+
+namespace {
+
+GameSettings& Settings(const engine::World& world) {
+    return Session::Of(world).activeData.gameSettings;
+}
+
+}  // namespace
+
+void SettingsManager::describe(engine::Fields<SettingsManager>& f) {
+    f.field("panel_basic", &SettingsManager::panel_basic);
+    f.field("panel_control", &SettingsManager::panel_control);
+    f.field("slider_bgm", &SettingsManager::slider_bgm);
+    f.field("slider_se", &SettingsManager::slider_se);
+    f.field("slider_moveInsensity", &SettingsManager::slider_moveInsensity);
+    f.field("bloomEffectText", &SettingsManager::bloomEffectText);
+    f.field("defaultButton", &SettingsManager::defaultButton);
+    f.field("controlButton", &SettingsManager::controlButton);
+    f.field("keyButton", &SettingsManager::keyButton);
+    f.field("languageButton", &SettingsManager::languageButton);
+    f.field("languageText", &SettingsManager::languageText);
+    f.field("settingMenu", &SettingsManager::settingMenu);
+}
+
+bool SettingsManager::GamepadConnected() const {
+    return engine::input(world()).gamepadConnected();
+}
+
+void SettingsManager::OpenBasicSetting() {
+    settingMenu = SettingMenu::Basic;
+    engine::ui::Button* focus = GamepadConnected() ? controlButton.get() : defaultButton.get();
+    if (auto* events = engine::ui::EventSystem::current(world()); events && focus) events->setSelected(focus);
+}
+
+void SettingsManager::OpenControlSetting() {
+    settingMenu = SettingMenu::Control;
+    // The page shows now, so its first button can take the focus.
+    if (panel_basic) panel_basic->setActive(false);
+    if (panel_control) panel_control->setActive(true);
+    if (auto* events = engine::ui::EventSystem::current(world()); events && keyButton)
+        events->setSelected(keyButton.get());
+}
+
+void SettingsManager::SetPanel() {
+    const GameSettings& s = Settings(world());
+    for (engine::ui::Slider* volume : {slider_bgm.get(), slider_se.get()}) {
+        if (!volume) continue;
+        volume->minValue = GameSettings::kMinVolume;
+        volume->maxValue = GameSettings::kMaxVolume;
+    }
+    if (slider_bgm) slider_bgm->setValueWithoutNotify(s.bgmVolume);
+    if (slider_se) slider_se->setValueWithoutNotify(s.seVolume);
+    if (engine::ui::Slider* sensitivity = slider_moveInsensity.get()) {
+        sensitivity->minValue = GameSettings::kMinMoveSensivity * 10;
+        sensitivity->maxValue = GameSettings::kMaxMoveSensivity * 10;
+        sensitivity->setValueWithoutNotify(s.moveSensivity * 10);
+    }
+}
+
+void SettingsManager::SetDefault() {
+    Settings(world()).SetDefault();
+    SetPanel();
+}
+
+void SettingsManager::ChangeBloomEffect() {
+    bool& bloom = Settings(world()).bloomEffect;
+    bloom = !bloom;
+}
+
+void SettingsManager::ChangeLanguage() {
+    Language& language = Settings(world()).language;
+    language = language == Language::Japanese ? Language::English : Language::Japanese;
+}
+
+void SettingsManager::onEnabled() {
+    OpenBasicSetting();
+    ShowPages();  // already in the frame the panel opens
+}
+
+void SettingsManager::ShowPages() {
+    bool pad = GamepadConnected();
+    if (languageButton) {
+        // Down from the language leads to the control page's button only while it shows.
+        languageButton->navigation.down =
+            engine::Ref<engine::ui::Selectable>(pad ? controlButton.get() : defaultButton.get());
+        if (!pad) settingMenu = SettingMenu::Basic;
+    }
+    if (controlButton) controlButton->entity().setActive(pad);
+    if (panel_basic) panel_basic->setActive(settingMenu == SettingMenu::Basic);
+    if (panel_control) panel_control->setActive(settingMenu == SettingMenu::Control);
+}
+
+void SettingsManager::onUpdate() {
+    GameSettings& s = Settings(world());
+    ShowPages();
+    if (slider_bgm) s.bgmVolume = slider_bgm->value();
+    if (slider_se) s.seVolume = slider_se->value();
+    if (slider_moveInsensity) s.moveSensivity = slider_moveInsensity->value() / 10;
+    if (bloomEffectText) bloomEffectText->text = s.bloomEffect ? "On" : "Off";
+    if (languageText) languageText->text = s.language == Language::Japanese ? "Japanese" : "English";
+}
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#pragma once
+// The settings panel, on the panel's own entity: music and effect volumes, movement
+// sensitivity, bloom and language on the basic page, the gamepad's buttons on the control page
+// (only with a gamepad). Everything is written straight into the save record's settings, so it
+// takes effect at once; the title's next save (Home, or the start of a run) keeps it.
+#include <cstdint>
+
+#include "engine/ui/ui.h"
+
+namespace game {
+
+class SettingsManager : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "SettingsManager";
+    enum class SettingMenu : int32_t { Basic = 0, Control = 1 };
+
+    engine::EntityRef panel_basic, panel_control;
+    engine::Ref<engine::ui::Slider> slider_bgm, slider_se, slider_moveInsensity;
+    engine::Ref<engine::ui::Text> bloomEffectText;
+    engine::Ref<engine::ui::Button> defaultButton, controlButton, keyButton, languageButton;
+    engine::Ref<engine::ui::Text> languageText;
+    SettingMenu settingMenu = SettingMenu::Basic;
+
+    void OpenBasicSetting();
+    void OpenControlSetting();
+    // The sliders from the settings (the sensitivity times 10), with the ranges the save record
+    // keeps them in.
+    void SetPanel();
+    void SetDefault();
+    void ChangeBloomEffect();
+    void ChangeLanguage();
+
+    void onCreated() override { SetPanel(); }
+    void onEnabled() override;
+    void onUpdate() override;
+    static void describe(engine::Fields<SettingsManager>& f);
+
+private:
+    bool GamepadConnected() const;
+    // Which page and buttons show, and where down leads from the language.
+    void ShowPages();
+};
+
+}  // namespace game
