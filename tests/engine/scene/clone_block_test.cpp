@@ -16,16 +16,16 @@ namespace {
 
 std::vector<std::string> journal;
 
-struct Part : Component {
-    std::string label = "part";
+struct Piece : Component {
+    std::string label = "piece";
     float payload[20] = {};  // a component of more than one line
-    static void describe(Fields<Part>& f) { f.field("label", &Part::label); }
+    static void describe(Fields<Piece>& f) { f.field("label", &Piece::label); }
     void onEnabled() override { journal.push_back(label + ".enabled"); }
     void onDisabled() override { journal.push_back(label + ".disabled"); }
     void onDestroyed() override { journal.push_back(label + ".destroyed"); }
 };
 
-static_assert(sizeof(Part) > 128 && sizeof(Part) <= 192, "three lines");
+static_assert(sizeof(Piece) > 128 && sizeof(Piece) <= 192, "three lines");
 
 struct Tag : Component {};
 
@@ -38,9 +38,9 @@ protected:
     void SetUp() override {
         journal.clear();
         Entity& child = world.createEntity("sprite", &proto.transform());
-        proto.addComponent<Part>().label = "root";
+        proto.addComponent<Piece>().label = "root";
         proto.addComponent<Tag>();
-        child.addComponent<Part>().label = "child";
+        child.addComponent<Piece>().label = "child";
     }
     // Every object of a clone of `proto`, in clone order: entity, its components, then the child's.
     std::vector<const void*> objects(const Entity& root) {
@@ -55,23 +55,23 @@ protected:
 TEST_F(CloneBlockTest, ATreeIsLaidOutInCloneOrderOnCacheLines) {
     Entity& a = world.clone(proto);
     Entity& b = world.clone(proto);
-    const auto partsA = objects(a), partsB = objects(b);
-    for (size_t i = 0; i < partsA.size(); ++i) {
+    const auto piecesA = objects(a), piecesB = objects(b);
+    for (size_t i = 0; i < piecesA.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(address(partsA[i]) % 64, 0u);
+        EXPECT_EQ(address(piecesA[i]) % 64, 0u);
         if (i > 0) {
-            EXPECT_GT(address(partsA[i]), address(partsA[i - 1]));
+            EXPECT_GT(address(piecesA[i]), address(piecesA[i - 1]));
         }
     }
     // The whole tree within a few lines of its entity, and the next clone right after it: past
-    // the last part's three lines and the next block's header line.
-    EXPECT_LT(address(partsA.back()) - address(partsA.front()), 1024u);
-    EXPECT_EQ(address(partsB.front()) - address(partsA.back()), 4 * 64u);
+    // the last piece's three lines and the next block's header line.
+    EXPECT_LT(address(piecesA.back()) - address(piecesA.front()), 1024u);
+    EXPECT_EQ(address(piecesB.front()) - address(piecesA.back()), 4 * 64u);
 }
 
 TEST_F(CloneBlockTest, ABlockComesBackOnlyWhenItsWholeTreeIsGone) {
     Entity& first = world.clone(proto);
-    const std::vector<const void*> firstParts = objects(first);
+    const std::vector<const void*> firstPieces = objects(first);
     Entity& child = first.transform().child(0)->entity();
     EntityRef childRef(&child), rootRef(&first);
     journal.clear();
@@ -80,26 +80,26 @@ TEST_F(CloneBlockTest, ABlockComesBackOnlyWhenItsWholeTreeIsGone) {
     world.endFrame();
     EXPECT_FALSE(childRef);
     ASSERT_TRUE(rootRef);
-    EXPECT_EQ(first.getComponent<Part>()->label, "root");
+    EXPECT_EQ(first.getComponent<Piece>()->label, "root");
     EXPECT_EQ(journal, (std::vector<std::string>{"child.disabled", "child.destroyed"}));
     Entity& second = world.clone(proto);
-    EXPECT_NE(objects(second).front(), firstParts.front());  // a block of its own
+    EXPECT_NE(objects(second).front(), firstPieces.front());  // a block of its own
 
     world.destroy(first);
     world.endFrame();
     EXPECT_FALSE(rootRef);
     journal.clear();
-    Entity& third = world.clone(proto);  // takes the first block back, part for part
-    EXPECT_EQ(objects(third), firstParts);
-    EXPECT_EQ(third.getComponent<Part>()->label, "root");
-    EXPECT_EQ(third.transform().child(0)->entity().getComponent<Part>()->label, "child");
+    Entity& third = world.clone(proto);  // takes the first block back, piece for piece
+    EXPECT_EQ(objects(third), firstPieces);
+    EXPECT_EQ(third.getComponent<Piece>()->label, "root");
+    EXPECT_EQ(third.transform().child(0)->entity().getComponent<Piece>()->label, "child");
     EXPECT_EQ(journal, (std::vector<std::string>{"root.enabled", "child.enabled"}));
     EXPECT_EQ(world.entityCount(), 6u);  // the prototype, second and third, each with its child
 }
 
 TEST_F(CloneBlockTest, AComponentAddedToACloneLaterLivesAndGoesWithIt) {
     Entity& copy = world.clone(proto);
-    Part& added = copy.addComponent<Part>();
+    Piece& added = copy.addComponent<Piece>();
     added.label = "added";
     EntityRef ref(&copy);
     journal.clear();
