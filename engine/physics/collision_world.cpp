@@ -82,30 +82,21 @@ void CollisionWorld::remove(uint32_t slot, std::vector<ContactEvent>& ends) {
     p.posed = false;
 }
 
-void CollisionWorld::setPose(uint32_t slot, const Shape& shape, int layer, Vec2 displacement,
-                             uint32_t group) {
-    Proxy& p = proxies_[slot];
-    p.group = group;
-    p.shape = shape;
-    p.layer = std::clamp(layer, 0, 31);
-    p.displacement = displacement;
-    p.posed = true;
-    bounds_[slot] = shape.bounds();
-    swept_[slot] = bounds_[slot].sweptBy(-displacement);
-    p.fast = displacement.lengthSquared() > shape.thickness() * shape.thickness();
-    const float cells = 1 / grids_[0].cellSize();
-    const Vec2 extent = bounds_[slot].max - bounds_[slot].min;
-    p.large = (extent.x * cells + 1) * (extent.y * cells + 1) > static_cast<float>(largeCells_);
-}
-
 void CollisionWorld::classify() {
     for (auto& list : layers_) list.clear();
     large_.clear();
-    for (uint32_t slot : active_) {
+    auto place = [&](uint32_t slot) {
         Proxy& p = proxies_[slot];
         p.found = p.posed;
-        if (!p.posed) continue;
-        (p.large ? large_ : layers_[p.layer]).push_back(slot);
+        if (p.posed) (p.large ? large_ : layers_[p.layer]).push_back(slot);
+    };
+    // In slot order when most slots take part (the active list is shuffled by removals): the
+    // proxies are then read in order, and the pairs come out mostly sorted (see sortFound).
+    if (active_.size() * 2 < proxies_.size()) {
+        for (uint32_t slot : active_) place(slot);
+    } else {
+        for (uint32_t slot = 0; slot < proxies_.size(); ++slot)
+            if (proxies_[slot].active >= 0) place(slot);
     }
     for (Grid& g : grids_) g.invalidate();
     plainQueries_.fill(0);
@@ -222,9 +213,20 @@ void CollisionWorld::findPairs() {
     }
 }
 
-// Thousands of pairs a step (every bullet with the camera's area): a byte-wise radix sort
-// beats a comparison sort, and bytes that no key differs in cost nothing. Stable.
+// Thousands of pairs a step (every bullet with the camera's area). With the layer lists in
+// slot order they mostly come as a few runs already in order (one per layer the camera's
+// area meets), which a few merges put together; otherwise a byte-wise radix sort beats a
+// comparison sort, and bytes that no key differs in cost nothing. Both are stable.
 void CollisionWorld::sortFound() {
+    constexpr size_t kMergedRuns = 16;
+    runs_.clear();
+    runs_.push_back(0);
+    for (size_t i = 1; i < found_.size() && runs_.size() <= kMergedRuns; ++i)
+        if (found_[i].key < found_[i - 1].key) runs_.push_back(i);
+    if (runs_.size() <= kMergedRuns) {
+        mergeRuns();
+        return;
+    }
     uint64_t all = ~uint64_t{0}, any = 0;
     for (const Found& f : found_) {
         all &= f.key;
@@ -238,6 +240,27 @@ void CollisionWorld::sortFound() {
         for (const Found& f : found_) ++counts[((f.key >> shift) & 0xffu) + 1];
         for (int d = 0; d < 256; ++d) counts[d + 1] += counts[d];
         for (const Found& f : found_) scratch_[counts[(f.key >> shift) & 0xffu]++] = f;
+        found_.swap(scratch_);
+    }
+}
+
+void CollisionWorld::mergeRuns() {
+    const auto before = [](const Found& a, const Found& b) { return a.key < b.key; };
+    runs_.push_back(found_.size());
+    scratch_.resize(found_.size());
+    // Neighbouring runs merged pairwise, halving their number each pass.
+    while (runs_.size() > 2) {
+        size_t kept = 0;
+        for (size_t r = 0; r + 1 < runs_.size(); r += 2) {
+            const size_t from = runs_[r], middle = runs_[r + 1];
+            const size_t to = r + 2 < runs_.size() ? runs_[r + 2] : middle;
+            std::merge(found_.begin() + long(from), found_.begin() + long(middle),
+                       found_.begin() + long(middle), found_.begin() + long(to),
+                       scratch_.begin() + long(from), before);
+            runs_[kept++] = from;
+        }
+        runs_[kept++] = found_.size();
+        runs_.resize(kept);
         found_.swap(scratch_);
     }
 }

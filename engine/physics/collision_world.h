@@ -6,6 +6,7 @@
 //
 // Order: proxies are numbered by a serial in the order they were created; pairs, events and
 // query results come out sorted by serials (casts by distance first), never by slot or address.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -128,7 +129,9 @@ private:
         uint32_t a, b;
     };
     std::vector<Found> found_, scratch_;
+    std::vector<size_t> runs_;  // where each run of found_ in key order starts
     void sortFound();
+    void mergeRuns();
     std::vector<Pair> pairs_, nextPairs_;  // sorted by key
     std::vector<size_t> begins_;           // indices into pairs_
     // By slot, the indices into pairs_ of its contacts at the last detection:
@@ -136,5 +139,24 @@ private:
     std::vector<uint32_t> pairStart_, pairFill_, pairList_;
     std::vector<ContactEvent> ends_;
 };
+
+// Inline: the physics step poses every collider through it.
+inline void CollisionWorld::setPose(uint32_t slot, const Shape& shape, int layer, Vec2 displacement,
+                                    uint32_t group) {
+    Proxy& p = proxies_[slot];
+    p.group = group;
+    p.shape = shape;
+    p.layer = std::clamp(layer, 0, 31);
+    p.displacement = displacement;
+    p.posed = true;
+    const Aabb bounds = shape.bounds();
+    bounds_[slot] = bounds;
+    swept_[slot] = bounds.sweptBy(-displacement);
+    const float thickness = shape.thickness();
+    p.fast = displacement.lengthSquared() > thickness * thickness;
+    const float cells = 1 / grids_[0].cellSize();
+    const Vec2 extent = bounds.max - bounds.min;
+    p.large = (extent.x * cells + 1) * (extent.y * cells + 1) > static_cast<float>(largeCells_);
+}
 
 }  // namespace engine::collision

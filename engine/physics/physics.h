@@ -98,7 +98,9 @@ public:
     bool simulated() const { return simulated_; }
     void setSimulated(bool on);
     Vec2 velocity() const { return velocity_; }  // world units per second
-    void setVelocity(Vec2 velocity) { velocity_ = velocity; }
+    void setVelocity(Vec2 velocity) {
+        if (!sameBits(velocity_, velocity)) velocity_ = velocity;  // most steps set what is there already
+    }
     // The body reaches this world position at the end of the next physics step (touching
     // triggers on the way); the last call before the step counts, and it beats velocity.
     void movePosition(Vec2 target);
@@ -111,10 +113,11 @@ public:
 
 private:
     friend class PhysicsWorld;
-    BodyKind kind_ = BodyKind::Dynamic;
+    // What the step reads of every body first, in the component's first cache line.
     bool simulated_ = true;
-    Vec2 velocity_;
     bool moveQueued_ = false;
+    BodyKind kind_ = BodyKind::Dynamic;
+    Vec2 velocity_;
     Vec2 moveTarget_;
     PhysicsWorld* physics_ = nullptr;
     int32_t index_ = -1;  // in the world's list of bodies while enabled

@@ -12,14 +12,27 @@ namespace engine {
 using collision::ContactEvent;
 using collision::Shape;
 
+namespace {
+
+// Where a circle collider is now (the common case of the pass over every collider, inline).
+Shape circleShapeOf(const Transform& t, Vec2 offset, float radius) {
+    const Vec3 scale = t.lossyScale();
+    const float sx = std::abs(scale.x), sy = std::abs(scale.y);
+    const Vec2 center = offset != Vec2{} ? t.transformPoint(offset) : t.position().xy();
+    return collision::circleShape(center, radius * std::max(sx, sy));
+}
+
+}  // namespace
+
 Shape PhysicsWorld::worldShape(const PoseSource& c) {
     const Transform& t = *c.transform;
+    if (c.shape == ColliderShape::Circle) return circleShapeOf(t, c.offset, c.size.x);
     const Vec3 scale = t.lossyScale();
     const float sx = std::abs(scale.x), sy = std::abs(scale.y);
     const Vec2 center = c.offset != Vec2{} ? t.transformPoint(c.offset) : t.position().xy();
     switch (c.shape) {
         case ColliderShape::Circle:
-            return collision::circleShape(center, c.size.x * std::max(sx, sy));
+            break;  // above
         case ColliderShape::Box:
             return collision::boxShape(
                 center, {std::abs(c.size.x) * sx * 0.5f, std::abs(c.size.y) * sy * 0.5f}, t.axis());
@@ -205,7 +218,9 @@ void PhysicsWorld::poseColliders(bool withDisplacement) {
         const Vec2 moved = withDisplacement && s.body >= 0 && size_t(s.body) < displacements_.size()
                                ? displacements_[size_t(s.body)]
                                : Vec2{};
-        core_->setPose(slot, worldShape(s), s.transform->entity().layer(), moved, s.group);
+        const Shape shape = s.shape == ColliderShape::Circle ? circleShapeOf(*s.transform, s.offset, s.size.x)
+                                                             : worldShape(s);
+        core_->setPose(slot, shape, s.transform->entity().layer(), moved, s.group);
     };
     const std::vector<uint32_t>& active = core_->active();
     const uint32_t slots = core_->slotCount();

@@ -119,21 +119,6 @@ float rayCircle(Vec2 origin, Vec2 d, Vec2 center, float radius) {
 
 }  // namespace
 
-Aabb Aabb::sweptBy(Vec2 delta) const {
-    return {{std::min(min.x, min.x + delta.x), std::min(min.y, min.y + delta.y)},
-            {std::max(max.x, max.x + delta.x), std::max(max.y, max.y + delta.y)}};
-}
-
-Aabb Shape::bounds() const {
-    float ex = std::abs(axis.x) * half.x + std::abs(axis.y) * half.y + radius;
-    float ey = std::abs(axis.y) * half.x + std::abs(axis.x) * half.y + radius;
-    return {{center.x - ex, center.y - ey}, {center.x + ex, center.y + ey}};
-}
-
-float Shape::thickness() const {
-    return 2 * (std::min(half.x, half.y) + radius);
-}
-
 Vec2 Shape::toLocal(Vec2 world) const {
     Vec2 d = world - center;
     return {dot(d, axis), dot(d, perp(axis))};
@@ -143,16 +128,8 @@ Vec2 Shape::toWorld(Vec2 local) const {
     return center + axis * local.x + perp(axis) * local.y;
 }
 
-Shape circleShape(Vec2 center, float radius) {
-    return {center, {1, 0}, {}, radius};
-}
-
 Shape boxShape(Vec2 center, Vec2 half, float degrees) {
     return boxShape(center, half, axisFromRotation(degrees));
-}
-
-Shape boxShape(Vec2 center, Vec2 half, Vec2 axis) {
-    return {center, axis, half, 0};
 }
 
 Shape rectShape(Vec2 a, Vec2 b) {

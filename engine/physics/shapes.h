@@ -3,6 +3,8 @@
 // box (a rectangle, possibly of zero width or height, grown by a radius), so a circle is a
 // point grown by its radius, a capsule a segment grown by its radius, a box a rectangle
 // grown by nothing. Swept shapes are convex polygons grown by a radius.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/scene/math.h"
@@ -14,7 +16,11 @@ struct Aabb {
     bool overlaps(const Aabb& o) const {
         return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y;
     }
-    Aabb sweptBy(Vec2 delta) const;  // these bounds and the same moved by delta
+    // These bounds and the same moved by delta.
+    Aabb sweptBy(Vec2 delta) const {
+        return {{std::min(min.x, min.x + delta.x), std::min(min.y, min.y + delta.y)},
+                {std::max(max.x, max.x + delta.x), std::max(max.y, max.y + delta.y)}};
+    }
 };
 
 // The rectangle centre ± half.x along axis and ± half.y along its perpendicular, grown by radius.
@@ -25,17 +31,25 @@ struct Shape {
     float radius = 0;
 
     bool isPoint() const { return half.x == 0 && half.y == 0; }
-    Aabb bounds() const;
+    Aabb bounds() const {
+        const float ex = std::abs(axis.x) * half.x + std::abs(axis.y) * half.y + radius;
+        const float ey = std::abs(axis.y) * half.x + std::abs(axis.x) * half.y + radius;
+        return {{center.x - ex, center.y - ey}, {center.x + ex, center.y + ey}};
+    }
     // The smallest full width across the shape: how far it can move in a step unswept.
-    float thickness() const;
+    float thickness() const { return 2 * (std::min(half.x, half.y) + radius); }
     Vec2 toLocal(Vec2 world) const;
     Vec2 toWorld(Vec2 local) const;
 };
 
-Shape circleShape(Vec2 center, float radius);
+inline Shape circleShape(Vec2 center, float radius) {
+    return {center, {1, 0}, {}, radius};
+}
 Shape boxShape(Vec2 center, Vec2 half, float degrees);
 // The same turned by the angle whose cosine and sine `axis` holds (a transform's axis()).
-Shape boxShape(Vec2 center, Vec2 half, Vec2 axis);
+inline Shape boxShape(Vec2 center, Vec2 half, Vec2 axis) {
+    return {center, axis, half, 0};
+}
 Shape rectShape(Vec2 cornerA, Vec2 cornerB);
 
 // A convex polygon (1 to 8 vertices, counter-clockwise) grown by a radius.

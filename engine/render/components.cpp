@@ -25,46 +25,12 @@ void RendererComponent::onDisabled() {
     visible_ = false;
 }
 
-SpriteDraw SpriteRenderer::commandAt(const Placement& at) const {
-    return {.sprite = sprite,
-            .position = at.position.xy(),
-            .rotation = at.rotation,
-            .scale = {at.scale.x, at.scale.y},
-            .tint = color,
-            .sorting = sorting(),
-            .flipX = flipX,
-            .flipY = flipY,
-            .blend = blend()};
-}
-
 void SpriteRenderer::draw(DrawList& list, double now) {
     drawAt(list, now, Placement::of(transform()), true);
 }
 
-void SpriteRenderer::drawAt(DrawList& list, double now, const Placement& at, bool inView) {
-    // Out of view the quad would cover no pixel (a parked bullet's sprite, far off); only
-    // after-image copies left behind may still show.
-    if (!inView && !afterImage.busy()) return;
-    SpriteDraw d = commandAt(at);
-    // Switched off with no copies left, the after-image has nothing to keep or draw.
-    if (afterImage.busy()) {
-        afterImage.update(d, now);
-        afterImage.draw(list, now);
-    }
-    if (sprite && inView) list.sprite(d, at.axis);
-}
-
 void SpriteRenderer::bounds(Vec2& center, float& radius) const {
     boundsAt(Placement::of(transform()), center, radius);
-}
-
-void SpriteRenderer::boundsAt(const Placement& at, Vec2& center, float& radius) const {
-    center = at.position.xy();
-    if (measured_ != sprite || !sprite) {
-        measured_ = sprite;
-        diagonal_ = (sprite ? sprite->size() : Vec2{1, 1}).length();
-    }
-    radius = diagonal_ * std::max(std::abs(at.scale.x), std::abs(at.scale.y));  // generous for any pivot
 }
 
 void SpriteRenderer::describe(Fields<SpriteRenderer>& f) {

@@ -3,6 +3,8 @@
 // itself to the world's RenderSystem (a service of the world) while enabled and active;
 // once a frame, after late updates, the system sends visibility events and fills the
 // renderer's world list. The app then calls Renderer::render() and present().
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +52,9 @@ public:
     virtual void bounds(Vec2& center, float& radius) const = 0;
 
 protected:
+    RendererComponent() = default;
+    // SpriteRenderer says what it is: the drawing pass then calls it without a virtual call.
+    explicit RendererComponent(bool isSprite) : isSprite_(isSprite) {}
     Sorting sorting() const { return {sortingLayer, sortingOrder}; }
     Blend blend() const { return additive ? Blend::Additive : Blend::Alpha; }
     // The system reads each entity's placement once a frame and hands it to both calls;
@@ -61,18 +66,22 @@ protected:
 
 private:
     friend class RenderSystem;
-    RenderSystem* system_ = nullptr;
-    size_t systemIndex_ = 0;  // place in the system's list, for a constant-time removal
+    // With the sorting fields, in the component's first cache line, which the drawing pass reads.
     bool visible_ = false;
+    bool isSprite_ = false;
+    uint32_t systemIndex_ = 0;  // place in the system's list, for a constant-time removal
+    RenderSystem* system_ = nullptr;
 };
 
-class SpriteRenderer : public RendererComponent {
+class SpriteRenderer final : public RendererComponent {
 public:
     static constexpr const char* kTypeName = "SpriteRenderer";
+    SpriteRenderer() : RendererComponent(true) {}
+    // What drawing reads, with the sorting fields and afterImage's switches, in the
+    // component's first two cache lines.
     const Sprite* sprite = nullptr;
     Color color;  // the tint
     bool flipX = false, flipY = false;
-    AfterImage afterImage;  // switched on by afterImage.enabled
 
     void draw(DrawList& list, double now) override;
     void bounds(Vec2& center, float& radius) const override;
@@ -84,11 +93,50 @@ protected:
     void drawAt(DrawList& list, double now, const Placement& at, bool inView) override;
 
 private:
+    friend class RenderSystem;
     SpriteDraw commandAt(const Placement& at) const;
     // The diagonal of `sprite` at scale 1, world units, kept while the sprite stays the same.
     mutable const Sprite* measured_ = nullptr;
     mutable float diagonal_ = 0;
+
+public:
+    AfterImage afterImage;  // switched on by afterImage.enabled
 };
+
+// Inline: the drawing pass runs them for every sprite of every frame.
+inline SpriteDraw SpriteRenderer::commandAt(const Placement& at) const {
+    return {.sprite = sprite,
+            .position = at.position.xy(),
+            .rotation = at.rotation,
+            .scale = {at.scale.x, at.scale.y},
+            .tint = color,
+            .sorting = sorting(),
+            .flipX = flipX,
+            .flipY = flipY,
+            .blend = blend()};
+}
+
+inline void SpriteRenderer::drawAt(DrawList& list, double now, const Placement& at, bool inView) {
+    // Out of view the quad would cover no pixel (a parked bullet's sprite, far off); only
+    // after-image copies left behind may still show.
+    if (!inView && !afterImage.busy()) return;
+    SpriteDraw d = commandAt(at);
+    // Switched off with no copies left, the after-image has nothing to keep or draw.
+    if (afterImage.busy()) {
+        afterImage.update(d, now);
+        afterImage.draw(list, now);
+    }
+    if (sprite && inView) list.sprite(d, at.axis);
+}
+
+inline void SpriteRenderer::boundsAt(const Placement& at, Vec2& center, float& radius) const {
+    center = at.position.xy();
+    if (measured_ != sprite || !sprite) {
+        measured_ = sprite;
+        diagonal_ = (sprite ? sprite->size() : Vec2{1, 1}).length();
+    }
+    radius = diagonal_ * std::max(std::abs(at.scale.x), std::abs(at.scale.y));  // generous for any pivot
+}
 
 // A line through points (two for a beam), in world space or the entity's local space.
 class LineRenderer : public RendererComponent {

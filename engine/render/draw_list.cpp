@@ -5,52 +5,12 @@
 
 namespace engine {
 
-uint32_t packColor(Color c) {
-    float a = std::clamp(c.a, 0.0f, 1.0f);
-    auto q = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return q(c.r * a) | q(c.g * a) << 8 | q(c.b * a) << 16 | q(a) << 24;
-}
-
-DrawList::Item& DrawList::item(uint32_t texture, Sorting sorting, Blend blend) {
-    int64_t key = (int64_t(sorting.layer) << 32) + int64_t(sorting.order);
-    // A command that continues the previous one's state joins it (a trail, a tile map).
-    if (!items_.empty()) {
-        Item& last = items_.back();
-        if (last.key == key && last.texture == texture && last.blend == blend &&
-            last.firstQuad + last.quadCount == quadCount())
-            return last;
-    }
+DrawList::Item& DrawList::newItem(int64_t key, uint32_t texture, Blend blend) {
     return items_.emplace_back(Item{key, uint32_t(items_.size()), texture, uint32_t(quadCount()), 0, blend});
 }
 
 void DrawList::sprite(const SpriteDraw& d) {
     sprite(d, axisFromRotation(d.rotation));
-}
-
-void DrawList::sprite(const SpriteDraw& d, Vec2 axis) {
-    Vec2 size{1, 1}, pivot{0.5f, 0.5f};
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-    uint32_t texture = kWhiteTexture;
-    if (d.sprite) {
-        size = d.sprite->size();
-        pivot = d.sprite->pivot;
-        u0 = d.sprite->u0, v0 = d.sprite->v0, u1 = d.sprite->u1, v1 = d.sprite->v1;
-        texture = d.sprite->texture;
-    }
-    if (d.flipX) std::swap(u0, u1);
-    if (d.flipY) std::swap(v0, v1);
-    float w = size.x * d.scale.x, h = size.y * d.scale.y;
-    float left = -pivot.x * w, bottom = -pivot.y * h;
-    const float c = axis.x, s = axis.y;
-    // Axes of the rotated rectangle, scaled to its edges.
-    Vec2 ax{c * w, s * w}, ay{-s * h, c * h};
-    Vec2 o = d.position + Vec2{c * left - s * bottom, s * left + c * bottom};
-    uint32_t rgba = packColor(d.tint);
-    item(texture, d.sorting, d.blend).quadCount++;
-    vertices_.push_back({o.x, o.y, u0, v1, rgba});
-    vertices_.push_back({o.x + ax.x, o.y + ax.y, u1, v1, rgba});
-    vertices_.push_back({o.x + ax.x + ay.x, o.y + ax.y + ay.y, u1, v0, rgba});
-    vertices_.push_back({o.x + ay.x, o.y + ay.y, u0, v0, rgba});
 }
 
 void DrawList::quad(const Vec2 corners[4], const float uv[4], const Color colors[4], uint32_t texture,

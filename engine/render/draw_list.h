@@ -55,7 +55,7 @@ struct Batch {
 };
 
 // Premultiplied RGBA8 of a colour in 0..1 (channels clamped).
-uint32_t packColor(Color c);
+inline uint32_t packColor(Color c);
 
 class DrawList {
 public:
@@ -95,9 +95,12 @@ private:
         Blend blend;
     };
     Item& item(uint32_t texture, Sorting sorting, Blend blend);
+    [[gnu::noinline]] Item& newItem(int64_t key, uint32_t texture, Blend blend);
     std::vector<Vertex> vertices_;
     std::vector<Item> items_;
     std::vector<Batch> batches_;
 };
 
 }  // namespace engine
+
+#include "engine/render/draw_list_inline.h"

@@ -21,7 +21,7 @@ Camera& RenderSystem::camera() {
 void RenderSystem::add(RendererComponent* r) {
     if (r->system_ == this) return;
     r->system_ = this;
-    r->systemIndex_ = renderers_.size();
+    r->systemIndex_ = static_cast<uint32_t>(renderers_.size());
     renderers_.push_back(r);
 }
 
@@ -30,7 +30,7 @@ void RenderSystem::add(RendererComponent* r) {
 // the same from run to run.
 void RenderSystem::remove(RendererComponent* r) {
     if (r->system_ != this) return;
-    size_t at = r->systemIndex_;
+    const uint32_t at = r->systemIndex_;
     renderers_[at] = renderers_.back();
     renderers_[at]->systemIndex_ = at;
     renderers_.pop_back();
@@ -42,6 +42,8 @@ void RenderSystem::afterLateUpdate(World& world) {
     // visibility handlers run after it. A handler may move, destroy or disable things, so
     // when one ran the list is drawn again from the transforms as they are now.
     const Camera& cam = camera();
+    // The view as Camera::overlaps reads it, once for the whole pass (nothing in it moves the camera).
+    const Vec2 viewMin = cam.worldMin(), viewMax = cam.worldMax();
     DrawList& list = renderer_ ? renderer_->world() : scratch_;
     const double now = world.clock().time;
     const DrawList::Mark start = list.mark();
@@ -57,16 +59,24 @@ void RenderSystem::afterLateUpdate(World& world) {
         if (i + 2 * kPrefetchAhead < count) prefetch(&renderers_[i + 2 * kPrefetchAhead]->entity());
         if (i + kPrefetchAhead < count) prefetch(renderers_[i + kPrefetchAhead]->transform().parent());
         RendererComponent* r = renderers_[i];
+        SpriteRenderer* sprite = r->isSprite_ ? static_cast<SpriteRenderer*>(r) : nullptr;
         const Placement at = Placement::of(r->transform());
         Vec2 c;
         float radius = 0;
-        r->boundsAt(at, c, radius);
-        const bool seen = cam.overlaps(c, radius);
+        if (sprite)
+            sprite->boundsAt(at, c, radius);  // a final class: no virtual call
+        else
+            r->boundsAt(at, c, radius);
+        const bool seen = c.x + radius >= viewMin.x && c.x - radius <= viewMax.x &&
+                          c.y + radius >= viewMin.y && c.y - radius <= viewMax.y;
         if (seen != r->visible_) {
             r->visible_ = seen;
             changes.emplace_back(EntityRef(&r->entity()), seen);
         }
-        r->drawAt(list, now, at, seen);
+        if (sprite)
+            sprite->drawAt(list, now, at, seen);
+        else
+            r->drawAt(list, now, at, seen);
     }
     bool handled = false;
     for (auto& [entity, seen] : changes)

@@ -23,6 +23,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -287,6 +288,10 @@ struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
+    // The same made in place, at an address with room for `size` bytes, for a cloned tree's
+    // block (null when `create` is).
+    Component* (*construct)(void* at) = nullptr;
+    size_t size = 0;
     const std::vector<FieldInfo>* fields = nullptr;
     uint32_t callbacks = 0;
     // The type's checkContent, when it has one; throws FieldError.
@@ -316,7 +321,12 @@ const ComponentType& componentType() {
         else
             t.name = typeid(T).name();
         t.type = typeid(T);
-        if constexpr (std::is_default_constructible_v<T>) t.create = [] { return std::make_unique<T>(); };
+        if constexpr (std::is_default_constructible_v<T>) {
+            static_assert(alignof(T) <= 64, "a component starts on a cache line in a cloned tree's block");
+            t.create = [] { return std::make_unique<T>(); };
+            t.construct = [](void* at) -> Component* { return ::new (at) T(); };
+            t.size = sizeof(T);
+        }
         t.fields = &fieldsOf<T>();
         t.callbacks = overriddenCallbacks<T>();
         if constexpr (ContentChecked<T>)

@@ -3,6 +3,8 @@
 // angles in degrees (counter-clockwise positive, about z).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace engine {
 
@@ -47,6 +49,13 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
     constexpr Color withAlpha(float alpha) const { return {r, g, b, alpha}; }
 };
+
+// The same value to the bit (so -0 and 0 differ): a write skipped because of it changes nothing.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 constexpr float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 constexpr float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }

@@ -29,6 +29,7 @@ class Entity;
 class Component;
 class Collider;  // engine/physics
 class StateHash;
+struct ArenaBlock;
 struct ComponentType;
 struct CloneMap;
 
@@ -85,10 +86,17 @@ public:
     // Roots, and children whose every ancestor sits at the origin unturned and unscaled (the
     // pool's holders of parked bullets), answer from their local values without a walk.
     Vec3 position() const { return local_ ? localPosition_ : positionThroughParents(); }
-    void setPosition(Vec3 world);
+    void setPosition(Vec3 world) {
+        if (local_)
+            setLocalPosition(world);
+        else
+            setPositionThroughParents(world);
+    }
     void setPosition(Vec2 world) { setPosition(Vec3(world, position().z)); }
     float rotation() const { return local_ ? localRotation_ : localRotation_ + parent_->rotation(); }
-    void setRotation(float worldDegrees);
+    void setRotation(float worldDegrees) {
+        turnTo(local_ ? worldDegrees : worldDegrees - parent_->rotation());
+    }
     // The cosine and sine of the world rotation: this transform's x axis in world space. Kept
     // with the local rotation whenever it changes, so a root, a child of unturned holders (a
     // parked bullet's pool) or a child that does not turn apart from its parent answers
@@ -125,13 +133,14 @@ private:
     friend class Entity;
     friend class World;
     Vec3 positionThroughParents() const;
+    void setPositionThroughParents(Vec3 world);
     Vec2 axisThroughParents() const;
     bool isPlainOffset() const;
     Vec3 scaleThroughParents() const;
     // Every write of the local rotation comes here, to keep axis_ with it.
     void turnTo(float degrees) {
         if (degrees == localRotation_) {
-            localRotation_ = degrees;
+            if (!sameBits(degrees, localRotation_)) localRotation_ = degrees;  // 0 for -0: no turn
             return;
         }
         const bool passed = passesLocal();
@@ -244,16 +253,30 @@ public:
 private:
     friend class World;
     friend class Entity;
+    friend struct ComponentDelete;
     Entity* entity_ = nullptr;
     World* world_ = nullptr;
     const ComponentType* type_ = nullptr;
-    uint32_t callbacks_ = 0;
+    uint8_t callbacks_ = 0;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool startQueued_ = false;
-    bool live_ = false;  // onEnabled ran and onDisabled has not
+    bool live_ = false;     // onEnabled ran and onDisabled has not
+    bool inBlock_ = false;  // carved from its entity's block (a cloned tree), not allocated alone
+    // Entries of the world's sequence and scheduled-call lists that name this component, so
+    // that stopping or cancelling them all (as every deactivation does) walks those lists only
+    // when there is something to find.
+    uint32_t ownedTimers_ = 0;
+    // The header ends here, 44 bytes in: a derived component's first fields share its line.
 };
+
+// Ends a component an entity owns: one carved from a cloned tree's block is destroyed in place
+// (the block goes when its entities have), one allocated alone is deleted.
+struct ComponentDelete {
+    void operator()(Component* component) const;
+};
+using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
 
 class alignas(64) Entity {
 public:
@@ -293,7 +316,8 @@ public:
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
     template <class T>
     T* getComponentInParent() const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Owned by the entity, in the order added; they go with it.
+    const std::vector<ComponentPtr>& components() const { return components_; }
 
     // Runs onMessage(name) on every component of this entity, enabled or not.
     void notify(std::string_view message);
@@ -326,7 +350,8 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     size_t tagSlot_ = SIZE_MAX;  // place in the world's tag index, SIZE_MAX when not indexed
-    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<ComponentPtr> components_;
+    ArenaBlock* block_ = nullptr;  // the block of the cloned tree it was made in, or none (allocated alone)
 };
 
 // Durations in seconds. Scaled time stops while timeScale is 0; unscaled time never does.
@@ -467,10 +492,17 @@ private:
     friend class Component;
     template <class T>
     friend class Ref;
-    bool alive(EntityId id) const;
-    Entity& newEntity(std::string name);
+    // Every handle asks this, so it reads one compact list: a slot's generation moves on when
+    // its entity is destroyed, and a new entity in the slot takes the new one.
+    bool alive(EntityId id) const {
+        return id.index < generations_.size() && generations_[id.index] == id.generation;
+    }
+    // At `at` in `block`, or allocated alone when `block` is null.
+    Entity& newEntity(std::string name, ArenaBlock* block = nullptr, char* at = nullptr);
+    void freeEntity(Entity* entity);
     Entity& cloneTree(const Entity& source, Transform* parent, bool prototype, CloneMap& map,
-                      std::vector<std::pair<const Component*, Component*>>& pairs);
+                      std::vector<std::pair<const Component*, Component*>>& pairs, ArenaBlock* block,
+                      char*& cursor);
     void destroyNow(Entity& root);
     // Several trees at once (none inside another): every callback runs before any is freed.
     void destroyNow(const std::vector<Entity*>& roots);
@@ -483,6 +515,7 @@ private:
     Clock clock_;
     Random random_;
     std::unique_ptr<Internals> internals_;
+    std::vector<uint32_t> generations_;  // by entity slot, from 1
     std::vector<System*> systems_;
     std::vector<std::unique_ptr<System>> ownedSystems_;
     SceneBuilder sceneBuilder_;

@@ -114,6 +114,7 @@ SequenceHandle Component::startSequence(std::string name, Sequence sequence) {
     s.leaf = s.root;
     in.sequencesById[s.id] = &s;
     in.sequences.push_back(std::move(state));
+    ++ownedTimers_;
     resume(s);  // runs to its first wait
     if (s.cancelled && s.root) {
         s.root.destroy();
@@ -123,6 +124,7 @@ SequenceHandle Component::startSequence(std::string name, Sequence sequence) {
 }
 
 void Component::stopSequence(std::string_view name) {
+    if (ownedTimers_ == 0) return;
     World::Internals& in = world_->internals();
     for (size_t i = 0; i < in.sequences.size(); ++i) {
         SequenceState& s = *in.sequences[i];
@@ -137,7 +139,7 @@ void Component::stopSequence(SequenceHandle handle) {
 }
 
 void Component::stopAllSequences() {
-    if (!world_) return;
+    if (!world_ || ownedTimers_ == 0) return;
     World::Internals& in = world_->internals();
     for (size_t i = 0; i < in.sequences.size(); ++i) {
         SequenceState& s = *in.sequences[i];
@@ -146,6 +148,7 @@ void Component::stopAllSequences() {
 }
 
 bool Component::isSequenceRunning(std::string_view name) const {
+    if (ownedTimers_ == 0) return false;
     const World::Internals& in = world_->internals();
     for (const auto& s : in.sequences)
         if (s->owner == this && s->name == name && !s->done && !s->cancelled) return true;
@@ -159,6 +162,7 @@ void Component::invoke(std::string name, float delaySeconds, std::function<void(
     c.due = world_->clock().time + delaySeconds;
     c.call = std::move(call);
     world_->internals().calls.push_back(std::move(c));
+    ++ownedTimers_;
 }
 
 void Component::invokeRepeating(std::string name, float delaySeconds, float intervalSeconds,
@@ -170,17 +174,19 @@ void Component::invokeRepeating(std::string name, float delaySeconds, float inte
 }
 
 void Component::cancelInvoke(std::string_view name) {
+    if (ownedTimers_ == 0) return;
     for (auto& c : world_->internals().calls)
         if (c.owner == this && c.name == name) c.cancelled = true;
 }
 
 void Component::cancelAllInvokes() {
-    if (!world_) return;
+    if (!world_ || ownedTimers_ == 0) return;
     for (auto& c : world_->internals().calls)
         if (c.owner == this) c.cancelled = true;
 }
 
 bool Component::isInvoking(std::string_view name) const {
+    if (ownedTimers_ == 0) return false;
     for (const auto& c : world_->internals().calls)
         if (c.owner == this && c.name == name && !c.cancelled) return true;
     return false;
@@ -212,6 +218,7 @@ void World::resumeSequences(bool physicsStep) {
         if (!s->done && !s->cancelled) return false;
         in.sequencesById.erase(s->id);
         if (s->root) s->root.destroy();
+        --s->owner->ownedTimers_;  // owners are all alive here: the freed went at the frame's end
         return true;
     });
 }

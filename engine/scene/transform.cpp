@@ -47,20 +47,12 @@ void Transform::refreshChildren() {
     for (Transform* child : children_) child->refreshLocal();
 }
 
-void Transform::setPosition(Vec3 world) {
-    if (local_) {
-        setLocalPosition(world);
-        return;
-    }
+void Transform::setPositionThroughParents(Vec3 world) {
     if (!parent_) {
         localPosition_ = world;
         return;
     }
     setLocalPosition(Vec3(parent_->inverseTransformPoint(world.xy()), world.z - parent_->position().z));
-}
-
-void Transform::setRotation(float worldDegrees) {
-    turnTo(local_ ? worldDegrees : worldDegrees - parent_->rotation());
 }
 
 Vec2 Transform::axisThroughParents() const {

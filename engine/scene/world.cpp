@@ -22,8 +22,13 @@ template <class Fn>
 void dispatch(std::vector<Component*>& list, Fn fn) {
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        // The component two strides ahead, then the entity of the one a stride ahead.
-        if (i + 2 * kPrefetchAhead < count) prefetch(list[i + 2 * kPrefetchAhead]);
+        // The component two strides ahead (its first two lines, where a component keeps what its
+        // callbacks read first), then the entity of the one a stride ahead.
+        if (i + 2 * kPrefetchAhead < count) {
+            const Component* later = list[i + 2 * kPrefetchAhead];
+            prefetch(later);
+            prefetch(reinterpret_cast<const char*>(later) + 64);
+        }
         if (i + kPrefetchAhead < count) {
             const Component* next = list[i + kPrefetchAhead];
             prefetch(&next->entity());
@@ -65,6 +70,16 @@ void Component::setEnabled(bool on) {
 // ---- Entity -----------------------------------------------------------------------------
 
 Entity::~Entity() = default;
+
+void ComponentDelete::operator()(Component* c) const {
+    if (!c->inBlock_) {
+        delete c;
+        return;
+    }
+    const size_t bytes = c->type_->size;
+    c->~Component();
+    ObjectArena::retire(c, bytes);
+}
 
 void Entity::setTag(std::string tag) {
     World::Internals& in = world_->internals();
@@ -120,8 +135,8 @@ Component& Entity::attach(std::unique_ptr<Component> component, const ComponentT
     c.entity_ = this;
     c.world_ = world_;
     c.type_ = &type;
-    c.callbacks_ = type.callbacks;
-    components_.push_back(std::move(component));
+    c.callbacks_ = static_cast<uint8_t>(type.callbacks);
+    components_.emplace_back(component.release());
     World::Internals& in = world_->internals();
     if (c.callbacks_ & kCallsUpdate) in.updates.push_back(&c);
     if (c.callbacks_ & kCallsLateUpdate) in.lateUpdates.push_back(&c);
@@ -196,23 +211,18 @@ World::~World() {
     // Entities first, with their callbacks, while every system is still there.
     std::vector<Entity*> all;
     for (auto& slot : internals_->slots)
-        if (slot.entity && !slot.entity->transform().parent()) all.push_back(slot.entity.get());
+        if (slot.entity && !slot.entity->transform().parent()) all.push_back(slot.entity);
     destroyNow(all);
     purgeFreed();
     systems_.clear();
     ownedSystems_.clear();
 }
 
-bool World::alive(EntityId id) const {
-    return id.index < internals_->slots.size() && internals_->slots[id.index].generation == id.generation &&
-           internals_->slots[id.index].entity != nullptr;
-}
-
 Entity* World::find(EntityId id) const {
-    return alive(id) ? internals_->slots[id.index].entity.get() : nullptr;
+    return alive(id) ? internals_->slots[id.index].entity : nullptr;
 }
 
-Entity& World::newEntity(std::string name) {
+Entity& World::newEntity(std::string name, ArenaBlock* block, char* at) {
     Internals& in = *internals_;
     uint32_t index;
     if (!in.freeSlots.empty()) {
@@ -221,11 +231,15 @@ Entity& World::newEntity(std::string name) {
     } else {
         index = static_cast<uint32_t>(in.slots.size());
         in.slots.emplace_back();
+        generations_.push_back(1);
     }
-    auto& slot = in.slots[index];
-    slot.entity.reset(new Entity(*this));
-    Entity& e = *slot.entity;
-    e.id_ = {index, slot.generation};
+    Entity& e = *(block ? ::new (at) Entity(*this) : new Entity(*this));
+    in.slots[index].entity = &e;
+    if (block) {
+        e.block_ = block;
+        ++block->live;
+    }
+    e.id_ = {index, generations_[index]};
     e.name_ = std::move(name);
     ++liveCount_;
     return e;
@@ -250,9 +264,21 @@ Entity& World::createPrototype(std::string name) {
     return e;
 }
 
+void World::freeEntity(Entity* e) {
+    ArenaBlock* block = e->block_;
+    if (!block) {
+        delete e;
+        return;
+    }
+    e->~Entity();
+    internals_->arena.release(block, e, sizeof(Entity));
+}
+
 Entity& World::cloneTree(const Entity& source, Transform* parent, bool prototype, CloneMap& map,
-                         std::vector<std::pair<const Component*, Component*>>& pairs) {
-    Entity& e = newEntity(source.name_);
+                         std::vector<std::pair<const Component*, Component*>>& pairs, ArenaBlock* block,
+                         char*& cursor) {
+    Entity& e = newEntity(source.name_, block, cursor);
+    cursor += ObjectArena::linesFor(sizeof(Entity)) * ObjectArena::kLine;
     e.prototype_ = prototype;
     e.tag_ = source.tag_;
     if (!prototype) internals_->indexTag(e);
@@ -269,26 +295,32 @@ Entity& World::cloneTree(const Entity& source, Transform* parent, bool prototype
         e.transform_.local_ = parent->passesLocal();
     }
     map.entities[&source] = &e;
-    for (const auto& c : source.components_) {
+    for (const ComponentPtr& c : source.components_) {
         const ComponentType& type = *c->type_;
         if (!type.create) {
             debugLog().error("cannot clone component " + type.name + " of " + source.name_ +
                              ": no default constructor");
             continue;
         }
-        auto copy = type.create();
-        Component* raw = copy.get();
+        Component* raw;
+        if (type.construct) {
+            raw = type.construct(cursor);
+            raw->inBlock_ = true;
+            cursor += ObjectArena::linesFor(type.size) * ObjectArena::kLine;
+        } else {
+            raw = type.create().release();
+        }
         raw->enabled_ = c->enabled_;
         // Attached without callbacks: the clone is inactive until the whole tree is built.
         raw->entity_ = &e;
         raw->world_ = this;
         raw->type_ = &type;
-        raw->callbacks_ = type.callbacks;
-        e.components_.push_back(std::move(copy));
+        raw->callbacks_ = static_cast<uint8_t>(type.callbacks);
+        e.components_.emplace_back(raw);
         pairs.emplace_back(c.get(), raw);
     }
     for (const Transform* child : source.transform_.children_)
-        cloneTree(*child->entity_, &e.transform_, prototype, map, pairs);
+        cloneTree(*child->entity_, &e.transform_, prototype, map, pairs, block, cursor);
     return e;
 }
 
@@ -296,7 +328,17 @@ Entity& World::clone(const Entity& source, const CloneDef& def) {
     bool prototype = def.asPrototype || (def.parent && def.parent->entity().prototype_);
     CloneMap map;
     std::vector<std::pair<const Component*, Component*>> pairs;
-    Entity& root = cloneTree(source, nullptr, prototype, map, pairs);
+    // One block for the whole tree, its objects in the order they are made.
+    auto linesOf = [](auto& self, const Entity& e) -> size_t {
+        size_t lines = ObjectArena::linesFor(sizeof(Entity));
+        for (const ComponentPtr& c : e.components_)
+            if (c->type_->create && c->type_->construct) lines += ObjectArena::linesFor(c->type_->size);
+        for (const Transform* child : e.transform_.children_) lines += self(self, *child->entity_);
+        return lines;
+    };
+    ArenaBlock* block = internals_->arena.take(linesOf(linesOf, source));
+    char* cursor = block->objects();
+    Entity& root = cloneTree(source, nullptr, prototype, map, pairs, block, cursor);
     for (auto& [from, to] : pairs) {
         copyDescribed(to, from, *from->type_->fields, map);
         Internals& in = *internals_;
@@ -391,16 +433,16 @@ void World::destroyNow(const std::vector<Entity*>& roots) {
         if (Transform* p = root->transform_.parent_) std::erase(p->children_, &root->transform_);
     Internals& in = *internals_;
     for (Entity* e : tree) {
-        for (auto& c : e->components_) in.freed.insert(c.get());
+        for (const ComponentPtr& c : e->components_) in.freed.insert(c.get());
         in.unindexTag(*e);
         auto& slot = in.slots[e->id_.index];
-        ++slot.generation;
+        ++generations_[e->id_.index];
         in.freeSlots.push_back(e->id_.index);
         --liveCount_;
-        slot.entity.release();
+        slot.entity = nullptr;
     }
     // Freed together, children before parents do not matter: no callbacks run from here.
-    for (Entity* e : tree) delete e;
+    for (Entity* e : tree) freeEntity(e);
 }
 
 void World::purgeFreed() {
@@ -441,7 +483,7 @@ std::vector<Entity*> World::roots() const {
     std::vector<Entity*> out;
     for (auto& slot : internals_->slots)
         if (slot.entity && !slot.entity->prototype_ && !slot.entity->transform_.parent_)
-            out.push_back(slot.entity.get());
+            out.push_back(slot.entity);
     return out;
 }
 
@@ -518,7 +560,10 @@ void World::runScheduledCalls() {
             in.calls[i].cancelled = true;
         call();
     }
-    std::erase_if(in.calls, [](const ScheduledCall& c) { return c.cancelled; });
+    std::erase_if(in.calls, [](const ScheduledCall& c) {
+        if (c.cancelled) --c.owner->ownedTimers_;
+        return c.cancelled;
+    });
 }
 
 void World::step(float deltaSeconds) {

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/scene/object_arena.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -44,9 +45,9 @@ struct ScheduledCall {
 
 struct World::Internals {
     struct Slot {
-        std::unique_ptr<Entity> entity;
-        uint32_t generation = 1;
+        Entity* entity = nullptr;  // owned; its generation is in World::generations_
     };
+    ObjectArena arena;  // the cloned trees' blocks
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
 

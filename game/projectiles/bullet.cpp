@@ -93,8 +93,10 @@ void Bullet::onUpdate() {
     if (world().clock().timeScale <= 0 || IsStopTime()) return;
     const float dt = world().clock().frameDeltaTime;
     engine::SpriteRenderer* sprite = spriteRenderer.get();
-    if (sprite) sprite->color = bulletColor;
+    // Written only when it differs: the sprite's line then stays clean for the drawing to read.
+    if (sprite && !engine::sameBits(sprite->color, bulletColor)) sprite->color = bulletColor;
     if (RotateManager* rotator = rotateManager.get()) rotator->setEnabled(isRotating);
+    if (sprite && spriteTransform_ != &sprite->transform()) spriteTransform_ = &sprite->transform();
     if (!isRotating && sprite) sprite->transform().setRotation(transform().rotation());
 
     if (moveType == MoveType::HomingLaser) {
@@ -148,8 +150,13 @@ void Bullet::UpdateGuided() {
 }
 
 void Bullet::onPrefetch() const {
-    // The frame update tints and turns the sprite; the physics step sets the body's velocity.
-    engine::prefetch(spriteRenderer.identity());
+    // The frame update tints and turns the sprite (its first two lines); the physics step sets
+    // the body's velocity.
+    if (const auto* sprite = static_cast<const char*>(spriteRenderer.identity())) {
+        engine::prefetch(sprite);
+        engine::prefetch(sprite + 64);
+    }
+    engine::prefetch(spriteTransform_);
     engine::prefetch(rb2d);
 }
 

@@ -24,25 +24,31 @@ class Shooter;
 class Bullet : public engine::Component {
 public:
     static constexpr const char* kTypeName = "Bullet";
-    enum class MoveType { Normal, HomingLaser };
+    enum class MoveType : uint8_t { Normal, HomingLaser };
 
     // Seconds of unfrozen game time a guided bullet keeps looking for a target.
     static constexpr float kGuidedSeconds = 1.2f;
     // Steering limit of lasers aimed at the player, world units/s².
     static constexpr float kMaxHomingAcceleration = 80;
 
-    // Read by every bullet on every frame and step, so kept together at the front.
-    engine::Ref<engine::SpriteRenderer> spriteRenderer;  // on a child, turned apart from the bullet
-    engine::Ref<RotateManager> rotateManager;            // spins the sprite while isRotating
+    // Read by every bullet on every frame and step, so kept together at the front: the
+    // physics step reads the first two cache lines of the component, the frame update three.
+    float Speed = 0;  // world units/s
     GameManager* gameManager = nullptr;
-    engine::Body* rb2d = nullptr;
-    engine::Color bulletColor;
-    float Speed = 0;          // world units/s
-    float RotateSpeed = 0;    // degrees/s
-    float guidedCounter = 0;  // seconds of unfrozen scaled frame time since enabled
+    float RotateSpeed = 0;  // degrees/s
     MoveType moveType = MoveType::Normal;
     bool isRotating = false;
     bool guided = false;
+    engine::Body* rb2d = nullptr;
+    float guidedCounter = 0;  // seconds of unfrozen scaled frame time since enabled
+    engine::Color bulletColor;
+    engine::Ref<engine::SpriteRenderer> spriteRenderer;  // on a child, turned apart from the bullet
+private:
+    // The sprite's transform as last seen, only to ask for its line ahead of the frame update.
+    const engine::Transform* spriteTransform_ = nullptr;
+
+public:
+    engine::Ref<RotateManager> rotateManager;  // spins the sprite while isRotating
 
     ObjectPool::EffectType destroyedEffect = ObjectPool::EffectType::None;
     engine::Ref<engine::TrailRenderer> trailRenderer;  // or none
