@@ -168,6 +168,15 @@ void CollisionWorld::test(uint32_t p, uint32_t q) {
         found_.push_back({key, q, p});
 }
 
+void CollisionWorld::testAll(uint32_t p, const std::vector<uint32_t>& others) {
+    // The bounds first, here: most of a crowded layer is nowhere near (a ship among thousands
+    // of bullets), and those then cost no call.
+    const Aabb box = swept_[p];
+    const Aabb* swept = swept_.data();
+    for (uint32_t q : others)
+        if (box.overlaps(swept[q])) test(p, q);
+}
+
 void CollisionWorld::findPairs() {
     found_.clear();
     for (int la = 0; la < 32; ++la) {
@@ -193,8 +202,7 @@ void CollisionWorld::findPairs() {
             const auto& small = aSmaller ? listA : listB;
             const int bigLayer = aSmaller ? lb : la;
             if (small.size() <= kPlainPassLimit) {
-                for (uint32_t p : small)
-                    for (uint32_t q : layers_[bigLayer]) test(p, q);
+                for (uint32_t p : small) testAll(p, layers_[bigLayer]);
             } else {
                 const Grid& grid = gridOf(bigLayer);
                 for (uint32_t p : small) grid.query(swept_[p], [&](uint32_t q) { test(p, q); });
@@ -206,8 +214,7 @@ void CollisionWorld::findPairs() {
         const uint32_t g = large_[i];
         const int lg = proxies_[g].layer;
         for (int l = 0; l < 32; ++l)
-            if (meets(masks_, lg, l))
-                for (uint32_t q : layers_[l]) test(g, q);
+            if (meets(masks_, lg, l)) testAll(g, layers_[l]);
         for (size_t j = i + 1; j < large_.size(); ++j)
             if (meets(masks_, lg, proxies_[large_[j]].layer)) test(g, large_[j]);
     }
@@ -274,15 +281,16 @@ void CollisionWorld::mergePairs() {
         if (old.ended || !(old.toldA || old.toldB)) return;
         ends_.push_back({old.a, old.b, proxies_[old.a].user, proxies_[old.b].user, old.toldA, old.toldB});
     };
+    // Field by field into the list's own storage: a pair built aside and copied in whole is
+    // read back before its parts have been written (a stall on every pair).
     auto add = [&](const Found& f, const Pair* carried) {
-        Pair p{f.key, f.a, f.b};
-        if (carried) {
-            p.toldA = carried->toldA;
-            p.toldB = carried->toldB;
-        } else {
-            begins_.push_back(nextPairs_.size());
-        }
-        nextPairs_.push_back(p);
+        if (!carried) begins_.push_back(nextPairs_.size());
+        Pair& p = nextPairs_.emplace_back();
+        p.key = f.key;
+        p.a = f.a;
+        p.b = f.b;
+        p.toldA = carried && carried->toldA;
+        p.toldB = carried && carried->toldB;
     };
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < found_.size()) {
