@@ -150,14 +150,16 @@ void Bullet::UpdateGuided() {
 }
 
 void Bullet::onPrefetch() const {
-    // The frame update tints and turns the sprite (its first two lines); the physics step sets
-    // the body's velocity.
+    // The frame update tints and turns the sprite (its first two lines) and reads this
+    // component's third line (the rotator), which the world asks for no component; the physics
+    // step sets the body's velocity.
     if (const auto* sprite = static_cast<const char*>(spriteRenderer.identity())) {
         engine::prefetch(sprite);
         engine::prefetch(sprite + 64);
     }
     engine::prefetch(spriteTransform_);
     engine::prefetch(rb2d);
+    if (!world().clock().inPhysicsStep) engine::prefetch(reinterpret_cast<const char*>(this) + 128);
 }
 
 void Bullet::onPhysicsStep() {
