@@ -146,7 +146,7 @@ bool CollisionWorld::touching(uint32_t slotA, uint32_t slotB) const {
     return p && !p->ended;
 }
 
-void CollisionWorld::test(uint32_t p, uint32_t q) {
+inline void CollisionWorld::test(uint32_t p, uint32_t q) {
     if (!swept_[p].overlaps(swept_[q])) return;
     const Proxy& P = proxies_[p];
     const Proxy& Q = proxies_[q];
@@ -162,10 +162,10 @@ void CollisionWorld::test(uint32_t p, uint32_t q) {
             touching = overlaps(sweep(P.shape, -relative), Q.shape);
     }
     if (!touching) return;
-    if (P.serial < Q.serial)
-        found_.push_back({key, p, q});
-    else
-        found_.push_back({key, q, p});
+    Found& f = found_.emplace_back();  // filled in place (see mergePairs)
+    f.key = key;
+    f.a = P.serial < Q.serial ? p : q;
+    f.b = P.serial < Q.serial ? q : p;
 }
 
 void CollisionWorld::testAll(uint32_t p, const std::vector<uint32_t>& others) {
