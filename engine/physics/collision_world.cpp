@@ -173,8 +173,13 @@ void CollisionWorld::testAll(uint32_t p, const std::vector<uint32_t>& others) {
     // of bullets), and those then cost no call.
     const Aabb box = swept_[p];
     const Aabb* swept = swept_.data();
-    for (uint32_t q : others)
-        if (box.overlaps(swept[q])) test(p, q);
+    for (uint32_t q : others) {
+        // All four sides at once, one branch: which bullets are near is a coin toss per side.
+        const Aabb& o = swept[q];
+        const bool near =
+            (box.min.x <= o.max.x) & (o.min.x <= box.max.x) & (box.min.y <= o.max.y) & (o.min.y <= box.max.y);
+        if (near) test(p, q);
+    }
 }
 
 void CollisionWorld::findPairs() {
