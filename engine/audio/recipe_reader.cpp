@@ -41,13 +41,14 @@ public:
         auto it = obj.find(key);
         if (it == obj.end()) return fallback;
         if (!it->is_number()) fail(path + key, "expected a number");
-        const float v = it->get<float>();
+        // Compared as read: a number past a float's range would not survive the conversion.
+        const double v = it->get<double>();
         if (!(v >= min && v <= max)) {
             std::ostringstream range;
             range << "expected a number in " << min << " .. " << max << ", got " << v;
             fail(path + key, range.str());
         }
-        return v;
+        return float(v);
     }
 
     // Hz, as a number or a note name ("A4").

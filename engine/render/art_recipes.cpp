@@ -1,6 +1,7 @@
 // Art recipes into images: pixel sprites from a palette and rows of characters, and shape
 // sprites drawn from signed distances (pixels, negative inside) with fill, outline and glow.
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -19,6 +20,13 @@ struct RecipeError {
     }
 };
 
+// A JSON number as a float; one past a float's range (1e300) is an error, not an infinity.
+float asFloat(const Json& j, const RecipeError& err, const std::string& field) {
+    const double v = j.get<double>();
+    if (!(std::abs(v) <= double(std::numeric_limits<float>::max()))) err.fail(field, "number out of range");
+    return float(v);
+}
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -33,7 +41,7 @@ Color parseColor(const Json& j, const RecipeError& err, const std::string& field
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) err.fail(field, "colour channels must be numbers");
-            c[i] = std::clamp(j[i].get<float>(), 0.0f, 1.0f);
+            c[i] = std::clamp(asFloat(j[i], err, field), 0.0f, 1.0f);
         }
         return {c[0], c[1], c[2], c[3]};
     }
@@ -64,7 +72,7 @@ float number(const Json& r, const char* field, float fallback, const RecipeError
         return fallback;
     }
     if (!r[field].is_number()) err.fail(field, "must be a number");
-    return r[field].get<float>();
+    return asFloat(r[field], err, field);
 }
 
 Vec2 vec2(const Json& r, const char* field, Vec2 fallback, const RecipeError& err) {
@@ -72,7 +80,7 @@ Vec2 vec2(const Json& r, const char* field, Vec2 fallback, const RecipeError& er
     const Json& j = r[field];
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
         err.fail(field, "must be [x, y]");
-    return {j[0].get<float>(), j[1].get<float>()};
+    return {asFloat(j[0], err, field), asFloat(j[1], err, field)};
 }
 
 void put(Image& img, int x, int y, Color c) {
@@ -186,7 +194,7 @@ Image shapeSprite(const Json& r, const RecipeError& err) {
         std::string widthField = std::string(field) + ".width";
         if (!j.contains("width") || !j["width"].is_number())
             err.fail(widthField, "is required (a number of pixels)");
-        width = j["width"].get<float>();
+        width = asFloat(j["width"], err, widthField);
         if (width <= 0) err.fail(widthField, "must be above 0");
     };
     if (hasOutline) band("outline", outline, outlineWidth);
@@ -270,8 +278,12 @@ Image picture(const Json& r, const RecipeError& err, const Atlas* sources) {
                      "no sprite '" + layer["sprite"].get<std::string>() + "' in this file or before it");
         RecipeError inner{err.id};
         Vec2 at = vec2(layer, "at", {w / 2.0f, h / 2.0f}, inner);
-        int scale = int(number(layer, "scale", 1, inner));
-        if (scale < 1 || scale > 64) err.fail(field + ".scale", "must be a whole number from 1 to 64");
+        const float scaleNumber = number(layer, "scale", 1, inner);
+        if (!(scaleNumber >= 1 && scaleNumber <= 64))
+            err.fail(field + ".scale", "must be a whole number from 1 to 64");
+        const int scale = int(scaleNumber);
+        if (std::abs(at.x) > 1e6f || std::abs(at.y) > 1e6f)
+            err.fail(field + ".at", "must lie within a million pixels");
         // `at` is where the sprite's pivot lands, in pixels from the picture's bottom-left.
         int left = int(std::lround(at.x - s->pivot.x * s->widthPixels * scale));
         int bottom = int(std::lround(at.y - s->pivot.y * s->heightPixels * scale));

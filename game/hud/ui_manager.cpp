@@ -5,6 +5,7 @@
 #include "game/enemies/aircraft.h"
 #include "game/player/player_controller.h"
 #include "game/powerups/power_up.h"
+#include "game/powerups/power_up_icons.h"
 #include "game/title/display_text.h"
 
 namespace game {
@@ -124,13 +125,7 @@ void UIManager::RefreshHUD() {
                 spSliderFill->color = {1, 1, 1, gauge->value() >= gauge->maxValue ? 0.8f : 0.3f};
         }
     }
-    for (size_t i = 0; i < powerUpIcons.size(); ++i) {
-        engine::ui::Image* icon = powerUpIcons[i].get();
-        if (!icon) continue;
-        bool shown = i < run->collectedPowerUpList.size();
-        icon->setEnabled(shown);
-        icon->sprite = shown && run->collectedPowerUpList[i] ? run->collectedPowerUpList[i]->icon : nullptr;
-    }
+    ShowPowerUpIcons(powerUpIcons, run->collectedPowerUpList);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // The result panel: the run in memory's score, multiplier, ship, mode, seed and power-ups.
 #include "game/core/session.h"
 #include "game/powerups/power_up.h"
+#include "game/powerups/power_up_icons.h"
 #include "game/title/display_text.h"
 #include "game/title/title_ui_manager.h"
 
@@ -23,13 +24,7 @@ void TitleUIManager::ResultUI::SetUI(engine::World& world) {
     if (playerTypeText) playerTypeText->text = PlayerSelectUI::GetPlayerName(s.selectedPlayer);
     if (gameModeText) gameModeText->text = run->customizedGame ? "Custom" : GameModeName(run->gameMode);
     if (seedText) seedText->text = "Seed " + std::to_string(run->seed);
-    for (size_t i = 0; i < powerUpIcons.size(); ++i) {
-        engine::ui::Image* icon = powerUpIcons[i].get();
-        if (!icon) continue;
-        bool shown = i < run->collectedPowerUpList.size();
-        icon->setEnabled(shown);
-        icon->sprite = shown && run->collectedPowerUpList[i] ? run->collectedPowerUpList[i]->icon : nullptr;
-    }
+    ShowPowerUpIcons(powerUpIcons, run->collectedPowerUpList);
 }
 
 }  // namespace game

@@ -36,6 +36,7 @@ TEST(Recipes, BadSoundFieldNamesRecipeAndField) {
         {{{"frequency", "H4"}}, "frequency"},
         {{{"vibrato", {{"speed", 3}}}}, "vibrato.speed"},
         {{{"seed", -2}}, "seed"},
+        {{{"duration", 1e300}}, "duration"},  // past a float's range
     };
     for (const Case& c : cases) {
         const std::string message = errorOf([&] { readSoundRecipe("boom", c.recipe); });

@@ -91,6 +91,11 @@ TEST(Atlas, BadRecipesNameTheRecipeAndTheField) {
         {R"({"kind": "pixels", "pixelsPerUnit": 0, "palette": {}, "rows": ["."]})", "pixelsPerUnit"},
         {R"({"kind": "picture", "size": [8, 8], "layers": [{"sprite": "later"}]})", "layers[0]"},
         {R"({"kind": "picture", "size": [0, 8], "layers": []})", "size"},
+        // Numbers past a float's range are refused, not carried on as infinities.
+        {R"({"kind": "shape", "shape": "circle", "size": [8, 8], "radius": 1e300, "fill": "#fff"})",
+         "radius"},
+        {R"({"kind": "shape", "shape": "circle", "size": [1e300, 8], "radius": 3, "fill": "#fff"})", "size"},
+        {R"({"kind": "pixels", "palette": {"a": [1e300, 0, 0]}, "rows": ["a"]})", "palette.a"},
     };
     for (const Case& c : cases) {
         Atlas atlas(64);
