@@ -357,9 +357,16 @@ bool CollisionWorld::claimBegin(size_t i, int side, ContactEvent& event) {
 void CollisionWorld::overlap(const Shape& query, uint32_t mask, std::vector<uint32_t>& out) const {
     out.clear();
     const Aabb box = query.bounds();
+    // The bounds first, all four sides at once: a plain pass over a crowded layer then reads
+    // the small bounds of every collider and the whole proxy of the few near the query only.
+    const Aabb* bounds = bounds_.data();
     auto consider = [&](uint32_t slot) {
+        const Aabb& o = bounds[slot];
+        const bool near =
+            (box.min.x <= o.max.x) & (o.min.x <= box.max.x) & (box.min.y <= o.max.y) & (o.min.y <= box.max.y);
+        if (!near) return;
         const Proxy& p = proxies_[slot];
-        if (p.found && bounds_[slot].overlaps(box) && overlaps(p.shape, query)) out.push_back(slot);
+        if (p.found && overlaps(p.shape, query)) out.push_back(slot);
     };
     visitCandidates(box, mask, consider);
     std::sort(out.begin(), out.end(),
