@@ -5,6 +5,10 @@
 #include <optional>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/app/app.h"
 #include "engine/app/frame_pacer.h"
 #include "engine/app/notices.h"
@@ -186,9 +190,24 @@ std::unique_ptr<InputDevices> playbackDevices(const Replay& replay, bool window)
 
 }  // namespace
 
+namespace {
+
+// Large blocks (atlas and glyph pages, sounds, the frame's vertex lists, blocks of cloned
+// trees) come straight from the system and go back to it when freed. glibc would otherwise
+// raise its threshold once the first such block is freed, and later ones would come from the
+// heap, whose freed space the process keeps: up to 15 MB more resident, depending on which
+// thread happened to free what first. Before anything is loaded.
+void keepLargeBlocksOutOfTheHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
+}  // namespace
+
 Application::Application(const AppDefinition& definition, const AppOptions& options,
                          const std::string& programPath)
-    : parts_(std::make_unique<Parts>(definition, options)) {
+    : parts_((keepLargeBlocksOutOfTheHeap(), std::make_unique<Parts>(definition, options))) {
     Parts& p = *parts_;
     if (!p.data.ensureExists()) throw StartupError("cannot use the data folder " + quote(p.data.path()), 2);
     // One program writes a data folder at a time; another one on the same folder plays, and

@@ -146,7 +146,7 @@ bool CollisionWorld::touching(uint32_t slotA, uint32_t slotB) const {
     return p && !p->ended;
 }
 
-void CollisionWorld::test(uint32_t p, uint32_t q) {
+inline void CollisionWorld::test(uint32_t p, uint32_t q) {
     if (!swept_[p].overlaps(swept_[q])) return;
     const Proxy& P = proxies_[p];
     const Proxy& Q = proxies_[q];
@@ -162,10 +162,24 @@ void CollisionWorld::test(uint32_t p, uint32_t q) {
             touching = overlaps(sweep(P.shape, -relative), Q.shape);
     }
     if (!touching) return;
-    if (P.serial < Q.serial)
-        found_.push_back({key, p, q});
-    else
-        found_.push_back({key, q, p});
+    Found& f = found_.emplace_back();  // filled in place (see mergePairs)
+    f.key = key;
+    f.a = P.serial < Q.serial ? p : q;
+    f.b = P.serial < Q.serial ? q : p;
+}
+
+void CollisionWorld::testAll(uint32_t p, const std::vector<uint32_t>& others) {
+    // The bounds first, here: most of a crowded layer is nowhere near (a ship among thousands
+    // of bullets), and those then cost no call.
+    const Aabb box = swept_[p];
+    const Aabb* swept = swept_.data();
+    for (uint32_t q : others) {
+        // All four sides at once, one branch: which bullets are near is a coin toss per side.
+        const Aabb& o = swept[q];
+        const bool near =
+            (box.min.x <= o.max.x) & (o.min.x <= box.max.x) & (box.min.y <= o.max.y) & (o.min.y <= box.max.y);
+        if (near) test(p, q);
+    }
 }
 
 void CollisionWorld::findPairs() {
@@ -193,8 +207,7 @@ void CollisionWorld::findPairs() {
             const auto& small = aSmaller ? listA : listB;
             const int bigLayer = aSmaller ? lb : la;
             if (small.size() <= kPlainPassLimit) {
-                for (uint32_t p : small)
-                    for (uint32_t q : layers_[bigLayer]) test(p, q);
+                for (uint32_t p : small) testAll(p, layers_[bigLayer]);
             } else {
                 const Grid& grid = gridOf(bigLayer);
                 for (uint32_t p : small) grid.query(swept_[p], [&](uint32_t q) { test(p, q); });
@@ -206,8 +219,7 @@ void CollisionWorld::findPairs() {
         const uint32_t g = large_[i];
         const int lg = proxies_[g].layer;
         for (int l = 0; l < 32; ++l)
-            if (meets(masks_, lg, l))
-                for (uint32_t q : layers_[l]) test(g, q);
+            if (meets(masks_, lg, l)) testAll(g, layers_[l]);
         for (size_t j = i + 1; j < large_.size(); ++j)
             if (meets(masks_, lg, proxies_[large_[j]].layer)) test(g, large_[j]);
     }
@@ -274,15 +286,16 @@ void CollisionWorld::mergePairs() {
         if (old.ended || !(old.toldA || old.toldB)) return;
         ends_.push_back({old.a, old.b, proxies_[old.a].user, proxies_[old.b].user, old.toldA, old.toldB});
     };
+    // Field by field into the list's own storage: a pair built aside and copied in whole is
+    // read back before its parts have been written (a stall on every pair).
     auto add = [&](const Found& f, const Pair* carried) {
-        Pair p{f.key, f.a, f.b};
-        if (carried) {
-            p.toldA = carried->toldA;
-            p.toldB = carried->toldB;
-        } else {
-            begins_.push_back(nextPairs_.size());
-        }
-        nextPairs_.push_back(p);
+        if (!carried) begins_.push_back(nextPairs_.size());
+        Pair& p = nextPairs_.emplace_back();
+        p.key = f.key;
+        p.a = f.a;
+        p.b = f.b;
+        p.toldA = carried && carried->toldA;
+        p.toldB = carried && carried->toldB;
     };
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < found_.size()) {
@@ -344,9 +357,16 @@ bool CollisionWorld::claimBegin(size_t i, int side, ContactEvent& event) {
 void CollisionWorld::overlap(const Shape& query, uint32_t mask, std::vector<uint32_t>& out) const {
     out.clear();
     const Aabb box = query.bounds();
+    // The bounds first, all four sides at once: a plain pass over a crowded layer then reads
+    // the small bounds of every collider and the whole proxy of the few near the query only.
+    const Aabb* bounds = bounds_.data();
     auto consider = [&](uint32_t slot) {
+        const Aabb& o = bounds[slot];
+        const bool near =
+            (box.min.x <= o.max.x) & (o.min.x <= box.max.x) & (box.min.y <= o.max.y) & (o.min.y <= box.max.y);
+        if (!near) return;
         const Proxy& p = proxies_[slot];
-        if (p.found && bounds_[slot].overlaps(box) && overlaps(p.shape, query)) out.push_back(slot);
+        if (p.found && overlaps(p.shape, query)) out.push_back(slot);
     };
     visitCandidates(box, mask, consider);
     std::sort(out.begin(), out.end(),

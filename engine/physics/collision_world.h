@@ -101,6 +101,7 @@ private:
     const Pair* findPair(uint64_t key) const;
     void classify();
     void test(uint32_t p, uint32_t q);
+    void testAll(uint32_t p, const std::vector<uint32_t>& others);  // test(p, q) for each q
     void findPairs();
     void mergePairs();
     const Grid& gridOf(int layer) const;

@@ -14,8 +14,9 @@ using collision::Shape;
 
 namespace {
 
-// Where a circle collider is now (the common case of the pass over every collider, inline).
-Shape circleShapeOf(const Transform& t, Vec2 offset, float radius) {
+// Where a circle collider is now (the common case of the pass over every collider, inline:
+// a shape handed back through memory is read back wider than it was written, a stall a collider).
+[[gnu::always_inline]] inline Shape circleShapeOf(const Transform& t, Vec2 offset, float radius) {
     const Vec3 scale = t.lossyScale();
     const float sx = std::abs(scale.x), sy = std::abs(scale.y);
     const Vec2 center = offset != Vec2{} ? t.transformPoint(offset) : t.position().xy();
@@ -218,9 +219,11 @@ void PhysicsWorld::poseColliders(bool withDisplacement) {
         const Vec2 moved = withDisplacement && s.body >= 0 && size_t(s.body) < displacements_.size()
                                ? displacements_[size_t(s.body)]
                                : Vec2{};
-        const Shape shape = s.shape == ColliderShape::Circle ? circleShapeOf(*s.transform, s.offset, s.size.x)
-                                                             : worldShape(s);
-        core_->setPose(slot, shape, s.transform->entity().layer(), moved, s.group);
+        const int layer = s.transform->entity().layer();
+        if (s.shape == ColliderShape::Circle)
+            core_->setPose(slot, circleShapeOf(*s.transform, s.offset, s.size.x), layer, moved, s.group);
+        else
+            core_->setPose(slot, worldShape(s), layer, moved, s.group);
     };
     const std::vector<uint32_t>& active = core_->active();
     const uint32_t slots = core_->slotCount();

@@ -10,10 +10,6 @@ namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-Vec2 perp(Vec2 v) {
-    return {-v.y, v.x};
-}
-
 float pointSegmentDistanceSquared(Vec2 p, Vec2 a, Vec2 b) {
     Vec2 ab = b - a;
     float len2 = ab.lengthSquared();
@@ -119,11 +115,6 @@ float rayCircle(Vec2 origin, Vec2 d, Vec2 center, float radius) {
 
 }  // namespace
 
-Vec2 Shape::toLocal(Vec2 world) const {
-    Vec2 d = world - center;
-    return {dot(d, axis), dot(d, perp(axis))};
-}
-
 Vec2 Shape::toWorld(Vec2 local) const {
     return center + axis * local.x + perp(axis) * local.y;
 }
@@ -166,18 +157,7 @@ Convex sweep(const Shape& s, Vec2 delta) {
     return hull(pts, 2 * c.count, s.radius);
 }
 
-float coreDistance(const Shape& s, Vec2 point) {
-    Vec2 q = s.toLocal(point);
-    float dx = std::max(std::abs(q.x) - s.half.x, 0.0f);
-    float dy = std::max(std::abs(q.y) - s.half.y, 0.0f);
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-bool overlaps(const Shape& a, const Shape& b) {
-    float reach = a.radius + b.radius;
-    if (a.isPoint() && b.isPoint()) return (a.center - b.center).lengthSquared() <= reach * reach;
-    if (a.isPoint()) return coreDistance(b, a.center) <= reach;
-    if (b.isPoint()) return coreDistance(a, b.center) <= reach;
+bool overlapsAsPolygons(const Shape& a, const Shape& b, float reach) {
     return coreDistance(toConvex(a), toConvex(b)) <= reach;
 }
 

@@ -68,6 +68,32 @@ float coreDistance(const Shape& s, Vec2 point);
 // Exact overlap; touching counts.
 bool overlaps(const Shape& a, const Shape& b);
 bool overlaps(const Convex& a, const Shape& b);
+bool overlapsAsPolygons(const Shape& a, const Shape& b, float reach);  // neither is a point
+
+// Inline: every physics step tests each bullet against the camera's area and the ship.
+constexpr Vec2 perp(Vec2 v) {  // turned a quarter counter-clockwise
+    return {-v.y, v.x};
+}
+
+inline Vec2 Shape::toLocal(Vec2 world) const {
+    Vec2 d = world - center;
+    return {dot(d, axis), dot(d, perp(axis))};
+}
+
+inline float coreDistance(const Shape& s, Vec2 point) {
+    Vec2 q = s.toLocal(point);
+    float dx = std::max(std::abs(q.x) - s.half.x, 0.0f);
+    float dy = std::max(std::abs(q.y) - s.half.y, 0.0f);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+inline bool overlaps(const Shape& a, const Shape& b) {
+    float reach = a.radius + b.radius;
+    if (a.isPoint() && b.isPoint()) return (a.center - b.center).lengthSquared() <= reach * reach;
+    if (a.isPoint()) return coreDistance(b, a.center) <= reach;
+    if (b.isPoint()) return coreDistance(a, b.center) <= reach;
+    return overlapsAsPolygons(a, b, reach);
+}
 
 struct RayResult {
     float distance = 0;  // along the unit direction; 0 when the ray starts inside

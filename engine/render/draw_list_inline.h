@@ -59,11 +59,22 @@ inline void DrawList::sprite(const SpriteDraw& d, Vec2 axis) {
     Vec2 o = d.position + Vec2{c * left - s * bottom, s * left + c * bottom};
     const uint32_t rgba = packColor(d.tint);
     item(texture, d.sorting, d.blend).quadCount++;
-    const Vertex corners[4] = {{o.x, o.y, u0, v1, rgba},
-                               {o.x + ax.x, o.y + ax.y, u1, v1, rgba},
-                               {o.x + ax.x + ay.x, o.y + ax.y + ay.y, u1, v0, rgba},
-                               {o.x + ay.x, o.y + ay.y, u0, v0, rgba}};
-    vertices_.insert(vertices_.end(), corners, corners + 4);
+    // Each field stored straight into the list: corners built aside and copied in would be
+    // read back in wide loads across the narrow stores that made them, a stall every sprite.
+    const size_t at = vertices_.size();
+    vertices_.resize(at + 4);
+    Vertex* v = vertices_.data() + at;
+    auto corner = [](Vertex& out, float x, float y, float u, float tv, uint32_t color) {
+        out.x = x;
+        out.y = y;
+        out.u = u;
+        out.v = tv;
+        out.rgba = color;
+    };
+    corner(v[0], o.x, o.y, u0, v1, rgba);
+    corner(v[1], o.x + ax.x, o.y + ax.y, u1, v1, rgba);
+    corner(v[2], o.x + ax.x + ay.x, o.y + ax.y + ay.y, u1, v0, rgba);
+    corner(v[3], o.x + ay.x, o.y + ay.y, u0, v0, rgba);
 }
 
 }  // namespace engine

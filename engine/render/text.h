@@ -27,7 +27,7 @@ struct TextDraw {
 struct TextDef {
     std::string family = "IPAGothic";  // looked up through fontconfig
     std::string file;                  // a font file instead of the family
-    int pageSize = 1024;               // glyph page size, pixels
+    int pageSize = 512;                // glyph page size, pixels (another page when one fills)
 };
 
 // The path of the font file fontconfig gives for `family`; throws std::runtime_error when

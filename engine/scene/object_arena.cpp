@@ -2,6 +2,10 @@
 
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define QV_POISON(address, bytes) ASAN_POISON_MEMORY_REGION(address, bytes)
@@ -15,10 +19,17 @@ namespace engine {
 
 namespace {
 constexpr std::align_val_t kAlignment{ObjectArena::kLine};
+}  // namespace
+
+// A chunk on a boundary of its size, so that one large page can back it.
+char* ObjectArena::newChunk() {
+    constexpr std::align_val_t alignment{kChunk};
+    return static_cast<char*>(::operator new(kChunk, alignment));
 }
 
 ObjectArena::~ObjectArena() {
-    for (char* chunk : chunks_) ::operator delete(chunk, kAlignment);
+    constexpr std::align_val_t alignment{kChunk};
+    for (char* chunk : chunks_) ::operator delete(chunk, alignment);
 }
 
 ObjectArena::Block* ObjectArena::take(size_t lines) {
@@ -33,7 +44,11 @@ ObjectArena::Block* ObjectArena::take(size_t lines) {
     } else {
         if (size_t(end_ - next_) < total * kLine) {
             // What is left of the chunk stays unused: trees are small next to it.
-            char* chunk = static_cast<char*>(::operator new(kChunk, kAlignment));
+            char* chunk = newChunk();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+            // A hint: where the system refuses, small pages serve.
+            if (chunkBytes_ >= kPlainBytes) madvise(chunk, kChunk, MADV_HUGEPAGE);
+#endif
             chunks_.push_back(chunk);
             chunkBytes_ += kChunk;
             next_ = chunk;

@@ -48,7 +48,14 @@ public:
     size_t chunkBytes() const { return chunkBytes_; }  // held from the system, for tests
 
 private:
-    static constexpr size_t kChunk = size_t(1) << 20;
+    // Chunks are one large page each (2 MB, on a boundary of their size). Past the first
+    // kPlainBytes of them (a scene's usual trees, where a large page's unused part would be
+    // resident for nothing) the system is asked to back them with large pages: tens of
+    // thousands of bullets spread over tens of megabytes otherwise miss the address cache on
+    // nearly every object a pass reads.
+    static constexpr size_t kChunk = size_t(2) << 20;
+    static constexpr size_t kPlainBytes = size_t(16) << 20;
+    static char* newChunk();
     static constexpr size_t kLargestPooled = 1024;  // lines; larger blocks go straight to the heap
     std::vector<char*> chunks_;
     char* next_ = nullptr;  // free room in the newest chunk

@@ -10,7 +10,8 @@ inline void prefetch(const void* address) {
     __builtin_prefetch(address);
 }
 
-// How many items ahead of the one in hand a pass asks for the next level of pointers.
-inline constexpr size_t kPrefetchAhead = 8;
+// How many items ahead of the one in hand a pass asks for the next level of pointers: far
+// enough that a load from main memory on a busy machine lands before its item comes up.
+inline constexpr size_t kPrefetchAhead = 16;
 
 }  // namespace engine

@@ -21,16 +21,19 @@ void eraseFrom(std::vector<Component*>& list, const std::unordered_set<const Com
 template <class Fn>
 void dispatch(std::vector<Component*>& list, Fn fn) {
     const size_t count = list.size();
+    // A component's own prefetch reaches the most scattered lines (a bullet's sprite): one and
+    // a half strides ahead, so that they land before the component comes up.
+    constexpr size_t ahead = kPrefetchAhead * 3 / 2;
     for (size_t i = 0; i < count; ++i) {
         // The component two strides ahead (its first two lines, where a component keeps what its
         // callbacks read first), then the entity of the one a stride ahead.
-        if (i + 2 * kPrefetchAhead < count) {
-            const Component* later = list[i + 2 * kPrefetchAhead];
+        if (i + 2 * ahead < count) {
+            const Component* later = list[i + 2 * ahead];
             prefetch(later);
             prefetch(reinterpret_cast<const char*>(later) + 64);
         }
-        if (i + kPrefetchAhead < count) {
-            const Component* next = list[i + kPrefetchAhead];
+        if (i + ahead < count) {
+            const Component* next = list[i + ahead];
             prefetch(&next->entity());
             if (next->prefetches() && next->isActiveAndEnabled()) next->onPrefetch();
         }

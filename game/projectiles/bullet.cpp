@@ -150,14 +150,20 @@ void Bullet::UpdateGuided() {
 }
 
 void Bullet::onPrefetch() const {
-    // The frame update tints and turns the sprite (its first two lines); the physics step sets
-    // the body's velocity.
+    // Only what the coming callback reads: with many thousands of bullets the frame waits on
+    // memory's throughput, and a line asked for and not used costs as much as one used.
+    if (world().clock().inPhysicsStep) {
+        engine::prefetch(rb2d);  // the step sets the body's velocity
+        return;
+    }
+    // The frame update tints and turns the sprite (its first two lines) and reads this
+    // component's third line (the rotator), which the world asks for no component.
     if (const auto* sprite = static_cast<const char*>(spriteRenderer.identity())) {
         engine::prefetch(sprite);
         engine::prefetch(sprite + 64);
     }
     engine::prefetch(spriteTransform_);
-    engine::prefetch(rb2d);
+    engine::prefetch(reinterpret_cast<const char*>(this) + 128);
 }
 
 void Bullet::onPhysicsStep() {
