@@ -195,6 +195,40 @@ struct TextRenderer::Impl {
         }
         return lines;
     }
+
+    // A string laid out at one pixel size and wrap width: its lines, and for each code point
+    // its glyph and the kerning before it (from the one before it on its line). The HUD and
+    // the menus draw the same strings frame after frame, and kerning pairs are the costliest
+    // part of a layout, so layouts are kept; the map is emptied when it grows past
+    // kKeptLayouts, which strings that change every frame (a score) reach only slowly.
+    struct LaidText {
+        std::vector<Line> lines;
+        std::vector<const Glyph*> glyphs;  // into `glyphs`, whose entries never move or go
+        std::vector<int> kerning;          // pixels
+    };
+    static constexpr size_t kKeptLayouts = 512;
+    std::unordered_map<std::string, LaidText> layouts;
+
+    const LaidText& laidOut(const std::string& text, int px, float wrapWidth) {
+        std::string key = text;
+        key.push_back('\0');
+        key.append(reinterpret_cast<const char*>(&px), sizeof px);
+        key.append(reinterpret_cast<const char*>(&wrapWidth), sizeof wrapWidth);
+        if (auto it = layouts.find(key); it != layouts.end()) return it->second;
+        if (layouts.size() >= kKeptLayouts) layouts.clear();
+        LaidText laid;
+        const std::vector<uint32_t> cps = decodeUtf8(text);
+        laid.lines = layout(cps, px, wrapWidth);
+        laid.glyphs.assign(cps.size(), nullptr);
+        laid.kerning.assign(cps.size(), 0);
+        TTF_Font* f = font(px);
+        for (const Line& line : laid.lines)
+            for (size_t i = line.begin; i < line.end; ++i) {
+                if (i > line.begin) laid.kerning[i] = TTF_GetFontKerningSizeGlyphs32(f, cps[i - 1], cps[i]);
+                laid.glyphs[i] = &glyph(px, cps[i]);
+            }
+        return layouts.emplace(std::move(key), std::move(laid)).first->second;
+    }
 };
 
 TextRenderer::TextRenderer(const TextDef& def) : impl_(std::make_unique<Impl>()) {
@@ -222,30 +256,27 @@ int pixelSize(float size) {
 Vec2 TextRenderer::measure(const TextDraw& d) {
     int px = pixelSize(d.size);
     float unit = d.size / float(px);
-    auto lines = impl_->layout(decodeUtf8(d.text), px, d.wrapWidth / unit);
+    const Impl::LaidText& laid = impl_->laidOut(d.text, px, d.wrapWidth / unit);
     float w = 0;
-    for (auto& l : lines) w = std::max(w, l.width);
+    for (auto& l : laid.lines) w = std::max(w, l.width);
     float lineHeight = float(TTF_FontLineSkip(impl_->font(px))) * d.lineSpacing;
-    return {w * unit, lineHeight * unit * float(lines.size())};
+    return {w * unit, lineHeight * unit * float(laid.lines.size())};
 }
 
 void TextRenderer::draw(DrawList& list, const TextDraw& d) {
     int px = pixelSize(d.size);
     float unit = d.size / float(px);
-    auto cps = decodeUtf8(d.text);
-    auto lines = impl_->layout(cps, px, d.wrapWidth / unit);
+    const Impl::LaidText& laid = impl_->laidOut(d.text, px, d.wrapWidth / unit);
     TTF_Font* f = impl_->font(px);
     float lineHeight = float(TTF_FontLineSkip(f)) * d.lineSpacing * unit;
     float top = d.position.y;
-    for (const auto& line : lines) {
+    for (const auto& line : laid.lines) {
         float x = d.position.x;
         if (d.align == TextAlign::Center) x -= line.width * unit / 2;
         if (d.align == TextAlign::Right) x -= line.width * unit;
-        uint32_t prev = 0;
         for (size_t i = line.begin; i < line.end; ++i) {
-            uint32_t cp = cps[i];
-            if (prev) x += float(TTF_GetFontKerningSizeGlyphs32(f, prev, cp)) * unit;
-            const Glyph& g = impl_->glyph(px, cp);
+            if (i > line.begin) x += float(laid.kerning[i]) * unit;
+            const Glyph& g = *laid.glyphs[i];
             if (g.width > 0) {
                 // The glyph's bitmap spans the font's full height from the line's top.
                 float w = g.width * unit, h = g.height * unit;
@@ -255,7 +286,6 @@ void TextRenderer::draw(DrawList& list, const TextDraw& d) {
                 list.quad(corners, uv, colors, kGlyphTextureBit | g.page, d.sorting);
             }
             x += g.advance * unit;
-            prev = cp;
         }
         top -= lineHeight;
     }

@@ -1,3 +1,7 @@
+#include <array>
+#include <string>
+#include <vector>
+
 #include "engine/render/text.h"
 #include "tests/engine/render/render_fixture.h"
 
@@ -87,6 +91,38 @@ TEST_F(RenderTest, TextDrawsEnglishAndJapaneseInOneString) {
     EXPECT_NEAR(stop.x, glyph * 2, 0.5f);
     EXPECT_GT(stop.y, one.y * 1.5f);
     EXPECT_THROW(findFontFile("No Such Family Quorvane"), std::runtime_error);
+}
+
+// Layouts are kept between frames: a string drawn again, from its kept layout or after the
+// kept ones were dropped, gives the same quads, and only its placement moves them.
+TEST(Text, AKeptLayoutDrawsAsAFreshOne) {
+    TextRenderer text;
+    const TextDraw d{
+        .text = "Score 1,234 スコア wraps here", .position = {20, 900}, .size = 28, .wrapWidth = 150};
+    auto drawn = [&](const TextDraw& draw) {
+        DrawList list;
+        text.draw(list, draw);
+        std::vector<std::array<float, 4>> quads;
+        for (const Vertex& v : list.vertices()) quads.push_back({v.x, v.y, v.u, v.v});
+        return quads;
+    };
+    const auto first = drawn(d);
+    ASSERT_GT(first.size(), 4u * 20);
+    EXPECT_EQ(drawn(d), first);
+    for (int i = 0; i < 600; ++i) drawn({.text = "other " + std::to_string(i), .size = 28});
+    EXPECT_EQ(drawn(d), first);
+
+    TextDraw moved = d;
+    moved.position = {30, 880};
+    const auto shifted = drawn(moved);
+    ASSERT_EQ(shifted.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_FLOAT_EQ(shifted[i][0] - first[i][0], 10);
+        EXPECT_FLOAT_EQ(shifted[i][1] - first[i][1], -20);
+    }
+    TextDraw unwrapped = d;
+    unwrapped.wrapWidth = 0;
+    EXPECT_LT(text.measure(unwrapped).y, text.measure(d).y);  // the wrap width is part of a layout
 }
 
 }  // namespace engine::test
