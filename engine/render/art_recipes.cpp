@@ -244,7 +244,7 @@ Image shapeSprite(const Json& r, const RecipeError& err) {
 // A source sprite's pixel (premultiplied) from its atlas page.
 const uint8_t* sourcePixel(const Atlas& atlas, const Sprite& s, int x, int y) {
     const Image& page = atlas.pages()[s.texture].image;
-    int left = int(std::lround(s.u0 * atlas.pageSize())), top = int(std::lround(s.v0 * atlas.pageSize()));
+    int left = int(std::lround(s.u0 * float(page.width))), top = int(std::lround(s.v0 * float(page.width)));
     return page.pixel(left + x, top + y);
 }
 

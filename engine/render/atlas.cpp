@@ -65,12 +65,13 @@ void Atlas::addRecipesText(std::string_view text, std::string_view source) {
 Atlas::Page& Atlas::pageWithRoom(int w, int h, bool smooth, int& x, int& y) {
     for (Page& p : pages_) {
         if (p.smooth != smooth) continue;
-        if (p.shelfX + w + kGutter > pageSize_) {  // next shelf
+        const int size = p.image.width;
+        if (p.shelfX + w + kGutter > size) {  // next shelf
             p.shelfY += p.shelfHeight + kGutter;
             p.shelfX = kGutter;
             p.shelfHeight = 0;
         }
-        if (p.shelfY + h + kGutter <= pageSize_ && p.shelfX + w + kGutter <= pageSize_) {
+        if (p.shelfY + h + kGutter <= size && p.shelfX + w + kGutter <= size) {
             x = p.shelfX;
             y = p.shelfY;
             p.shelfX += w + kGutter;
@@ -78,8 +79,10 @@ Atlas::Page& Atlas::pageWithRoom(int w, int h, bool smooth, int& x, int& y) {
             return p;
         }
     }
+    int size = pageSize_;
+    while (size < w + 2 * kGutter || size < h + 2 * kGutter) size *= 2;
     Page& p = pages_.emplace_back();
-    p.image = Image(pageSize_, pageSize_);
+    p.image = Image(size, size);
     p.smooth = smooth;
     p.shelfX = kGutter + w + kGutter;
     p.shelfY = kGutter;
@@ -91,8 +94,9 @@ Atlas::Page& Atlas::pageWithRoom(int w, int h, bool smooth, int& x, int& y) {
 
 const Sprite& Atlas::addImage(std::string id, const Image& image, const SpriteDef& def) {
     if (byId_.count(id)) throw std::runtime_error("art recipe '" + id + "': id already defined");
-    if (image.width <= 0 || image.height <= 0 || image.width + 2 * kGutter > pageSize_ ||
-        image.height + 2 * kGutter > pageSize_)
+    const int largest = std::max(pageSize_, kLargestPage);
+    if (image.width <= 0 || image.height <= 0 || image.width + 2 * kGutter > largest ||
+        image.height + 2 * kGutter > largest)
         throw std::runtime_error("art recipe '" + id + "': field 'size': does not fit an atlas page");
     if (def.pixelsPerUnit <= 0)
         throw std::runtime_error("art recipe '" + id + "': field 'pixelsPerUnit' must be above 0");
@@ -111,7 +115,7 @@ const Sprite& Atlas::addImage(std::string id, const Image& image, const SpriteDe
     Sprite& s = sprites_.emplace_back();
     s.id = std::move(id);
     s.texture = uint32_t(&page - pages_.data());
-    float inv = 1.0f / pageSize_;
+    float inv = 1.0f / float(page.image.width);
     s.u0 = x * inv;
     s.v0 = y * inv;
     s.u1 = (x + image.width) * inv;

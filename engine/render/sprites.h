@@ -43,7 +43,11 @@ struct SpriteDef {
 
 class Atlas {
 public:
-    explicit Atlas(int pageSize = 1024);
+    // Pages are pageSize pixels square; a sprite too large for one gets a page of its own,
+    // the smallest power of two it fits, up to kLargestPage. The game's art fills a few
+    // pages of 512 (a larger size mostly holds empty texels, twice: here and in the driver).
+    static constexpr int kLargestPage = 2048;
+    explicit Atlas(int pageSize = 512);
 
     // Rasterises every recipe of an art document ({"sprites": {id: recipe, ...}}).
     // Throws std::runtime_error naming the recipe id and the field at fault.
@@ -64,7 +68,7 @@ public:
         int shelfX = 1, shelfY = 1, shelfHeight = 0;
     };
     const std::vector<Page>& pages() const { return pages_; }
-    int pageSize() const { return pageSize_; }
+    int pageSize() const { return pageSize_; }  // of an ordinary page; a page's own is its image's
 
 private:
     Page& pageWithRoom(int w, int h, bool smooth, int& x, int& y);

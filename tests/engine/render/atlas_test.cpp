@@ -133,6 +133,17 @@ TEST(Atlas, FillsPagesAndOpensNewOnes) {
         EXPECT_LE(s.u1, 1.0f);
         EXPECT_LE(s.v1, 1.0f);
     }
+    // A sprite larger than a page gets a page of its own, the next power of two, and its
+    // texture coordinates are of that page.
+    Image big(100, 40);
+    big.pixel(99, 39)[3] = 255;
+    const Sprite& wide = atlas.addImage("wide", big);
+    ASSERT_EQ(atlas.pages().size(), 3u);
+    const Image& own = atlas.pages()[wide.texture].image;
+    EXPECT_EQ(own.width, 128);
+    EXPECT_FLOAT_EQ((wide.u1 - wide.u0) * 128, 100);
+    EXPECT_EQ(own.pixel(int(wide.u1 * 128) - 1, int(wide.v1 * 128) - 1)[3], 255);
+    EXPECT_THROW(atlas.addImage("huge", Image(Atlas::kLargestPage, 1)), std::runtime_error);
 }
 
 }  // namespace engine
