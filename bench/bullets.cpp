@@ -10,12 +10,12 @@
 #include <fstream>
 #include <vector>
 
+#include "bench/frame_times.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/random.h"
 #include "game/enemies/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/object_pool.h"
-#include "bench/frame_times.h"
 
 namespace {
 

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "bench/frame_times.h"
+#include "bench/in_child.h"
 #include "engine/app/app.h"
 #include "engine/render/render.h"
 #include "engine/scene/random.h"
@@ -157,45 +158,6 @@ Figures measureFrames(size_t bullets) {
     return out;
 }
 
-// Runs the measurement in a child process with or without Mesa's no-op driver.
-Figures measureInChild(bool noOpDriver, size_t bullets) {
-    Figures figures;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        snprintf(figures.error, sizeof figures.error, "no pipe to the measuring process");
-        return figures;
-    }
-    pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        if (noOpDriver) {
-            setenv("GALLIUM_NOOP", "true", 1);
-            setenv("GALLIUM_THREAD", "0", 0);
-        } else {
-            unsetenv("GALLIUM_NOOP");
-        }
-        Figures f;
-        try {
-            f = measureFrames(bullets);
-        } catch (const std::exception& e) {
-            snprintf(f.error, sizeof f.error, "%s", e.what());
-        }
-        ssize_t written = write(fds[1], &f, sizeof f);
-        _exit(written == ssize_t(sizeof f) ? 0 : 1);
-    }
-    close(fds[1]);
-    ssize_t got = child > 0 ? read(fds[0], &figures, sizeof figures) : -1;
-    close(fds[0]);
-    int status = 0;
-    if (child > 0) waitpid(child, &status, 0);
-    if (got != ssize_t(sizeof figures)) {
-        figures = {};
-        snprintf(figures.error, sizeof figures.error, "the measuring process ended early (status %d)",
-                 status);
-    }
-    return figures;
-}
-
 // Per driver, the last count measured and its median, for the growth figure.
 std::map<bool, std::pair<size_t, double>> previous;
 
@@ -203,7 +165,9 @@ void report(benchmark::State& state, bool noOpDriver) {
     const auto bullets = size_t(state.range(0));
     Figures f;
     for (auto _ : state)
-        f = getenv("QV_BENCH_IN_PROCESS") ? measureFrames(bullets) : measureInChild(noOpDriver, bullets);
+        f = getenv("QV_BENCH_IN_PROCESS")
+                ? measureFrames(bullets)
+                : measureInChild<Figures>(noOpDriver, [bullets] { return measureFrames(bullets); });
     if (!f.ok) {
         state.SkipWithError(f.error);
         return;

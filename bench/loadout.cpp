@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/frame_times.h"
+#include "bench/in_child.h"
 #include "engine/app/app.h"
 #include "engine/render/render.h"
 #include "engine/scene/random.h"
@@ -125,49 +126,12 @@ Figures measureFrames(bool fullest) {
     return out;
 }
 
-Figures measureInChild(bool fullest, bool driverDrawsNothing) {
-    Figures figures;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        snprintf(figures.error, sizeof figures.error, "no pipe to the measuring process");
-        return figures;
-    }
-    pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        if (driverDrawsNothing) {
-            setenv("GALLIUM_NOOP", "true", 1);
-            setenv("GALLIUM_THREAD", "0", 0);  // see bench_frame: threaded, it keeps every buffer
-        } else {
-            unsetenv("GALLIUM_NOOP");
-        }
-        Figures f;
-        try {
-            f = measureFrames(fullest);
-        } catch (const std::exception& e) {
-            snprintf(f.error, sizeof f.error, "%s", e.what());
-        }
-        ssize_t written = write(fds[1], &f, sizeof f);
-        _exit(written == ssize_t(sizeof f) ? 0 : 1);
-    }
-    close(fds[1]);
-    ssize_t got = child > 0 ? read(fds[0], &figures, sizeof figures) : -1;
-    close(fds[0]);
-    int status = 0;
-    if (child > 0) waitpid(child, &status, 0);
-    if (got != ssize_t(sizeof figures)) {
-        figures = {};
-        snprintf(figures.error, sizeof figures.error, "the measuring process ended early (status %d)",
-                 status);
-    }
-    return figures;
-}
-
 void report(benchmark::State& state, bool fullest, bool driverDrawsNothing) {
     Figures f;
     for (auto _ : state)
-        f = getenv("QV_BENCH_IN_PROCESS") ? measureFrames(fullest)
-                                          : measureInChild(fullest, driverDrawsNothing);
+        f = getenv("QV_BENCH_IN_PROCESS")
+                ? measureFrames(fullest)
+                : measureInChild<Figures>(driverDrawsNothing, [fullest] { return measureFrames(fullest); });
     if (!f.ok) {
         state.SkipWithError(f.error);
         return;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/frame_times.h"
+#include "bench/in_child.h"
 #include "engine/app/app.h"
 #include "engine/render/render.h"
 #include "game/core/game_manager.h"
@@ -128,53 +129,13 @@ Figures Densest() {
     return best;
 }
 
-// Runs `measure` in a child process, with or without Mesa's no-op driver.
-template <class F>
-Figures InChild(bool driverDrawsNothing, F measure) {
-    Figures figures;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        snprintf(figures.error, sizeof figures.error, "no pipe to the measuring process");
-        return figures;
-    }
-    pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        if (driverDrawsNothing) {
-            setenv("GALLIUM_NOOP", "true", 1);
-            setenv("GALLIUM_THREAD", "0", 0);  // see bench_frame: threaded, it keeps every buffer
-        } else {
-            unsetenv("GALLIUM_NOOP");
-        }
-        Figures f;
-        try {
-            f = measure();
-        } catch (const std::exception& e) {
-            snprintf(f.error, sizeof f.error, "%s", e.what());
-        }
-        ssize_t written = write(fds[1], &f, sizeof f);
-        _exit(written == ssize_t(sizeof f) ? 0 : 1);
-    }
-    close(fds[1]);
-    ssize_t got = child > 0 ? read(fds[0], &figures, sizeof figures) : -1;
-    close(fds[0]);
-    int status = 0;
-    if (child > 0) waitpid(child, &status, 0);
-    if (got != ssize_t(sizeof figures)) {
-        figures = {};
-        snprintf(figures.error, sizeof figures.error, "the measuring process ended early (status %d)",
-                 status);
-    }
-    return figures;
-}
-
 Figures Measure(const char* areaId, bool boss, bool driverDrawsNothing) {
     if (getenv("QV_BENCH_IN_PROCESS")) return Play(areaId, true, boss);
-    return InChild(driverDrawsNothing, [areaId, boss] { return Play(areaId, true, boss); });
+    return measureInChild<Figures>(driverDrawsNothing, [areaId, boss] { return Play(areaId, true, boss); });
 }
 
 Figures FindDensest() {
-    return getenv("QV_BENCH_IN_PROCESS") ? Densest() : InChild(true, Densest);
+    return getenv("QV_BENCH_IN_PROCESS") ? Densest() : measureInChild<Figures>(true, Densest);
 }
 
 void Report(benchmark::State& state, const Figures& f) {
