@@ -165,9 +165,7 @@ void report(benchmark::State& state, bool noOpDriver) {
     const auto bullets = size_t(state.range(0));
     Figures f;
     for (auto _ : state)
-        f = getenv("QV_BENCH_IN_PROCESS")
-                ? measureFrames(bullets)
-                : measureInChild<Figures>(noOpDriver, [bullets] { return measureFrames(bullets); });
+        f = measureWhereAsked<Figures>(noOpDriver, [bullets] { return measureFrames(bullets); });
     if (!f.ok) {
         state.SkipWithError(f.error);
         return;

@@ -50,3 +50,10 @@ Figures measureInChild(bool noOpDriver, Measure measure) {
     }
     return figures;
 }
+
+// The same, or in this process when QV_BENCH_IN_PROCESS is set (for a profiler; the GL driver
+// is then the one the environment picks).
+template <class Figures, class Measure>
+Figures measureWhereAsked(bool noOpDriver, Measure measure) {
+    return getenv("QV_BENCH_IN_PROCESS") ? measure() : measureInChild<Figures>(noOpDriver, measure);
+}

@@ -129,9 +129,7 @@ Figures measureFrames(bool fullest) {
 void report(benchmark::State& state, bool fullest, bool driverDrawsNothing) {
     Figures f;
     for (auto _ : state)
-        f = getenv("QV_BENCH_IN_PROCESS")
-                ? measureFrames(fullest)
-                : measureInChild<Figures>(driverDrawsNothing, [fullest] { return measureFrames(fullest); });
+        f = measureWhereAsked<Figures>(driverDrawsNothing, [fullest] { return measureFrames(fullest); });
     if (!f.ok) {
         state.SkipWithError(f.error);
         return;

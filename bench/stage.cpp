@@ -130,12 +130,12 @@ Figures Densest() {
 }
 
 Figures Measure(const char* areaId, bool boss, bool driverDrawsNothing) {
-    if (getenv("QV_BENCH_IN_PROCESS")) return Play(areaId, true, boss);
-    return measureInChild<Figures>(driverDrawsNothing, [areaId, boss] { return Play(areaId, true, boss); });
+    return measureWhereAsked<Figures>(driverDrawsNothing,
+                                      [areaId, boss] { return Play(areaId, true, boss); });
 }
 
 Figures FindDensest() {
-    return getenv("QV_BENCH_IN_PROCESS") ? Densest() : measureInChild<Figures>(true, Densest);
+    return measureWhereAsked<Figures>(true, Densest);
 }
 
 void Report(benchmark::State& state, const Figures& f) {
