@@ -68,7 +68,6 @@ public:
         int shelfX = 1, shelfY = 1, shelfHeight = 0;
     };
     const std::vector<Page>& pages() const { return pages_; }
-    int pageSize() const { return pageSize_; }  // of an ordinary page; a page's own is its image's
 
 private:
     Page& pageWithRoom(int w, int h, bool smooth, int& x, int& y);
