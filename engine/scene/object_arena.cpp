@@ -33,7 +33,11 @@ ObjectArena::~ObjectArena() {
 }
 
 ObjectArena::Block* ObjectArena::take(size_t lines) {
-    const size_t total = lines + 1;
+    // An odd number of lines a block: the same field of neighbouring trees (each pass reads
+    // one field after another down the pool) then falls in every cache set in turn. With an
+    // even count, 24 lines say, they share an eighth of the sets and evict one another,
+    // prefetched lines included, before they are read.
+    const size_t total = (lines + 1) | 1;
     Block* block = nullptr;
     if (total > kLargestPooled) {
         block = ::new (::operator new(total* kLine, kAlignment)) Block;

@@ -64,9 +64,12 @@ TEST_F(CloneBlockTest, ATreeIsLaidOutInCloneOrderOnCacheLines) {
         }
     }
     // The whole tree within a few lines of its entity, and the next clone right after it: past
-    // the last piece's three lines and the next block's header line.
+    // the last piece's three lines, the next block's header line and at most one spare line,
+    // which makes the stride from tree to tree an odd number of lines.
     EXPECT_LT(address(piecesA.back()) - address(piecesA.front()), 1024u);
-    EXPECT_EQ(address(piecesB.front()) - address(piecesA.back()), 4 * 64u);
+    const size_t gap = address(piecesB.front()) - address(piecesA.back());
+    EXPECT_TRUE(gap == 4 * 64u || gap == 5 * 64u) << gap;
+    EXPECT_EQ((address(piecesB.front()) - address(piecesA.front())) / 64 % 2, 1u);
 }
 
 TEST_F(CloneBlockTest, ABlockComesBackOnlyWhenItsWholeTreeIsGone) {
