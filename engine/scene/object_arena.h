@@ -35,8 +35,8 @@ public:
 
     // Bytes rounded up to whole lines.
     static constexpr size_t linesFor(size_t bytes) { return (bytes + kLine - 1) / kLine; }
-    // A block with room for `lines` lines of objects (its header comes on top), its count of
-    // live entities 0.
+    // A block with room for `lines` lines of objects (its header comes on top, and a spare line
+    // when that makes the whole an odd number of lines), its count of live entities 0.
     Block* take(size_t lines);
     // An entity of the block was destroyed (`object` and `bytes` its memory, now unused); the
     // last one gives the block back.
