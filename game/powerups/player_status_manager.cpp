@@ -11,8 +11,6 @@ namespace game {
 
 namespace {
 
-constexpr int32_t kBarrierHPPerLevel = 3;
-
 bool IsShotPowerUp(PowerUpType type) {
     switch (type) {
         case PowerUpType::Shot_Sharp:
@@ -42,6 +40,7 @@ void PlayerStatusManager::describe(engine::Fields<PlayerStatusManager>& f) {
     f.field("playerShooters", &PlayerStatusManager::playerShooters);
     f.field("optionTemplates", &PlayerStatusManager::optionTemplates);
     f.field("player", &PlayerStatusManager::player);
+    f.field("barrierHPPerLevel", &PlayerStatusManager::barrierHPPerLevel);
 }
 
 void PlayerStatusManager::FindReferences() {
@@ -113,7 +112,7 @@ void PlayerStatusManager::PowerUp(const game::PowerUp& powerUp) {
             break;
     }
     if (player && player->barrier) {
-        player->barrier->maxHP = playerStatus.barrier * kBarrierHPPerLevel;
+        player->barrier->maxHP = playerStatus.barrier * barrierHPPerLevel;
         player->barrier->HP = player->barrier->maxHP;
     }
     if (player) playerShooters.SetStatus(playerStatus, *player);

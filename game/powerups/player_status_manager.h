@@ -42,7 +42,7 @@ public:
         int32_t homingShot = 0;
         int32_t lightning = 0;     // lightning guns switched on
         int32_t satellite = 0;     // satellite guns switched on
-        int32_t barrier = 0;       // 3 hit points per level
+        int32_t barrier = 0;       // barrierHPPerLevel hit points per level
         bool variable = false;     // the spread follows vertical movement
         bool guided = false;       // main-shot bullets steer to targets
         bool lockOn = false;       // parallel options aim at the lock-on target
@@ -104,6 +104,7 @@ public:
     PlayerStatus playerStatus;
     PlayerShooters playerShooters;
     OptionTemplates optionTemplates;
+    int32_t barrierHPPerLevel = 3;  // the barrier's hit points for each barrier power-up
     GameManager* gameManager = nullptr;
     engine::Ref<PlayerController> player;
 
