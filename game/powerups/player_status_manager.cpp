@@ -1,5 +1,8 @@
 #include "game/powerups/player_status_manager.h"
 
+#include <iterator>
+#include <string>
+
 #include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
 #include "game/core/tag_names.h"
@@ -33,6 +36,22 @@ void PlayerStatusManager::OptionTemplates::describe(engine::Fields<OptionTemplat
     f.field("option_Fire", &OptionTemplates::option_Fire);
     f.field("option_Railgun", &OptionTemplates::option_Railgun);
     f.field("option_Sharp", &OptionTemplates::option_Sharp);
+}
+
+void PlayerStatusManager::checkContent(const PlayerStatusManager& manager) {
+    const auto& rows = manager.playerShooters.shotRows;
+    const auto& names = engine::EnumNames<ShotType>::names;
+    if (rows.size() != std::size(names))
+        throw engine::FieldError("playerShooters.shotRows: " + std::to_string(rows.size()) +
+                                 " rows; expected one for each of the " + std::to_string(std::size(names)) +
+                                 " shot types, in order from Normal");
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (static_cast<size_t>(rows[i].shotType) != i)
+            throw engine::FieldError("playerShooters.shotRows[" + std::to_string(i) +
+                                     "].shotType: expected " + names[i]);
+    // The climb is divided by it.
+    if (!(manager.playerShooters.tuning.variableRate > 0))
+        throw engine::FieldError("playerShooters.tuning.variableRate: expected world units above 0");
 }
 
 void PlayerStatusManager::describe(engine::Fields<PlayerStatusManager>& f) {
