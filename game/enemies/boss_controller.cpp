@@ -51,7 +51,14 @@ void BossController::describe(engine::Fields<BossController>& f) {
         .field("bombEffect", &BossController::bombEffect)
         .field("rotateManager", &BossController::rotateManager)
         .field("bombSound", &BossController::bombSound)
-        .field("explosionSound", &BossController::explosionSound);
+        .field("explosionSound", &BossController::explosionSound)
+        .field("entranceSeconds", &BossController::entranceSeconds)
+        .field("entrancePause", &BossController::entrancePause)
+        .field("hpWavePause", &BossController::hpWavePause)
+        .field("timeElapsedCycle", &BossController::timeElapsedCycle)
+        .field("clearDelay", &BossController::clearDelay)
+        .field("berserkShare", &BossController::berserkShare)
+        .field("swaySpeed", &BossController::swaySpeed);
 }
 
 void BossController::checkContent(const BossController& boss) {
@@ -137,13 +144,13 @@ engine::Sequence BossController::Appear() {
     if (aircraft) aircraft->isInvisible = true;
     SetPartsActive(false);
     Move({0, -1});
-    co_await engine::Seconds(kEntranceSeconds);
+    co_await engine::Seconds(entranceSeconds);
     Move({});
     defPosition = transform().position().xy();
     if (dontWait)
         co_await engine::NextFrame();
     else
-        co_await engine::Seconds(kEntrancePause);
+        co_await engine::Seconds(entrancePause);
     state = 1;
     if (aircraft) aircraft->isInvisible = false;
     SetPartsActive(true);
@@ -151,7 +158,7 @@ engine::Sequence BossController::Appear() {
     setEnabled(true);
     if (RotateManager* swing = rotateManager.get()) swing->setEnabled(true);
     startSequence("Fight", Fight());
-    if (waveType == WaveType::TimeElapsed) startSequence("WaveClock", ChangeState(kTimeElapsedCycle));
+    if (waveType == WaveType::TimeElapsed) startSequence("WaveClock", ChangeState(timeElapsedCycle));
 }
 
 engine::Sequence BossController::Fight() {
@@ -193,7 +200,7 @@ bool BossController::FightFrame() {
                 swing->cycle = defRotationCycle + static_cast<float>(parts);
         if (state < last && WaveRuleEnds(wave, parts)) {
             startSequence("ChangeState",
-                          ChangeState(state + 1, waveType == WaveType::PartDestruction ? 0 : kHPWavePause));
+                          ChangeState(state + 1, waveType == WaveType::PartDestruction ? 0 : hpWavePause));
             ended = true;
         }
         // Asked even in the frame its wave ends: the normal set is stopped by then, the hard
@@ -202,7 +209,7 @@ bool BossController::FightFrame() {
     }
     ShotShooters(hard ? shooters_always_hard : shooters_always);
     const bool berserk =
-        waveType == WaveType::RemainingHP ? aircraft->HP <= aircraft->maxHP * kBerserkShare : parts == 0;
+        waveType == WaveType::RemainingHP ? aircraft->HP <= aircraft->maxHP * berserkShare : parts == 0;
     if (berserk) ShotShooters(hard ? shooters_berserk_hard : shooters_berserk);
     if (counter2 > time) aircraft->Damage(kFatalDamage, false);
     counter2 += world().clock().frameDeltaTime;
@@ -283,7 +290,7 @@ void BossController::onPhysicsStep() {
             if (rb2d) rb2d->movePosition(defPosition + engine::Vec2{std::sin(c), 0.5f * std::sin(2 * c)});
             break;
         case MoveType::Normal:
-            if (rb2d) rb2d->setVelocity({0, kSwaySpeed * std::sin(c)});
+            if (rb2d) rb2d->setVelocity({0, swaySpeed * std::sin(c)});
             break;
     }
     counter1 += world().clock().fixedDeltaTime;
@@ -316,7 +323,7 @@ void BossController::OnDied() {
     if (Session* session = world().service<Session>()) session->activeData.playData.bossesDefeated += 1;
     if (!gameManager) gameManager = GameManager::FindGameManager(world());
     if (GameManager* controller = gameManager)
-        controller->invoke("ClearStage", kClearDelay, [controller] { controller->ClearStage(); });
+        controller->invoke("ClearStage", clearDelay, [controller] { controller->ClearStage(); });
 }
 
 void BossController::hashState(engine::StateHash& hash) const {

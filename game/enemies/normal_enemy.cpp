@@ -54,7 +54,9 @@ void NormalEnemy::describe(engine::Fields<NormalEnemy>& f) {
         .field("dontDestroyOnInvisible", &NormalEnemy::dontDestroyOnInvisible)
         .field("dontResetParent", &NormalEnemy::dontResetParent)
         .field("isBoss", &NormalEnemy::isBoss)
-        .field("useBombOnDied", &NormalEnemy::useBombOnDied);
+        .field("useBombOnDied", &NormalEnemy::useBombOnDied)
+        .field("leaveGuard", &NormalEnemy::leaveGuard)
+        .field("shootBackClearance", &NormalEnemy::shootBackClearance);
 }
 
 void NormalEnemy::onStarted() {
@@ -194,7 +196,7 @@ void NormalEnemy::onBecameVisible() {
 }
 
 void NormalEnemy::onBecameInvisible() {
-    if (dontDestroyOnInvisible || counter2 < kLeaveGuard) return;
+    if (dontDestroyOnInvisible || counter2 < leaveGuard) return;
     world().destroy(entity());
 }
 
@@ -208,7 +210,7 @@ void NormalEnemy::OnDied() {
     if (!shooters_current) SetShooterCurrent();
     engine::Vec3 ship;
     const bool nearShip = dontShotBackNearPlayer && PlayerPosition(ship) &&
-                          transform().position().y - ship.y < kShootBackClearance;
+                          transform().position().y - ship.y < shootBackClearance;
     if (shooters_current && !nearShip) FireAll(shooters_current->shooters_shootBack);
     DropCoins(false);
     if (useBombOnDied)
