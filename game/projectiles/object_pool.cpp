@@ -17,8 +17,6 @@ namespace {
 constexpr size_t kBulletLists = 25, kEffectLists = 15, kCoinLists = 3;
 // Where parked bullets wait: far outside every camera and query.
 constexpr engine::Vec3 kParkingPlace{20000, 20000, 0};
-// A returned homing kind lingers this long (seconds) so its trail can fade, then goes.
-constexpr float kHomingLinger = 0.4f;
 
 // Kinds cloned fresh for every shot (homing lasers set their path up when they start): never
 // reused, so never parked.
@@ -133,7 +131,8 @@ void ObjectPool::CoinKind::describe(engine::Fields<CoinKind>& f) {
 void ObjectPool::describe(engine::Fields<ObjectPool>& f) {
     f.field("bulletTemplates", &ObjectPool::bulletTemplates)
         .field("effectTemplates", &ObjectPool::effectTemplates)
-        .field("coinTemplates", &ObjectPool::coinTemplates);
+        .field("coinTemplates", &ObjectPool::coinTemplates)
+        .field("homingLinger", &ObjectPool::homingLinger);
 }
 
 void ObjectPool::checkContent(const ObjectPool& pool) {
@@ -232,7 +231,7 @@ void ObjectPool::DestroyBullet(Bullet* bullet, BulletType bulletType) {
     if (bullet->rb2d) bullet->rb2d->setSimulated(false);
     if (fresh) {
         bullet->setEnabled(false);
-        world().destroy(bullet->entity(), kHomingLinger);
+        world().destroy(bullet->entity(), homingLinger);
         return;
     }
     bullet->transform().setPosition(kParkingPlace);

@@ -15,14 +15,14 @@ namespace game {
 
 namespace {
 
-constexpr float kNoticeSeconds = 2;  // unscaled
-constexpr float kChoiceAhead = 4;    // world units above the ship
 constexpr const char* kLoadoutNotice = "sandbox.loadout";
 
 }  // namespace
 
 void SandboxLoadout::describe(engine::Fields<SandboxLoadout>& f) {
     f.field("powerUpChoice", &SandboxLoadout::powerUpChoice);
+    f.field("noticeSeconds", &SandboxLoadout::noticeSeconds);
+    f.field("choiceAhead", &SandboxLoadout::choiceAhead);
 }
 
 void SandboxLoadout::onStarted() {
@@ -65,7 +65,7 @@ void SandboxLoadout::GrantNext() {
         ship->PowerUp(*p);
         // The sandbox speaks English, as its key list does.
         if (auto* notices = world().service<engine::Notices>())
-            notices->show("sandbox.grant", "+ " + p->info.text_english.name, kNoticeSeconds);
+            notices->show("sandbox.grant", "+ " + p->info.text_english.name, noticeSeconds);
         return;
     }
 }
@@ -82,7 +82,7 @@ void SandboxLoadout::NextShip() {
 void SandboxLoadout::DropChoice() {
     PlayerController* ship = gameManager ? gameManager->player.get() : nullptr;
     if (!ship || !powerUpChoice) return;
-    world().clone(*powerUpChoice, ship->transform().position() + engine::Vec3{0, kChoiceAhead, 0});
+    world().clone(*powerUpChoice, ship->transform().position() + engine::Vec3{0, choiceAhead, 0});
 }
 
 void SandboxLoadout::ShowLoadout() {
