@@ -19,7 +19,8 @@ namespace game {
 
 namespace {
 
-// A hit that ends any boss: the time limit's.
+// A hit that ends any boss: the time limit's. Larger than any hit points content gives, so
+// not a tuning.
 constexpr float kFatalDamage = 99999;
 
 void SetTag(engine::Entity& e, std::string_view tag) {

@@ -17,8 +17,10 @@ namespace game {
 
 namespace {
 
+// The four directions of the patterns' moves (unit vectors, not tunings).
 constexpr engine::Vec2 kDown{0, -1}, kUp{0, 1}, kRight{1, 0}, kLeft{-1, 0};
-// Below this speed (world units per second) a course has no direction to turn toward.
+// Below this speed (world units per second) a course has no direction to turn toward: a
+// limit of the arithmetic, not of the design.
 constexpr float kCourseSpeed = 0.001f;
 
 }  // namespace

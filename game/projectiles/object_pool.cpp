@@ -13,9 +13,9 @@ namespace game {
 
 namespace {
 
-// Lists beyond the kinds exist but are never used.
+// Lists beyond the kinds exist but are never used: the pool's layout, not a tuning.
 constexpr size_t kBulletLists = 25, kEffectLists = 15, kCoinLists = 3;
-// Where parked bullets wait: far outside every camera and query.
+// Where parked bullets wait: far outside every camera and query, whatever the view.
 constexpr engine::Vec3 kParkingPlace{20000, 20000, 0};
 
 // Kinds cloned fresh for every shot (homing lasers set their path up when they start): never
@@ -46,7 +46,7 @@ T* cloneOf(engine::World& world, T* source) {
 constexpr size_t kBulletKinds = std::size(engine::EnumNames<ObjectPool::BulletType>::names);
 constexpr size_t kEffectKinds = std::size(engine::EnumNames<ObjectPool::EffectType>::names) - 1;  // not None
 constexpr size_t kCoinKinds = std::size(engine::EnumNames<ObjectPool::CoinType>::names);
-// Warm counts of the pool as the game has always started it.
+// Warm counts of a pool made in code (tests, benchmarks); content sets its own.
 constexpr int32_t kUsualWarmUp = 600;
 // Each parked object is an entity made before the first frame: a limit of start-up time and
 // memory, far above what play needs.

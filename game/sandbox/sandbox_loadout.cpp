@@ -15,6 +15,7 @@ namespace game {
 
 namespace {
 
+// The notice line's key: a new loadout line replaces the one of the same key.
 constexpr const char* kLoadoutNotice = "sandbox.loadout";
 
 }  // namespace
