@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "engine/io/printable.h"
-#include "game/core/run_summary.h"
+#include "game/bot_pilot.h"
+#include "game/core/power_up.h"
+#include "game/core/save_data_manager.h"
 #include "game/core/session.h"
-#include "game/persistence/save_data_manager.h"
-#include "game/player/bot_pilot.h"
-#include "game/powerups/power_up.h"
 #include "game/registry.h"
+#include "game/run_summary.h"
 #include "game/sandbox/sandbox_summary.h"
 #include "game/title/title_summary.h"
 

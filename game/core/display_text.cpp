@@ -1,4 +1,4 @@
-#include "game/title/display_text.h"
+#include "game/core/display_text.h"
 
 #include <cstdio>
 

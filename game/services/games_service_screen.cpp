@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "game/core/display_text.h"
 #include "game/core/session.h"
+#include "game/core/tips.h"
 #include "game/player/input_assistant.h"
 #include "game/services/leader_board_manager.h"
-#include "game/title/display_text.h"
-#include "game/title/tips.h"
 #include "game/title/title_ui_manager.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 // The ship panel: the chosen ship's picture, name, special weapon and description, or how to
 // unlock it.
+#include "game/core/display_text.h"
 #include "game/core/session.h"
 #include "game/powerups/player_select_manager.h"
-#include "game/title/display_text.h"
 #include "game/title/title_ui_manager.h"
 
 namespace game {
