@@ -102,10 +102,10 @@ std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<
         {"--quality", "NAME",
          "the drawing resolution: VeryLow (a quarter), Low (half) or Medium (full, the default)",
          [&session](const std::string& v) -> std::string {
-             const auto& names = engine::EnumNames<ScreenSizeFitter::Quality>::names;
+             const auto& names = engine::EnumNames<Quality>::names;
              for (size_t i = 0; i < std::size(names); ++i)
                  if (names[i] == v) {
-                     session.quality = static_cast<ScreenSizeFitter::Quality>(i);
+                     session.quality = static_cast<Quality>(i);
                      return {};
                  }
              return "--quality needs VeryLow, Low or Medium, not \"" + v + "\"";

@@ -27,4 +27,10 @@ std::string GameModeName(GameMode mode) {
     return i < std::size(names) ? std::string(names[i]) : std::string();
 }
 
+std::string ShipName(int32_t ship) {
+    static const char* const names[] = {"Type-A", "Type-B", "Type-C", "Type-D",
+                                        "Type-E", "Type-F", "Unknown"};
+    return ship >= 0 && ship < 7 ? names[ship] : "Null";
+}
+
 }  // namespace game

@@ -20,9 +20,7 @@ void TitleUIManager::PlayerSelectUI::describe(engine::Fields<PlayerSelectUI>& f)
 }
 
 std::string TitleUIManager::PlayerSelectUI::GetPlayerName(int32_t selectedPlayer) {
-    static const char* const names[] = {"Type-A", "Type-B", "Type-C", "Type-D",
-                                        "Type-E", "Type-F", "Unknown"};
-    return selectedPlayer >= 0 && selectedPlayer < 7 ? names[selectedPlayer] : "Null";
+    return ShipName(selectedPlayer);
 }
 
 void TitleUIManager::PlayerSelectUI::Refresh(TitleManager& titleManager) {
