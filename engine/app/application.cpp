@@ -312,7 +312,7 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
         try {
             if (definition.startReplay) definition.startReplay(world, replay.game);
         } catch (const std::exception& e) {
-            throw StartupError(printable(p.playback->path) +
+            throw StartupError(printable(p.playback->path, kMaxLongChars) +
                                    ": the header cannot be used: " + printable(e.what(), kMaxLongChars),
                                2);
         }
@@ -422,9 +422,9 @@ void Application::checkReplayHash() {
     if (!expected) return;
     uint64_t got = stateHash();
     if (got != *expected)
-        p.playback->divergence = "replay " + printable(p.playback->path) + " diverges at frame " +
-                                 std::to_string(p.frames) + " (expected " + hashToHex(*expected) + ", got " +
-                                 hashToHex(got) + ")";
+        p.playback->divergence = "replay " + printable(p.playback->path, kMaxLongChars) +
+                                 " diverges at frame " + std::to_string(p.frames) + " (expected " +
+                                 hashToHex(*expected) + ", got " + hashToHex(got) + ")";
 }
 
 bool Application::running() const {
