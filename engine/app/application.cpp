@@ -61,17 +61,6 @@ void drawColliderOutlines(const PhysicsWorld& physics, DrawList& list) {
     }
 }
 
-// The game's layer names and which of them meet, read before the content that names them.
-LayerMatrix readLayers(const std::string& contentDir) {
-    auto text = readWholeFile(contentDir + "/physics.json");
-    if (!text) return {};
-    try {
-        return readLayerMatrix(parseContentJson(*text, "content/physics.json"));
-    } catch (const FieldError& e) {
-        throw ContentError(std::string("content/physics.json: ") + e.what());
-    }
-}
-
 // Start-up's phases and their times (steady clock), for the log: one line once the first
 // scene is loaded, one after the first frame.
 class StartupPhases {
@@ -262,7 +251,7 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     registerRenderContent(p.registry, p.atlas, p.assets);
     PhysicsSettings physics;
     try {
-        physics.layers = readLayers(contentDir);
+        physics.layers = readContentLayers(contentDir);
         registerPhysicsContent(p.registry, physics.layers);
         if (definition.registerContent) definition.registerContent(p.registry);
         p.content = std::make_unique<Content>(p.world, p.registry, p.assets);

@@ -20,6 +20,7 @@
 // Frames count from 0, the first frame after the scene was built; lines come in frame order.
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>  // a replay carries the game's part of its header as JSON
 #include <optional>
 #include <stdexcept>
 #include <string>

@@ -1,5 +1,10 @@
 #include "engine/physics/physics.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/content/content.h"
+#include "engine/io/files.h"
+
 namespace engine {
 
 LayerMatrix::LayerMatrix() {
@@ -72,6 +77,16 @@ LayerMatrix readLayerMatrix(const Json& json) {
         m.setMeets(a, b, true);
     }
     return m;
+}
+
+LayerMatrix readContentLayers(const std::string& contentDir) {
+    auto text = readWholeFile(contentDir + "/physics.json");
+    if (!text) return {};
+    try {
+        return readLayerMatrix(parseContentJson(*text, "content/physics.json"));
+    } catch (const FieldError& e) {
+        throw ContentError(std::string("content/physics.json: ") + e.what());
+    }
 }
 
 }  // namespace engine

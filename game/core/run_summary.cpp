@@ -1,5 +1,7 @@
 #include "game/core/run_summary.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/core/game_manager.h"
 #include "game/core/score_manager.h"
 #include "game/core/session.h"

@@ -1,6 +1,8 @@
 // One music holder for the program's run: the first scene's BGMLoader keeps its entity across
 // scene loads, later copies hand over their scene's music and go; the title's loop survives a
 // reload of the title, the main scene silences it and its audio manager plays on the holder.
+#include <nlohmann/json.hpp>
+
 #include "engine/io/log.h"
 #include "engine/ui/ui.h"
 #include "game/presentation/bgm_loader.h"
