@@ -112,9 +112,11 @@ std::string findContentFolder(const std::string& option, const std::string& prog
 // in it) goes before the devices, sounds and sprites its components use.
 struct Application::Parts {
     StartupPhases startup;  // first, so that it times everything below
+    // The program's log, handed to everything below that writes to it; it outlives them all.
+    Log log;
     AppDefinition definition;
     AppOptions options;
-    AppServices services;
+    AppServices services{&log};
     DataFolder data;
     std::optional<DataFolderLock> lock;  // held while the program runs
     std::unique_ptr<InputDevices> input;
@@ -126,7 +128,7 @@ struct Application::Parts {
     Assets assets;
     ContentRegistry registry;
     Notices notices;  // a world service: components may show or clear notices as they go
-    World world;
+    World world{log};
     std::unique_ptr<Content> content;
     ReplayRecorder recorder;
     WindowSettings windowSettings;  // as read at start; headless runs neither read nor write them
@@ -148,7 +150,7 @@ struct Application::Parts {
         : definition(d),
           options(o),
           data(o.dataDir.empty() ? defaultDataFolder(d.name) : o.dataDir),
-          recorder(&data, services.version()) {}
+          recorder(&data, services.version(), log) {}
 };
 
 namespace {
@@ -206,14 +208,14 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     if (another) {
         p.data.setReadOnly("another program is using the data folder");
         p.recorder.setEnabled(false);
-        debugLog().warning("another " + definition.name + " is using the data folder " +
-                           quote(p.data.path()) + ": this one plays without saving");
+        p.log.warning("another " + definition.name + " is using the data folder " + quote(p.data.path()) +
+                      ": this one plays without saving");
         if (options.replay.empty())
             p.notices.show("data-folder",
                            "Another copy of the game is using this data folder:\nnothing is saved", 0);
     } else {
         if (p.lock->state() == DataFolderLock::State::Held) p.data.removeStaleTemporaries();
-        debugLog().openFile(p.data.pathOf("last-run.log"));
+        p.log.openFile(p.data.pathOf("last-run.log"));
     }
     p.startup.done("data folder");
 
@@ -226,12 +228,13 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
                 InputDevicesDef{.window = !options.headless,
                                 .script = options.inputScript,
                                 .recording = options.recordFile,
-                                .mappingsFile = p.data.pathOf("gamecontrollerdb.txt")});
+                                .mappingsFile = p.data.pathOf("gamecontrollerdb.txt"),
+                                .log = &p.log});
     } catch (const std::exception& e) {
         throw StartupError(e.what(), 2);
     }
     p.startup.done("input");
-    if (!options.headless) p.windowSettings = readWindowSettings(p.data);
+    if (!options.headless) p.windowSettings = readWindowSettings(p.data, p.log);
     try {
         p.renderer = std::make_unique<Renderer>(windowForRun(p.windowSettings, options));
         // Headless frames are built but not drawn; a screenshot draws the last one.
@@ -242,11 +245,13 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     }
     p.startup.done("window, GL and fonts");
     // A headless run has no sound device: the dummy driver takes the same path in silence.
-    p.sound = std::make_unique<AudioDevice>(AudioDeviceDef{.driver = options.headless ? "dummy" : ""});
+    p.sound = std::make_unique<AudioDevice>(
+        AudioDeviceDef{.driver = options.headless ? "dummy" : "",
+                       .log = [&log = p.log](const std::string& line) { log.warning(line); }});
     p.startup.done("sound device");
 
     const std::string contentDir = findContentFolder(options.contentDir, programPath, definition.name);
-    debugLog().info("content from " + contentDir);
+    p.log.info("content from " + contentDir);
     registerAudioContent(p.registry, p.clips, p.assets);
     registerRenderContent(p.registry, p.atlas, p.assets);
     PhysicsSettings physics;
@@ -296,8 +301,8 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     if (p.playback) {
         const Replay& replay = p.playback->replay;
         if (replay.program != p.services.version())
-            debugLog().warning("this replay was recorded by version " + printable(replay.program) +
-                               ", this is " + p.services.version() + ": it may not play as it did");
+            p.log.warning("this replay was recorded by version " + printable(replay.program) + ", this is " +
+                          p.services.version() + ": it may not play as it did");
         p.recorder.setEnabled(false);
         try {
             if (definition.startReplay) definition.startReplay(world, replay.game);
@@ -306,11 +311,11 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
         }
         world.restoreFrameState(replay.start);
     }
-    debugLog().info(definition.name + " " + p.services.version() + " starts in scene " + quote(scene) +
-                    ", data folder " + quote(p.data.path()) + (options.headless ? ", headless" : ""));
+    p.log.info(definition.name + " " + p.services.version() + " starts in scene " + quote(scene) +
+               ", data folder " + quote(p.data.path()) + (options.headless ? ", headless" : ""));
     world.loadSceneNow(scene);
     p.startup.done("scene " + scene);
-    debugLog().info("start-up: " + p.startup.line());
+    p.log.info("start-up: " + p.startup.line());
 }
 
 Application::~Application() = default;
@@ -365,7 +370,7 @@ void Application::frame(float seconds) {
     ++p.frames;
     if (p.frames == 1) {
         p.startup.done("first frame");
-        debugLog().info("start-up: " + p.startup.line());
+        p.log.info("start-up: " + p.startup.line());
     }
     p.recorder.frameEnded([this] { return stateHash(); });
     if (p.playback) checkReplayHash();
@@ -396,13 +401,13 @@ bool Application::running() const {
 void Application::stop() {
     Parts& p = *parts_;
     p.recorder.finish([this] { return stateHash(); });
-    debugLog().info("stops after " + std::to_string(p.frames) + " frames");
+    p.log.info("stops after " + std::to_string(p.frames) + " frames");
     // A second program on the folder keeps nothing, its window's place neither.
     if (p.options.headless || !p.data.writable()) return;
     std::string error;
     WindowSettings keep = settingsToKeep(p.windowSettings, p.options, p.renderer->placement());
     if (!writeWindowSettings(p.data, keep, &error))
-        debugLog().warning("the window settings are not kept: " + error);
+        p.log.warning("the window settings are not kept: " + error);
 }
 
 void Application::takeScreenshot() {
@@ -438,6 +443,9 @@ long Application::frames() const {
 }
 World& Application::world() {
     return parts_->world;
+}
+Log& Application::log() {
+    return parts_->log;
 }
 Renderer& Application::renderer() {
     return *parts_->renderer;

@@ -416,8 +416,8 @@ struct Content::Impl {
             readFields(pending, &container, d.file);
             scenes[name] = &container;
         }
-        debugLog().info("content: " + times + (times.empty() ? "" : ", ") + "assets, templates and scenes" +
-                        since(rest));
+        world.log().info("content: " + times + (times.empty() ? "" : ", ") + "assets, templates and scenes" +
+                         since(rest));
     }
 };
 

@@ -13,7 +13,7 @@ namespace game {
 namespace {
 
 void ShowCannotSave(const engine::World& world, const std::string& reason) {
-    engine::debugLog().error("progress cannot be saved: " + reason);
+    world.log().error("progress cannot be saved: " + reason);
     if (auto* notices = world.service<engine::Notices>())
         notices->show(std::string(SaveDataManager::kNoticeKey), "Progress cannot be saved:\n" + reason, 0);
 }
@@ -58,7 +58,7 @@ void SaveDataManager::Load() {
     if (!loaded) {
         // Kept aside for the next save not to destroy it; a program that may not write
         // leaves it where it is.
-        if (session.persistent) KeepCorruptFileAside(*data, kFileName, error);
+        if (session.persistent) KeepCorruptFileAside(*data, kFileName, error, world().log());
         loaded = SaveData();
     }
     session.activeData = std::move(*loaded);
@@ -97,11 +97,11 @@ void SaveDataManager::keepAsFound(const engine::DataFolder& data, const std::str
     name.replace(name.find(".corrupt-"), 9, ".as-found-");
     std::string error;
     if (data.write(name, text, &error))
-        engine::debugLog().warning("\"" + std::string(kFileName) +
-                                   "\" had values out of range or unknown members: " +
-                                   "read in range, the file as it was kept as \"" + name + "\"");
+        world().log().warning("\"" + std::string(kFileName) +
+                              "\" had values out of range or unknown members: " +
+                              "read in range, the file as it was kept as \"" + name + "\"");
     else
-        engine::debugLog().error("cannot keep \"" + std::string(kFileName) + "\" as it was: " + error);
+        world().log().error("cannot keep \"" + std::string(kFileName) + "\" as it was: " + error);
 }
 
 }  // namespace game

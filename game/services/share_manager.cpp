@@ -61,7 +61,7 @@ engine::Sequence ShareManager::Share() {
     float waited = 0;  // unscaled seconds
     while (!std::filesystem::exists(path, ec)) {
         if (waited >= captureTimeout) {
-            engine::debugLog().warning("share: the screenshot " + path + " did not appear; nothing shared");
+            world().log().warning("share: the screenshot " + path + " did not appear; nothing shared");
             Notify("The screenshot could not be taken, so nothing was shared.");
             co_return;
         }
@@ -78,7 +78,7 @@ engine::Sequence ShareManager::Share() {
     const bool copied = renderer && renderer->copyToClipboard(text + "\n" + address);
     Notify(copied ? "Result copied to the clipboard.\nPicture: " + path
                   : "Picture saved as " + path + "\n(the clipboard could not be reached)");
-    engine::debugLog().info("shared screen shot");
+    world().log().info("shared screen shot");
 }
 
 }  // namespace game
