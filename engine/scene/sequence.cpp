@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "engine/io/log.h"
+#include "engine/io/printable.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world_internals.h"
 
@@ -102,7 +103,7 @@ SequenceHandle Component::startSequence(std::string name, Sequence sequence) {
     if (!sequence.valid()) return {};
     if (!entity_ || !entity_->activeInHierarchy()) {
         if (world_)
-            world_->log().warning("a sequence cannot start on inactive entity \"" + entity_->name() + "\"");
+            world_->log().warning("a sequence cannot start on inactive entity " + quote(entity_->name()));
         return {};
     }
     World::Internals& in = world_->internals();
