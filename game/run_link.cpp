@@ -25,6 +25,11 @@ ObjectPool* RunLink::Pool(engine::World& world, const GameManager* gameManager) 
     return world.service<ObjectPool>();
 }
 
+void RunLink::CountHit(engine::World& world, GameManager* gameManager) {
+    if (!gameManager) gameManager = GameManager::FindGameManager(world);
+    if (ScoreManager* scores = gameManager ? gameManager->scoreManager.get() : nullptr) scores->Hit += 1;
+}
+
 void RunLink::OfferPool(GameManager* gameManager, ObjectPool& pool) {
     if (gameManager && !gameManager->objectPool) gameManager->objectPool = &pool;
 }

@@ -46,6 +46,9 @@ void SummarizeRun(engine::World& world, engine::Json& summary) {
     summary["score"] = run ? run->totalScore : 0;
     ScoreManager* score = controller ? controller->scoreManager.get() : nullptr;
     summary["multiplier"] = score ? score->Multipliar : 1.0f;
+    summary["hits"] = score ? score->Hit : 0;
+    summary["grazes"] = score ? score->Graze : 0;
+    summary["coins"] = score ? score->Coin : 0;
     summary["seed"] = session.seed;
     summary["stock"] = run ? run->stock : 0;
     PlayerController* ship = controller ? controller->player.get() : nullptr;

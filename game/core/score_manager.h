@@ -17,6 +17,10 @@ public:
     float Multipliar = 1;  // no limits either way
     int32_t Coin = 0;      // value of the coins collected in this scene
     int32_t PowerUp = 0;   // power-ups taken in this scene
+    // What this scene's play came to, for the summary line (they decide nothing): hits that
+    // cost a ship or an enemy hit points, and enemy bullets grazed.
+    int32_t Hit = 0;
+    int32_t Graze = 0;
 
     void onStarted() override;
     void hashState(engine::StateHash& hash) const override;

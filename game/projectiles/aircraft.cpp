@@ -51,6 +51,7 @@ void Aircraft::onUpdate() {
 void Aircraft::Damage(float dam, bool /*noPoint*/) {
     if (!isInvisible && Alive) {
         HP -= std::clamp(1 - damageResistance, 0.0f, 1.0f) * dam;
+        RunLink::CountHit(world(), gameManager);
         if (damageSound) RunLink::PlayExplosionSE(gameManager, damageSound, soundVolume);
         startSequence(FlashEffectCorutine());
     }

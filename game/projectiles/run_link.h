@@ -42,6 +42,9 @@ struct RunLink {
     static void PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip);
     // A kill: the multiplier first, so that it already applies to the kill's own points.
     static void CreditKill(GameManager* gameManager, float multipliar, int score);
+    // A hit that cost hit points, counted for the summary line (the controller of `world` when
+    // `gameManager` is not known yet).
+    static void CountHit(engine::World& world, GameManager* gameManager);
     // Fills the controller's `objectPool` when the scene left it empty.
     static void OfferPool(GameManager* gameManager, ObjectPool& pool);
 };
