@@ -65,10 +65,9 @@ BENCHMARK(BM_BuildAndSubmit10kBullets)->Unit(benchmark::kMillisecond);
 
 void BM_BuildOnly10kBullets(benchmark::State& state) {
     Scene& s = scene();
-    std::vector<uint32_t> indices;
     for (auto _ : state) {
         s.fill(0);
-        benchmark::DoNotOptimize(s.renderer.world().build(indices).size());
+        benchmark::DoNotOptimize(s.renderer.world().build().size());
         s.renderer.world().clear();
     }
 }

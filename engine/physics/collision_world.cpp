@@ -373,6 +373,11 @@ void CollisionWorld::overlap(const Shape& query, uint32_t mask, std::vector<uint
               [&](uint32_t x, uint32_t y) { return proxies_[x].serial < proxies_[y].serial; });
 }
 
+void CollisionWorld::candidates(const Aabb& box, uint32_t mask, std::vector<uint32_t>& out) const {
+    out.clear();
+    visitCandidates(box, mask, [&](uint32_t slot) { out.push_back(slot); });
+}
+
 void CollisionWorld::cast(Vec2 origin, Vec2 direction, float distance, float radius, uint32_t mask,
                           std::vector<CastHit>& out) const {
     out.clear();

@@ -55,6 +55,13 @@ public:
     // proxies of one group other than 0 (the colliders of one body) never touch each other.
     void setPose(uint32_t slot, const Shape& shape, int layer, Vec2 displacement, uint32_t group = 0);
     const Shape& shape(uint32_t slot) const { return proxies_[slot].shape; }
+    int layer(uint32_t slot) const { return proxies_[slot].layer; }
+    Vec2 displacement(uint32_t slot) const { return proxies_[slot].displacement; }
+    bool fast(uint32_t slot) const { return proxies_[slot].fast; }
+    const Aabb& sweptBounds(uint32_t slot) const { return swept_[slot]; }
+    // Posed and taking part as of the last detect() or snapshot().
+    bool found(uint32_t slot) const { return proxies_[slot].found; }
+    uint32_t nextSerial() { return nextSerial_++; }
     void* user(uint32_t slot) const { return proxies_[slot].user; }
     uint32_t serial(uint32_t slot) const { return proxies_[slot].serial; }
     const std::vector<uint32_t>& active() const { return active_; }
@@ -75,6 +82,9 @@ public:
     // are not found, those removed since are not returned.
     void snapshot();
     void overlap(const Shape& query, uint32_t mask, std::vector<uint32_t>& out) const;
+    // Every proxy on a layer of `mask` whose bounds may meet `box` (the grid's candidates and
+    // the large ones), in no set order; the caller tests each.
+    void candidates(const Aabb& box, uint32_t mask, std::vector<uint32_t>& out) const;
     // Every proxy crossed by the cast, nearest first; `radius` 0 is a ray. Unit direction.
     void cast(Vec2 origin, Vec2 direction, float distance, float radius, uint32_t mask,
               std::vector<CastHit>& out) const;

@@ -38,6 +38,7 @@
 
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/swarm.h"
 
 namespace engine {
 
@@ -129,6 +130,7 @@ private:
 };
 
 enum class ColliderShape { Circle, Box, Capsule };
+class SwarmContacts;
 enum class CapsuleDirection { Vertical, Horizontal };
 template <>
 struct EnumNames<CapsuleDirection> {
@@ -146,6 +148,8 @@ public:
         shapeChanged();
     }
     Body* attachedBody() const { return body_; }
+    // Taking part in the simulation: enabled and active, its body (if any) on.
+    bool simulated() const { return inSimulation_; }
     // In contact with `other` as of the last delivery.
     bool touching(const Collider& other) const;
 
@@ -164,6 +168,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class SwarmContacts;
     ColliderShape shape_;
     Vec2 offset_;
     PhysicsWorld* physics_ = nullptr;
@@ -248,6 +253,8 @@ struct DebugLine {
     int layer = 0;
 };
 
+class SwarmContacts;
+
 class PhysicsWorld : public System {
 public:
     explicit PhysicsWorld(PhysicsSettings settings = {});
@@ -277,9 +284,18 @@ public:
     size_t colliderCount() const;  // taking part in the simulation
     size_t contactCount() const;
 
+    // A number in the order colliders are made, for something that takes part in contacts
+    // without being a collider (a swarm's element), so that its contacts come in one order
+    // with the colliders' own (SwarmElement::serial).
+    uint32_t reserveSerial();
+    // The clock's physicsStepCount of the step whose bodies this world moved last: equal to
+    // the current count once its own part of the step has begun.
+    uint64_t lastStepBegun() const { return lastStepBegun_; }
+
 private:
     friend class Body;
     friend class Collider;
+    friend class SwarmContacts;
     void addBody(Body& body);
     void removeBody(Body& body);
     void forgetBody(Body& body);
@@ -300,6 +316,7 @@ private:
     std::unique_ptr<collision::CollisionWorld> core_;
     std::vector<Body*> bodies_;
     uint32_t nextGroup_ = 1;
+    uint64_t lastStepBegun_ = 0;
 
     // What posing a collider reads, by slot: its local shape and where its transform and
     // body are. Kept here, and set when a collider joins, changes shape or changes body, so
@@ -316,6 +333,64 @@ private:
     static collision::Shape worldShape(const PoseSource& source);  // where it is now
     std::vector<PoseSource> sources_;
     std::vector<Vec2> displacements_;  // by body index: world units moved by the last step
+};
+
+// ---- Swarms (engine/scene/swarm.h) ------------------------------------------------------
+// A swarm's elements take part in contacts as if each were a collider of its own, on its
+// own layer, on a body moved by its velocity: touching counts, fast movers are tested along
+// their path, and a contact begins once and lasts while they touch. They never touch one
+// another.
+
+// The shape of every element of a swarm before its scale: a circle, or a capsule whose size
+// runs across and along its facing (Vertical: round ends ahead and behind).
+struct SwarmShape {
+    ColliderShape shape = ColliderShape::Circle;  // Circle or Capsule
+    float radius = 0.5f;
+    Vec2 size{0.5f, 1};
+    CapsuleDirection direction = CapsuleDirection::Vertical;
+};
+// The shape of a circle or capsule collider without offset, for a swarm that stands for
+// entities like its own; false for any other.
+bool swarmShapeOf(const Collider& collider, SwarmShape& out);
+
+// Elements whose shape overlaps the circle, on the layers of `mask`, in the swarm's order.
+// Like the world's queries it sees them as of the last step: one added since is not found.
+void overlapSwarm(const SwarmCore& swarm, const SwarmShape& shape, Vec2 center, float radius, uint32_t mask,
+                  std::vector<uint32_t>& out);
+
+// A contact that began between an element and a collider. Transient: the collider may be
+// switched off by an earlier contact's callback (check simulated()), the element removed.
+struct SwarmContact {
+    uint32_t element = 0;  // index in the swarm
+    Collider* collider = nullptr;
+    bool elementFirst = false;  // the element's side is told first (it is the older of the two)
+    uint64_t order = 0;         // the pair's serials: contacts of several swarms sort by it
+};
+
+// One swarm's contacts with the colliders of a PhysicsWorld, kept from step to step.
+class SwarmContacts {
+public:
+    // Once a physics step, after the world's own (its colliders posed where they end it):
+    // steps every element by `dt` as SwarmCore::move does (`held`: none flies), and finds in
+    // the same pass what each touches. `view` (the camera's area, or null) is tested with every element and
+    // its contact kept in the element's kInView flag; those that stop touching it come out in `leftView`. The
+    // other colliders on layers the elements meet come out in `begins` when their contact begins, in the
+    // order the world tells its own (by serials, the older first). Uses few colliders one by one and many
+    // through the world's grid.
+    void step(const PhysicsWorld& physics, SwarmCore& swarm, const SwarmShape& shape, float dt, bool held,
+              const Collider* view, std::vector<uint32_t>& leftView, std::vector<SwarmContact>& begins);
+    size_t pairCount() const { return pairs_.size(); }
+    void clear() { pairs_.clear(); }
+
+private:
+    struct Pair {
+        uint64_t key = 0;  // the lower serial in the high half
+        SwarmHandle element;
+        uint32_t slot = 0;  // the collider's proxy
+    };
+    const Pair* before(uint64_t key, SwarmHandle element) const;
+    std::vector<Pair> pairs_, found_;
+    std::vector<uint32_t> candidates_, nearby_;
 };
 
 // Adds an owned PhysicsWorld to the world and publishes it as its service.

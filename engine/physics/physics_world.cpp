@@ -249,6 +249,7 @@ void PhysicsWorld::sceneUnloaded(World&) {
 }
 
 void PhysicsWorld::physicsStep(World& world) {
+    lastStepBegun_ = world.clock().physicsStepCount;
     moveBodies(world.clock().fixedDeltaTime);
     poseColliders(true);
     core_->detect();

@@ -21,6 +21,20 @@ void DrawList::quad(const Vec2 corners[4], const float uv[4], const Color colors
         vertices_.push_back({corners[i].x, corners[i].y, us[i], vs[i], packColor(colors[i])});
 }
 
+Vertex* DrawList::beginQuads(uint32_t texture, Sorting sorting, Blend blend, size_t count) {
+    item(texture, sorting, blend);
+    openAt_ = vertices_.size();
+    vertices_.resize(openAt_ + count * 4);
+    return vertices_.data() + openAt_;
+}
+
+void DrawList::endQuads(size_t used) {
+    if (openAt_ == SIZE_MAX) return;
+    vertices_.resize(openAt_ + used * 4);
+    items_.back().quadCount += uint32_t(used);
+    openAt_ = SIZE_MAX;
+}
+
 void DrawList::line(const LineDraw& d) {
     Vec2 dir = (d.to - d.from).normalized();
     if (dir == Vec2{}) return;
@@ -101,25 +115,28 @@ void DrawList::clear() {
     vertices_.clear();
     items_.clear();
     batches_.clear();
+    runs_.clear();
 }
 
-const std::vector<Batch>& DrawList::build(std::vector<uint32_t>& indices) {
+const std::vector<Batch>& DrawList::build() {
     auto before = [](const Item& a, const Item& b) { return a.key != b.key ? a.key < b.key : a.seq < b.seq; };
     if (!std::is_sorted(items_.begin(), items_.end(), before))
         std::sort(items_.begin(), items_.end(), before);
-    indices.resize(quadCount() * 6);
     batches_.clear();
-    uint32_t* out = indices.data();
+    runs_.clear();
     for (const Item& it : items_) {
         if (it.quadCount == 0) continue;
         if (batches_.empty() || batches_.back().texture != it.texture || batches_.back().blend != it.blend)
-            batches_.push_back({it.texture, it.blend, uint32_t(out - indices.data()), 0});
-        for (uint32_t q = it.firstQuad, end = it.firstQuad + it.quadCount; q < end; ++q) {
-            uint32_t v = q * 4;
-            out[0] = v, out[1] = v + 1, out[2] = v + 2, out[3] = v, out[4] = v + 2, out[5] = v + 3;
-            out += 6;
+            batches_.push_back({it.texture, it.blend, uint32_t(runs_.size()), 0, 0});
+        Batch& batch = batches_.back();
+        // Items that follow each other in the vertex list make one run.
+        if (batch.runCount > 0 && runs_.back().first + runs_.back().count == it.firstQuad) {
+            runs_.back().count += it.quadCount;
+        } else {
+            runs_.push_back({it.firstQuad, it.quadCount});
+            ++batch.runCount;
         }
-        batches_.back().indexCount += it.quadCount * 6;
+        batch.quadCount += it.quadCount;
     }
     return batches_;
 }

@@ -1,14 +1,19 @@
 #pragma once
 // A frame's drawing as plain data: every command becomes textured quads with a sorting
 // key; build() orders them (sorting layer, then order in layer, then submission) and
-// merges neighbours that share a texture and blend into batches, one draw call each.
+// merges neighbours that share a texture and blend into batches, one draw call each. A
+// batch is a list of runs of quads as they lie in the vertex list; every quad's six
+// indices are the same pattern, so the renderer keeps them in a buffer made once.
 #include <cstdint>
 #include <vector>
 
 #include "engine/render/sprites.h"
+#include "engine/scene/dense_array.h"
 #include "engine/scene/math.h"
 
 namespace engine {
+
+class SwarmCore;
 
 enum class Blend : uint8_t { Alpha, Additive };
 
@@ -48,10 +53,16 @@ struct Vertex {
     uint32_t rgba;
 };
 
+// Quads first .. first + count - 1 of the vertex list (four vertices each).
+struct QuadRun {
+    uint32_t first = 0, count = 0;
+};
+
 struct Batch {
     uint32_t texture = 0;
     Blend blend = Blend::Alpha;
-    uint32_t firstIndex = 0, indexCount = 0;
+    uint32_t firstRun = 0, runCount = 0;  // in DrawList::runs()
+    uint32_t quadCount = 0;
 };
 
 // Premultiplied RGBA8 of a colour in 0..1 (channels clamped).
@@ -69,6 +80,11 @@ public:
               Sorting sorting, Blend blend = Blend::Alpha);
     // A colour over a rectangle (untextured).
     void rect(Vec2 min, Vec2 max, Color color, Sorting sorting, Blend blend = Blend::Alpha);
+    // Room for up to `count` quads of one texture and sorting that the caller writes
+    // straight into the list, four vertices each in the order sprite() writes them; the first
+    // `used` count once endQuads(used) is called, and nothing else may be added in between.
+    Vertex* beginQuads(uint32_t texture, Sorting sorting, Blend blend, size_t count);
+    void endQuads(size_t used);
     void clear();
     // A point in the list to come back to: rewind() drops every command added since.
     struct Mark {
@@ -84,9 +100,10 @@ public:
 
     size_t quadCount() const { return vertices_.size() / 4; }
     size_t commandCount() const { return items_.size(); }
-    const std::vector<Vertex>& vertices() const { return vertices_; }
-    // Sorts and batches; fills `indices` (six per quad) and returns the batches in draw order.
-    const std::vector<Batch>& build(std::vector<uint32_t>& indices);
+    const DenseArray<Vertex>& vertices() const { return vertices_; }
+    // Sorts and batches; returns the batches in draw order, their runs in runs().
+    const std::vector<Batch>& build();
+    const std::vector<QuadRun>& runs() const { return runs_; }
 
 private:
     struct Item {
@@ -96,10 +113,19 @@ private:
     };
     Item& item(uint32_t texture, Sorting sorting, Blend blend);
     [[gnu::noinline]] Item& newItem(int64_t key, uint32_t texture, Blend blend);
-    std::vector<Vertex> vertices_;
+    DenseArray<Vertex> vertices_;
     std::vector<Item> items_;
     std::vector<Batch> batches_;
+    std::vector<QuadRun> runs_;
+    size_t openAt_ = SIZE_MAX;  // vertices before the quads of beginQuads(), while open
 };
+
+// One quad of `sprite` for every live element of `swarm` whose sprite may reach into the
+// view (viewMin .. viewMax, world units), written straight into `list` as one command:
+// placed on the element by the sprite's pivot, turned as the element faces (unturned with
+// kUpright), scaled by its scale, tinted by its colour.
+void drawSwarm(DrawList& list, const SwarmCore& swarm, const Sprite& sprite, Sorting sorting, Blend blend,
+               Vec2 viewMin, Vec2 viewMax);
 
 }  // namespace engine
 

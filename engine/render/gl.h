@@ -44,6 +44,7 @@ namespace engine::gl {
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)         \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                       \
+    X(PFNGLMULTIDRAWELEMENTSPROC, MultiDrawElements)             \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
     X(PFNGLCREATESHADERPROC, CreateShader)                       \
     X(PFNGLDELETESHADERPROC, DeleteShader)                       \

@@ -45,7 +45,11 @@ struct Renderer::Gpu {
     GLuint vao = 0, vbo = 0, ibo = 0, emptyVao = 0, white = 0, black = 0;
     std::vector<Uploaded> atlasPages, glyphPages;
     gpu::Target scene, bloomA, bloomB, bloomC, graded, frame;
-    std::vector<uint32_t> indices;
+    // Every quad's six indices follow one pattern, so they are made once, for the most quads
+    // a list has had, in a buffer the vertex array keeps; each frame uploads vertices only.
+    size_t indexedQuads = 0;
+    std::vector<GLsizei> runCounts;
+    std::vector<const void*> runOffsets;
     DrawList fades;
     int drawCalls = 0;
     // The last frame built while drawing was off, swapped in whole (no copy).
@@ -119,27 +123,58 @@ struct Renderer::Gpu {
         return id < atlasPages.size() ? atlasPages[id].texture : white;
     }
 
+    // The index buffer (bound to the vertex array, which must be bound) holds at least `quads`.
+    void ensureIndices(size_t quads) {
+        if (quads <= indexedQuads) return;
+        const size_t made = std::max({quads, indexedQuads * 2, size_t(4096)});
+        std::vector<uint32_t> pattern(made * 6);
+        for (size_t q = 0; q < made; ++q) {
+            const auto v = uint32_t(q * 4);
+            uint32_t* out = &pattern[q * 6];
+            out[0] = v, out[1] = v + 1, out[2] = v + 2, out[3] = v, out[4] = v + 2, out[5] = v + 3;
+        }
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pattern.size() * sizeof(uint32_t)), pattern.data(),
+                      GL_STATIC_DRAW);
+        indexedQuads = made;
+    }
+
     void drawList(DrawList& list, const Ortho& projection, FrameStats& stats) {
-        const auto& batches = list.build(indices);
+        const auto& batches = list.build();
         if (batches.empty()) return;
         gl.UseProgram(spriteProgram);
         gl.UniformMatrix4fv(spriteProjection, 1, GL_FALSE, projection.m);
         gl.BindVertexArray(vao);
+        ensureIndices(list.quadCount());
         gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
         gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices().size() * sizeof(Vertex)),
                       list.vertices().data(), GL_STREAM_DRAW);
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
-                      GL_STREAM_DRAW);
         gl.Enable(GL_BLEND);
         gl.ActiveTexture(GL_TEXTURE0);
+        const std::vector<QuadRun>& runs = list.runs();
         for (const Batch& b : batches) {
             gl.BindTexture(GL_TEXTURE_2D, resolve(b.texture));
             if (b.blend == Blend::Additive)
                 gl.BlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
             else
                 gl.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            gl.DrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(uintptr_t(b.firstIndex) * sizeof(uint32_t)));
+            // Quad q's indices start at 6 q in the buffer: a run is one stretch of it.
+            auto offsetOf = [](const QuadRun& r) {
+                return reinterpret_cast<const void*>(uintptr_t(r.first) * 6 * sizeof(uint32_t));
+            };
+            if (b.runCount == 1) {
+                const QuadRun& r = runs[b.firstRun];
+                gl.DrawElements(GL_TRIANGLES, GLsizei(r.count * 6), GL_UNSIGNED_INT, offsetOf(r));
+            } else {
+                runCounts.clear();
+                runOffsets.clear();
+                for (uint32_t k = 0; k < b.runCount; ++k) {
+                    const QuadRun& r = runs[b.firstRun + k];
+                    runCounts.push_back(GLsizei(r.count * 6));
+                    runOffsets.push_back(offsetOf(r));
+                }
+                gl.MultiDrawElements(GL_TRIANGLES, runCounts.data(), GL_UNSIGNED_INT, runOffsets.data(),
+                                     GLsizei(b.runCount));
+            }
             ++drawCalls;
         }
         stats.batches += int(batches.size());
@@ -270,7 +305,7 @@ void Renderer::keep(float timeSeconds) {
     Gpu& g = *gpu_;
     stats_ = {};
     for (DrawList* list : {&world_, &interface_, &g.fades}) {
-        stats_.batches += int(list->build(g.indices).size());
+        stats_.batches += int(list->build().size());
         stats_.quads += int(list->quadCount());
     }
     Gpu::Kept& k = g.kept;

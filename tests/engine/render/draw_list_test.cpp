@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/draw_list.h"
+#include "engine/scene/swarm.h"
 
 namespace engine {
 
@@ -13,21 +14,26 @@ TEST(DrawList, SortsByLayerThenOrderThenSubmissionAndMergesBatches) {
     list.sprite({.sprite = &a, .sorting = {0, 2}, .blend = Blend::Additive});  // 3
     list.sprite({.sprite = &a, .sorting = {0, 2}, .blend = Blend::Additive});  // 4
     list.sprite({.sprite = &b, .sorting = {-1, 50}});                          // 5
-    std::vector<uint32_t> indices;
-    const auto& batches = list.build(indices);
+    const auto& batches = list.build();
     // Draw order: 5 | 2, 0 | 3, 4 | 1
     ASSERT_EQ(batches.size(), 4u);
     EXPECT_EQ(batches[0].texture, 1u);
     EXPECT_EQ(batches[1].texture, 0u);
-    EXPECT_EQ(batches[1].indexCount, 12u);
+    EXPECT_EQ(batches[1].quadCount, 2u);
     EXPECT_EQ(batches[2].blend, Blend::Additive);
-    EXPECT_EQ(batches[2].indexCount, 12u);
+    EXPECT_EQ(batches[2].quadCount, 2u);
     EXPECT_EQ(batches[3].texture, 1u);
-    auto quadAt = [&](size_t slot) { return indices[slot * 6] / 4; };
-    EXPECT_EQ(quadAt(0), 5u);
-    EXPECT_EQ(quadAt(1), 2u);
-    EXPECT_EQ(quadAt(2), 0u);
-    EXPECT_EQ(quadAt(5), 1u);
+    // The quads of each batch in draw order, as runs of the vertex list: 2 and 0 lie apart,
+    // 3 and 4 side by side.
+    std::vector<std::vector<uint32_t>> quads;
+    for (const Batch& b : batches) {
+        quads.emplace_back();
+        for (uint32_t r = b.firstRun; r < b.firstRun + b.runCount; ++r)
+            for (uint32_t q = 0; q < list.runs()[r].count; ++q)
+                quads.back().push_back(list.runs()[r].first + q);
+    }
+    EXPECT_EQ(quads, (std::vector<std::vector<uint32_t>>{{5}, {2, 0}, {3, 4}, {1}}));
+    EXPECT_EQ(batches[2].runCount, 1u);
 }
 
 TEST(DrawList, PlacesRotatedScaledFlippedSpritesAroundTheirPivot) {
@@ -94,6 +100,59 @@ TEST(DrawList, PackColorIsPremultipliedAndClamped) {
     EXPECT_EQ(packColor({1, 0, 0, 1}), 0xFF0000FFu);
     EXPECT_EQ(packColor({1, 1, 1, 0.5f}), 0x80808080u);
     EXPECT_EQ(packColor({2, -1, 0, 3}), 0xFF0000FFu);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+// A swarm's quads are those sprite() writes for the same placements; holes and elements
+// wholly outside the view are left out, and an upright one is drawn unturned.
+TEST(DrawSwarm, WritesTheQuadsSpriteWritesForEachElementInView) {
+    Sprite s{.texture = 3,
+             .u0 = 0.25f,
+             .v0 = 0,
+             .u1 = 0.5f,
+             .v1 = 0.5f,
+             .widthPixels = 16,
+             .heightPixels = 8,
+             .pixelsPerUnit = 8,
+             .pivot = {0.25f, 0.5f}};
+    Swarm<int> swarm;
+    swarm.add({.position = {1, 2}, .rotation = 30, .scale = {2, 1}, .rgba = 0xff00ff00u}, 0);
+    const SwarmHandle gone = swarm.add({.position = {0, 0}}, 1);
+    swarm.add({.position = {50, 0}}, 2);  // far out of view
+    swarm.add({.position = {-1, -1}, .rotation = 75, .flags = SwarmCore::kUpright}, 3);
+    swarm.remove(swarm.find(gone));
+
+    DrawList fromSwarm, fromSprites;
+    drawSwarm(fromSwarm, swarm, s, {2, 5}, Blend::Additive, {-10, -10}, {10, 10});
+    const Color green{0, 1, 0, 1};
+    fromSprites.sprite({.sprite = &s,
+                        .position = {1, 2},
+                        .rotation = 30,
+                        .scale = {2, 1},
+                        .tint = green,
+                        .sorting = {2, 5},
+                        .blend = Blend::Additive});
+    fromSprites.sprite({.sprite = &s,
+                        .position = {-1, -1},
+                        .tint = Color{1, 1, 1, 1},
+                        .sorting = {2, 5},
+                        .blend = Blend::Additive});
+    ASSERT_EQ(fromSwarm.quadCount(), 2u);
+    for (size_t i = 0; i < 8; ++i) {
+        const Vertex &a = fromSwarm.vertices()[i], &b = fromSprites.vertices()[i];
+        EXPECT_NEAR(a.x, b.x, 1e-5f) << i;
+        EXPECT_NEAR(a.y, b.y, 1e-5f) << i;
+        EXPECT_EQ(a.u, b.u) << i;
+        EXPECT_EQ(a.v, b.v) << i;
+        EXPECT_EQ(a.rgba, b.rgba) << i;
+    }
+    const auto& batches = fromSwarm.build();
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].texture, 3u);
+    EXPECT_EQ(batches[0].blend, Blend::Additive);
 }
 
 }  // namespace engine

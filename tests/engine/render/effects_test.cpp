@@ -152,8 +152,7 @@ TEST(AfterImage, LeavesFadingCopiesOnlyWhileEnabled) {
     DrawList list;
     after.draw(list, 0.45);
     ASSERT_EQ(list.quadCount(), 3u);
-    std::vector<uint32_t> idx;
-    list.build(idx);
+    list.build();
     after.enabled = false;
     after.update(d, 1.0);
     EXPECT_EQ(after.count(), 0u);
