@@ -14,7 +14,9 @@
 #include "engine/scene/random.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
+#include "game/projectiles/bullet_shot.h"
 #include "game/projectiles/object_pool.h"
+#include "game/projectiles/stored_bullet.h"
 
 namespace {
 
@@ -61,16 +63,17 @@ struct Screen {
 
     // Fires until 5,000 are out: from a ring of radius 1 about the view's centre, outwards.
     void refill() {
-        for (size_t n = pool->ActiveBullets().size(); n < kBullets; ++n) {
-            game::Bullet* b = pool->InstantiateBullet(game::ObjectPool::BulletType::Type2);
-            float angle = random.range(0.0f, 360.0f);
-            b->transform().setPosition(engine::upFromRotation(angle) * random.range(0.0f, 9.0f));
-            b->transform().setRotation(angle);
-            b->TargetTag = "Player";
-            b->Speed = random.range(1.0f, 4.0f);
-            b->Damage = 1;
-            b->entity().setLayer(13);
-            b->InvokeDestroyBullet(60);
+        for (size_t n = pool->ActiveBulletCount(); n < kBullets; ++n) {
+            game::BulletShot shot;
+            const float angle = random.range(0.0f, 360.0f);
+            shot.spawn = engine::Vec3(engine::upFromRotation(angle) * random.range(0.0f, 9.0f), 0);
+            shot.rotation = angle;
+            shot.targetTag = "Player";
+            shot.speed = random.range(1.0f, 4.0f);
+            shot.damage = 1;
+            shot.layer = 13;
+            shot.lifetime = 60;
+            pool->Fire(game::ObjectPool::BulletType::Type2, shot);
         }
     }
 };
@@ -93,7 +96,7 @@ void run(benchmark::State& state, bool withPhysics) {
     }
     state.counters["median_ms"] = percentileMs(frames, 0.5);
     state.counters["p99_ms"] = percentileMs(frames, 0.99);
-    state.counters["bullets"] = double(screen.pool->ActiveBullets().size());
+    state.counters["bullets"] = double(screen.pool->ActiveBulletCount());
 }
 
 void BM_EnemyBullets_WithCollision(benchmark::State& state) {

@@ -48,8 +48,9 @@
 #include "game/definition.h"
 #include "game/player/player_controller.h"
 #include "game/projectiles/aircraft.h"
-#include "game/projectiles/bullet.h"
+#include "game/projectiles/bullet_shot.h"
 #include "game/projectiles/object_pool.h"
+#include "game/projectiles/stored_bullet.h"
 
 namespace {
 
@@ -58,16 +59,17 @@ constexpr int kFrames = 600;
 // Enemy bullets spread over the view, slow enough that most stay in it; those that leave or
 // hit are fired again before the next frame.
 void refill(game::ObjectPool& pool, engine::Random& random, size_t bullets) {
-    for (size_t n = pool.ActiveBullets().size(); n < bullets; ++n) {
-        game::Bullet* b = pool.InstantiateBullet(game::ObjectPool::BulletType::Type2);
-        if (!b) return;
-        float angle = random.range(0.0f, 360.0f);
-        b->transform().setPosition(engine::Vec2{random.range(-5.5f, 5.5f), random.range(-9.5f, 9.5f)});
-        b->transform().setRotation(angle);
-        b->TargetTag = game::TagNames::Player;
-        b->Damage = 1;
-        b->Speed = random.range(0.5f, 2.0f);
-        b->entity().setLayer(game::Layers::EnemyBullet);
+    for (size_t n = pool.ActiveBulletCount(); n < bullets; ++n) {
+        game::BulletShot shot;
+        const float x = random.range(-5.5f, 5.5f), y = random.range(-9.5f, 9.5f);
+        shot.spawn = engine::Vec3(x, y, 0);
+        shot.rotation = random.range(0.0f, 360.0f);
+        shot.targetTag = game::TagNames::Player;
+        shot.damage = 1;
+        shot.speed = random.range(0.5f, 2.0f);
+        shot.lifetime = 1e9f;  // they end by leaving the view or by a hit
+        shot.layer = game::Layers::EnemyBullet;
+        if (!pool.Fire(game::ObjectPool::BulletType::Type2, shot)) return;
     }
 }
 
@@ -147,7 +149,7 @@ Figures measureFrames(size_t bullets) {
     out.wallMedian = percentileMs(wall, 0.5);
     out.worldMedian = percentileMs(world, 0.5);
     out.glMedian = percentileMs(draw, 0.5);
-    out.bullets = double(pool->ActiveBullets().size());
+    out.bullets = double(pool->ActiveBulletCount());
     // True when the run was still under way at the end, so the frames measured were play.
     out.playing = run && run->state == game::GameManager::State::Playing;
     rusage usage{};

@@ -34,7 +34,9 @@
 #include "game/player/player_controller.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
+#include "game/projectiles/bullet_shot.h"
 #include "game/projectiles/object_pool.h"
+#include "game/projectiles/stored_bullet.h"
 
 namespace {
 
@@ -53,14 +55,16 @@ const std::vector<std::string> kFullest = {
 
 // Enemy bullets spread over the view, aimed at no one, as bench_frame places them.
 void refill(game::ObjectPool& pool, engine::Random& random) {
-    for (size_t n = pool.ActiveBullets().size(); n < kBullets; ++n) {
-        game::Bullet* b = pool.InstantiateBullet(game::ObjectPool::BulletType::Type2);
-        if (!b) return;
-        b->transform().setPosition(engine::Vec2{random.range(-5.5f, 5.5f), random.range(-9.5f, 9.5f)});
-        b->transform().setRotation(random.range(0.0f, 360.0f));
-        b->TargetTag = "Nobody";
-        b->Speed = random.range(0.5f, 2.0f);
-        b->entity().setLayer(13);
+    for (size_t n = pool.ActiveBulletCount(); n < kBullets; ++n) {
+        game::BulletShot shot;
+        const float x = random.range(-5.5f, 5.5f), y = random.range(-9.5f, 9.5f);
+        shot.spawn = engine::Vec3(x, y, 0);
+        shot.rotation = random.range(0.0f, 360.0f);
+        shot.targetTag = "Nobody";
+        shot.speed = random.range(0.5f, 2.0f);
+        shot.lifetime = 1e9f;  // they end by leaving the view
+        shot.layer = 13;
+        if (!pool.Fire(game::ObjectPool::BulletType::Type2, shot)) return;
     }
 }
 
@@ -119,7 +123,7 @@ Figures measureFrames(bool fullest) {
     out.cpuP99 = percentileMs(cpu, 0.99);
     out.worldMedian = percentileMs(world, 0.5);
     out.glMedian = percentileMs(draw, 0.5);
-    out.bullets = double(pool->ActiveBullets().size());
+    out.bullets = double(pool->ActiveBulletCount());
     out.options = double(ship.options.size());
     out.flying = run->state == game::GameManager::State::Playing && ship.entity().activeInHierarchy();
     out.ok = true;

@@ -33,7 +33,9 @@
 #include "game/enemies/stage_generator.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
+#include "game/projectiles/bullet_shot.h"
 #include "game/projectiles/object_pool.h"
+#include "game/projectiles/stored_bullet.h"
 
 namespace {
 
@@ -52,8 +54,10 @@ struct Figures {
 };
 
 size_t EnemyBullets(game::ObjectPool& pool) {
+    std::vector<game::BulletInPlay> bullets;
+    pool.BulletsInPlay(bullets);
     size_t n = 0;
-    for (game::Bullet* b : pool.ActiveBullets()) n += b->TargetTag == "Player";
+    for (const game::BulletInPlay& b : bullets) n += b.targetTag == "Player";
     return n;
 }
 

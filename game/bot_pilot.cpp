@@ -16,6 +16,7 @@
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/object_pool.h"
+#include "game/projectiles/stored_bullet.h"
 
 namespace game {
 
@@ -67,15 +68,15 @@ BotPilot::Decision BotPilot::Decide() const {
         ship->movementSpeed.speed * (session ? session->activeData.gameSettings.moveSensivity : 1.0f);
 
     std::vector<Threat> threats;
-    if (ObjectPool* pool = gm->objectPool.get())
-        for (Bullet* b : pool->ActiveBullets()) {
-            if (b->TargetTag != TagNames::Player || !b->bulletEnabled) continue;
-            const Vec2 p = b->transform().position().xy();
-            if (engine::distance(p, here) > kSightRadius) continue;
-            const Vec2 v = b->moveType == Bullet::MoveType::HomingLaser ? b->homingVelocity.xy()
-                                                                        : b->transform().up() * b->Speed;
-            threats.push_back({p, v, RadiusOf(b->entity())});
+    if (ObjectPool* pool = gm->objectPool.get()) {
+        std::vector<BulletInPlay> bullets;
+        pool->BulletsInPlay(bullets);
+        for (const BulletInPlay& b : bullets) {
+            if (b.targetTag != TagNames::Player || !b.enabled) continue;
+            if (engine::distance(b.position, here) > kSightRadius) continue;
+            threats.push_back({b.position, b.velocity, b.entity ? RadiusOf(b.entity->entity()) : b.reach});
         }
+    }
 
     // The target: the boss, else the lowest enemy in view; a power-up choice comes first.
     Vec2 goal{0, kHomeY};

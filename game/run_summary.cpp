@@ -75,7 +75,7 @@ void SummarizeRun(engine::World& world, engine::Json& summary) {
         summary["sp"] = nullptr;
     }
     ObjectPool* pool = controller ? controller->objectPool.get() : nullptr;
-    summary["bullets"] = pool ? pool->ActiveBullets().size() : 0;
+    summary["bullets"] = pool ? pool->ActiveBulletCount() : 0;
 
     // The stage: the area under way (its index in the stage), the enemies it brought that are
     // still there, the boss's hit points while one is in the scene, and the stages cleared.

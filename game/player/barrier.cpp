@@ -56,16 +56,27 @@ void Barrier::Damage(int32_t dam) {
     if (breaks) ShipLinks::SpawnEffect(world(), brokenEffect, transform().position());
 }
 
+bool Barrier::Absorbs(std::string_view tag, int layer, engine::Vec3 where) {
+    if (tag != TagNames::Bullet || layer != Layers::EnemyBullet || HP <= 0) return false;
+    ShipLinks::SpawnEffect(world(), ObjectPool::EffectType::Type5, where);
+    return true;
+}
+
 void Barrier::onContactBegin(const engine::Contact& contact) {
     engine::Entity* other = contact.otherEntity;
     if (!other) return;
-    if (other->compareTag(TagNames::Bullet) && other->layer() == Layers::EnemyBullet && HP > 0) {
-        ShipLinks::SpawnEffect(world(), ObjectPool::EffectType::Type5, other->transform().position());
+    if (Absorbs(other->tag(), other->layer(), other->transform().position())) {
         ShipLinks::RemoveBullet(other);
         Damage(1);
     }
     if (meeleDamage > 0 && other->compareTag(TagNames::Enemy))
         ShipLinks::DamageHull(other, static_cast<float>(meeleDamage));
+}
+
+void Barrier::OnStoredBulletContact(const StoredBulletContact& contact) {
+    if (!Absorbs(contact.tag, contact.layer, contact.position)) return;
+    ShipLinks::RemoveBullet(world(), contact.bullet);
+    Damage(1);
 }
 
 void Barrier::hashState(engine::StateHash& hash) const {

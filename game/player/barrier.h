@@ -12,12 +12,13 @@
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
 #include "game/projectiles/object_pool.h"
+#include "game/projectiles/stored_bullet.h"
 
 namespace game {
 
 class GameManager;
 
-class Barrier : public engine::Component {
+class Barrier : public engine::Component, public StoredBulletListener {
 public:
     static constexpr const char* kTypeName = "Barrier";
     static void describe(engine::Fields<Barrier>& f);
@@ -35,9 +36,14 @@ public:
     void onCreated() override;
     void onUpdate() override;
     void onContactBegin(const engine::Contact& contact) override;
+    // The same for a bullet of the pool's store.
+    void OnStoredBulletContact(const StoredBulletContact& contact) override;
     void hashState(engine::StateHash& hash) const override;
 
 private:
+    // Takes an enemy bullet (tagged "Bullet", on the enemies' bullet layer) while it has
+    // strength: a cancel spark where it was, and one point less. True when it took it.
+    bool Absorbs(std::string_view tag, int layer, engine::Vec3 where);
     GameManager* gameManager = nullptr;
     engine::Color defColor;
     float counter = 0;  // scaled seconds towards the next point

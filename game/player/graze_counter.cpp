@@ -8,6 +8,7 @@
 #include "game/core/tag_names.h"
 #include "game/player/player_controller.h"
 #include "game/projectiles/bullet.h"
+#include "game/projectiles/bullet_store.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/run_link.h"
 
@@ -30,22 +31,34 @@ void GrazeCounter::onUpdate() {
     timer += world().clock().frameDeltaTime;
     if (!(timer > interval)) return;
     bool grazed = false;
+    const engine::Vec2 here = transform().position().xy();
     if (const engine::PhysicsWorld* physics = world().service<engine::PhysicsWorld>())
-        for (engine::Collider* c : physics->overlapCircle(transform().position().xy(), range)) {
+        for (engine::Collider* c : physics->overlapCircle(here, range)) {
             if (!c->entity().compareTag(TagNames::Bullet)) continue;
             // Pooled bullets serve both sides; only those flying at the ship count.
             const Bullet* bullet = c->entity().getComponent<Bullet>();
             if (bullet && bullet->TargetTag == TagNames::Player) {
-                Graze(c->entity());
+                Graze(c->transform().position().xy());
                 grazed = true;
             }
         }
+    // The bullets of the pool's store, which are no colliders, by the same rule.
+    if (ObjectPool* pool = RunLink::Pool(world(), gameManager.get())) {
+        const BulletStore& store = pool->Store();
+        std::vector<StoredBullet> near;
+        store.In(here, range, engine::kAllLayers, near);
+        for (StoredBullet b : near)
+            if (store.TagOf(b.kind) == TagNames::Bullet && store.TargetTagOf(b) == TagNames::Player) {
+                Graze(store.PositionOf(b));
+                grazed = true;
+            }
+    }
     // One sound a check, however many bullets: a crowd of them must not drown the channel.
     if (grazed) RunLink::PlayExplosionSE(gameManager.get(), grazeSound, grazeSoundVolume);
     timer -= interval;
 }
 
-void GrazeCounter::Graze(engine::Entity& bullet) {
+void GrazeCounter::Graze(engine::Vec2 bullet) {
     if (ScoreManager* score = gameManager ? gameManager->scoreManager.get() : nullptr) {
         score->AddScore(10, false);
         score->AddMultipliar(0.1f);
@@ -57,7 +70,7 @@ void GrazeCounter::Graze(engine::Entity& bullet) {
                             : nullptr) {
         engine::Vec2 at = transform().position().xy();
         spark->transform().setPosition(at);
-        spark->transform().setUp(bullet.transform().position().xy() - at);
+        spark->transform().setUp(bullet - at);
     }
     // An Overdrive's gauge fills from grazes alone.
     if (PlayerController* ship = gameManager ? gameManager->player.get() : nullptr)

@@ -34,7 +34,7 @@ public:
     void hashState(engine::StateHash& hash) const override;
 
 private:
-    void Graze(engine::Entity& bullet);
+    void Graze(engine::Vec2 bullet);  // at that position
 
     engine::Ref<GameManager> gameManager;
     float timer = 0;  // scaled seconds towards the next check

@@ -8,6 +8,7 @@
 #include "game/presentation/audio_manager.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
+#include "game/projectiles/bullet_store.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/pooled_coin.h"
 #include "game/projectiles/run_link.h"
@@ -120,6 +121,22 @@ void ShipLinks::CollectAllItems(engine::World& world) {
 
 void ShipLinks::RemoveBullet(engine::Entity* bullet) {
     if (Bullet* b = bullet ? bullet->getComponent<Bullet>() : nullptr) b->DestroyBullet();
+}
+
+void ShipLinks::RemoveBullet(engine::World& world, StoredBullet bullet) {
+    if (ObjectPool* pool = Pool(world)) pool->DestroyBullet(bullet);
+}
+
+std::vector<StoredBullet> ShipLinks::StoredBulletsNear(engine::World& world, engine::Vec2 center,
+                                                       float radius, uint32_t mask) {
+    std::vector<StoredBullet> near;
+    if (ObjectPool* pool = Pool(world)) pool->Store().In(center, radius, mask, near);
+    return near;
+}
+
+engine::Vec2 ShipLinks::PositionOf(engine::World& world, StoredBullet bullet) {
+    ObjectPool* pool = Pool(world);
+    return pool ? pool->Store().PositionOf(bullet) : engine::Vec2{};
 }
 
 void ShipLinks::ViewArea(const engine::World& world, engine::Vec2& low, engine::Vec2& high) {

@@ -10,6 +10,7 @@
 
 #include "engine/scene/scene.h"
 #include "game/projectiles/object_pool.h"
+#include "game/projectiles/stored_bullet.h"
 
 namespace engine {
 class AudioClip;
@@ -50,6 +51,11 @@ struct ShipLinks {
     static void CollectAllItems(engine::World& world);
     // The bullet of this entity goes back to the pool; nothing for another entity.
     static void RemoveBullet(engine::Entity* bullet);
+    static void RemoveBullet(engine::World& world, StoredBullet bullet);
+    // The pool's stored bullets on the layers of `mask` within `radius` of `center`.
+    static std::vector<StoredBullet> StoredBulletsNear(engine::World& world, engine::Vec2 center,
+                                                       float radius, uint32_t mask);
+    static engine::Vec2 PositionOf(engine::World& world, StoredBullet bullet);
     static void SetTargetTag(engine::Entity* gun, std::string_view tag);
     // Shot() of the entity's gun; with `numOfShots`, the ways and their fan set first.
     static void Fire(engine::Entity* gun);

@@ -115,6 +115,11 @@ void PlayerController::ProcessSPCounters() {
                 ShipLinks::SpawnCoin(world(), c->transform().position());
                 ShipLinks::RemoveBullet(&c->entity());
             }
+            for (StoredBullet b : ShipLinks::StoredBulletsNear(world(), here, spTuning.bladeReach,
+                                                               engine::layerMask(Layers::EnemyBullet))) {
+                ShipLinks::SpawnCoin(world(), engine::Vec3(ShipLinks::PositionOf(world(), b), 0));
+                ShipLinks::RemoveBullet(world(), b);
+            }
             if (bladeCounter % spTuning.bladeHitEvery == 0)
                 for (engine::Collider* c :
                      physics->overlapCircle(here, spTuning.bladeReach, engine::layerMask(Layers::Enemy)))

@@ -7,6 +7,8 @@
 #include "engine/scene/state_hash.h"
 #include "game/core/tag_names.h"
 #include "game/projectiles/aircraft.h"
+#include "game/projectiles/bullet_rules.h"
+#include "game/projectiles/bullet_shot.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/physics_link.h"
 #include "game/projectiles/rotate_manager.h"
@@ -58,6 +60,37 @@ void Bullet::SetUp() {
     if (engine::SpriteRenderer* sprite = spriteRenderer.get()) {
         sprite->color = bulletColor;
         sprite->transform().setRotation(0);
+    }
+}
+
+void Bullet::Load(const BulletShot& shot) {
+    moveType = shot.moveType;
+    engine::Transform& placed = transform();
+    placed.setPosition(shot.spawn);
+    placed.setRotation(shot.rotation);
+    if (shot.parent) placed.setParent(shot.parent, true);
+    placed.setLocalScale(shot.scale);
+    bulletColor = shot.color;
+    if (engine::SpriteRenderer* sprite = spriteRenderer.get()) sprite->color = shot.color;
+
+    overrideEffect = shot.overrideEffect;
+    isRotating = shot.isRotating;
+    TargetTag = shot.targetTag;
+    Speed = shot.speed;
+    RotateSpeed = shot.rotateSpeed;
+    Damage = shot.damage;
+    SplashRange = shot.splashRange;
+    Penetration = shot.penetration;
+    InvokeDestroyBullet(shot.lifetime);
+    penetrateWall = shot.penetrateWall;
+    guided = shot.guided;
+    if (guided) {
+        guidedRange = shot.guidedRange;
+        guidedSpeed = shot.guidedSpeed;
+    }
+    if (shot.harmlessFor > 0) {
+        DisableBullet();
+        invoke("EnableBullet", shot.harmlessFor, [this] { EnableBullet(); });
     }
 }
 
@@ -121,27 +154,8 @@ void Bullet::UpdateHomingLaser(float dt) {
 }
 
 void Bullet::UpdateGuided() {
-    const engine::Vec2 here = transform().position().xy();
-    const int layer = TargetTag == TagNames::Enemy ? Layers::Enemy : Layers::Player;
-    std::vector<engine::Collider*> found =
-        PhysicsLink::OverlapCircle(world(), here, guidedRange, engine::layerMask(layer));
-    std::stable_sort(found.begin(), found.end(), [&](engine::Collider* a, engine::Collider* b) {
-        return (a->transform().position().xy() - here).lengthSquared() <
-               (b->transform().position().xy() - here).lengthSquared();
-    });
-    for (engine::Collider* c : found)
-        if (c->entity().tag() == TargetTag) {
-            if (!guidedTarget) guidedTarget = &c->entity();
-            break;
-        }
-    engine::Entity* target = guidedTarget.get();
-    if (!target) return;
-    const engine::Vec2 d = target->transform().position().xy() - here;
-    const float a = engine::rotationFromTo(transform().up(), d);
-    if (guidedSpeed >= std::fabs(a))
-        transform().setUp(d);
-    else
-        transform().setRotation(transform().rotation() + (a > 0 ? guidedSpeed : -guidedSpeed));
+    transform().setRotation(GuidedRotation(world(), transform().position().xy(), transform().rotation(),
+                                           TargetTag, guidedRange, guidedSpeed, guidedTarget));
 }
 
 void Bullet::onPrefetch() const {
@@ -243,16 +257,7 @@ void Bullet::HitBullet(engine::Collider* collision) {
 }
 
 void Bullet::Explosion() {
-    std::vector<engine::Collider*> found =
-        PhysicsLink::OverlapCircle(world(), transform().position().xy(), SplashRange, engine::kAllLayers);
-    for (engine::Collider* c : found) {
-        if (c->entity().tag() != TargetTag) continue;
-        Aircraft* aircraft = c->entity().getComponent<Aircraft>();
-        // A tagged collider without hit points, or an invisible ship, takes nothing; the
-        // others in range still do.
-        if (!aircraft || aircraft->isInvisible) continue;
-        aircraft->Damage(Damage, false);
-    }
+    SplashDamage(world(), transform().position().xy(), SplashRange, TargetTag, Damage);
 }
 
 void Bullet::InstantiateEffect() {

@@ -20,6 +20,7 @@ namespace game {
 class GameManager;
 class RotateManager;
 class Shooter;
+struct BulletShot;
 
 class Bullet : public engine::Component {
 public:
@@ -82,6 +83,8 @@ public:
     static void describe(engine::Fields<Bullet>& f);
 
     void SetUp();
+    // Takes a gun's shot: its place, look, flight and damage, and starts its lifetime.
+    void Load(const BulletShot& shot);
     void InitHomingLaser();
     // Starts the lifetime timer (seconds of unfrozen scaled frame time) unless one runs; at
     // its end the bullet bursts, splashes and returns. 0 or less ends it now.
@@ -114,6 +117,7 @@ private:
     void ResolveHomingHit();
     bool IsStopTime() const;
     size_t activeSlot_ = SIZE_MAX;     // place in the pool's active list
+    uint64_t handedOut_ = 0;           // the pool's count when it was handed out
     engine::SequenceHandle lifetime_;  // the lifetime timer, the bullet's only sequence
 };
 

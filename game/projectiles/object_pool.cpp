@@ -4,10 +4,17 @@
 #include <iterator>
 #include <string>
 
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/scene/state_hash.h"
 #include "game/projectiles/bullet.h"
+#include "game/projectiles/bullet_shot.h"
+#include "game/projectiles/bullet_store.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/pooled_coin.h"
 #include "game/projectiles/run_link.h"
+#include "game/projectiles/stored_bullet.h"
+#include "game/projectiles/stored_bullets_renderer.h"
 
 namespace game {
 
@@ -18,12 +25,12 @@ constexpr size_t kBulletLists = 25, kEffectLists = 15, kCoinLists = 3;
 // Where parked bullets wait: far outside every camera and query, whatever the view.
 constexpr engine::Vec3 kParkingPlace{20000, 20000, 0};
 
-// Kinds cloned fresh for every shot (homing lasers set their path up when they start): never
-// reused, so never parked.
-bool IsFreshEachShot(ObjectPool::BulletType type) {
-    return type == ObjectPool::BulletType::Type8 || type == ObjectPool::BulletType::Type10 ||
-           type == ObjectPool::BulletType::Type11;
-}
+// The store's part of each physics step, after the world's own (systems run in the order
+// they were added, and the physics world is there before any scene).
+struct StoreStep : engine::System {
+    BulletStore* store = nullptr;
+    void physicsStep(engine::World&) override { store->Step(); }
+};
 
 template <class T>
 T* takeFront(std::deque<engine::Ref<T>>& list) {
@@ -88,10 +95,17 @@ void CheckTable(const std::vector<Row>& rows, std::string_view field, size_t cou
 
 }  // namespace
 
+// Kinds cloned fresh for every shot (homing lasers set their path up when they start): never
+// reused, so never parked.
+bool ObjectPool::FreshEachShot(BulletType type) {
+    return type == BulletType::Type8 || type == BulletType::Type10 || type == BulletType::Type11;
+}
+
 ObjectPool::ObjectPool()
     : bulletTemplates(AllKinds<BulletKind>(kBulletKinds)),
       effectTemplates(AllKinds<EffectKind>(kEffectKinds, 1)),
-      coinTemplates(AllKinds<CoinKind>(kCoinKinds)) {
+      coinTemplates(AllKinds<CoinKind>(kCoinKinds)),
+      store_(std::make_unique<BulletStore>(*this)) {
     Row(BulletType::Type1).warmUp = kUsualWarmUp;
     Row(BulletType::Type4).warmUp = kUsualWarmUp;
     Row(EffectType::Type1).warmUp = kUsualWarmUp;
@@ -141,12 +155,46 @@ void ObjectPool::checkContent(const ObjectPool& pool) {
     CheckTable(pool.coinTemplates, "coinTemplates", kCoinKinds, 0);
 }
 
+ObjectPool::~ObjectPool() = default;
+
 void ObjectPool::onCreated() {
     if (!world().service<ObjectPool>()) world().setService<ObjectPool>(this);
+    auto step = std::make_unique<StoreStep>();
+    step->store = store_.get();
+    world().addSystem(step.get());
+    storeStep_ = std::move(step);
 }
 
 void ObjectPool::onDestroyed() {
     if (world().service<ObjectPool>() == this) world().setService<ObjectPool>(nullptr);
+    if (storeStep_) world().removeSystem(storeStep_.get());
+}
+
+void ObjectPool::onUpdate() {
+    store_->Steer();
+}
+
+// The stored bullets' lifetimes, counted where the bullets' own timers ran: in the frame's
+// timed sequences.
+engine::Sequence ObjectPool::StoreFrames() {
+    while (true) {
+        co_await engine::NextFrame();
+        store_->Age();
+    }
+}
+
+// Where each physics step's timed sequences begin (a burst fired from them takes its first
+// step as a bullet entity did).
+engine::Sequence ObjectPool::StoreSteps() {
+    while (true) {
+        co_await engine::NextPhysicsStep();
+        store_->MarkStepSequences();
+    }
+}
+
+void ObjectPool::hashState(engine::StateHash& hash) const {
+    hash.add(handedOut_);
+    store_->Hash(hash);
 }
 
 void ObjectPool::onStarted() {
@@ -157,20 +205,27 @@ void ObjectPool::onStarted() {
     objectList_bullet.resize(objectList_bullet.size() + kBulletLists);
     objectList_effect.resize(objectList_effect.size() + kEffectLists);
     objectList_coin.resize(objectList_coin.size() + kCoinLists);
+    store_->Open();
+    w.createEntity("Object Pool_Stored Bullets", &transform()).addComponent<StoredBulletsRenderer>().pool =
+        this;
 
     // Round by round, every warm kind in table order (bullets, effects, coins), so parked
-    // objects are made in the same order however the counts differ.
+    // objects are made in the same order however the counts differ. A kind of the store
+    // keeps a place ready instead of an entity.
     int32_t rounds = 0;
     for (const auto& row : bulletTemplates) rounds = std::max(rounds, row.warmUp);
     for (const auto& row : effectTemplates) rounds = std::max(rounds, row.warmUp);
     for (const auto& row : coinTemplates) rounds = std::max(rounds, row.warmUp);
     for (int32_t i = 0; i < rounds; ++i) {
-        for (const auto& row : bulletTemplates)
-            if (i < row.warmUp)
-                if (Bullet* b = cloneOf(w, row.prototype.get())) {
-                    b->bulletType = row.kind;
-                    DestroyBullet(b, row.kind);
-                }
+        for (const auto& row : bulletTemplates) {
+            if (i >= row.warmUp) continue;
+            if (store_->Holds(row.kind)) {
+                store_->Warm(row.kind);
+            } else if (Bullet* b = cloneOf(w, row.prototype.get())) {
+                b->bulletType = row.kind;
+                DestroyBullet(b, row.kind);
+            }
+        }
         for (const auto& row : effectTemplates)
             if (i < row.warmUp)
                 if (Effect* e = cloneOf(w, row.prototype.get())) {
@@ -187,12 +242,53 @@ void ObjectPool::onStarted() {
     gameManager = RunLink::FindGameManager(w);
     RunLink::OfferPool(gameManager, *this);
     w.clock().targetFrameRate = 60;
+    startSequence(StoreFrames());
+    startSequence(StoreSteps());
+}
+
+FiredBullet ObjectPool::Fire(BulletType bulletType, const BulletShot& shot) {
+    if (store_->Holds(bulletType) && shot.moveType == Bullet::MoveType::Normal && !shot.parent)
+        return {nullptr, store_->Fire(bulletType, shot), true};
+    Bullet* bullet = InstantiateBullet(bulletType);
+    if (!bullet) return {};
+    bullet->Load(shot);
+    bullet->entity().setLayer(shot.layer);
+    // A reused bullet draws no streak from its parking place.
+    if (engine::TrailRenderer* trail = bullet->trailRenderer.get()) trail->clear();
+    return {bullet, {}, true};
+}
+
+void ObjectPool::DestroyBullet(StoredBullet bullet) {
+    store_->Destroy(bullet);
+}
+
+size_t ObjectPool::ActiveBulletCount() const {
+    return activeBulletsList.size() - std::min(activeHoles_, activeBulletsList.size()) + store_->Count();
+}
+
+void ObjectPool::BulletsInPlay(std::vector<BulletInPlay>& out) const {
+    out.clear();
+    for (const auto& b : activeBulletsList)
+        if (Bullet* bullet = b.get()) {
+            const bool homing = bullet->moveType == Bullet::MoveType::HomingLaser;
+            out.push_back({bullet,
+                           {},
+                           bullet->handedOut_,
+                           bullet->transform().position().xy(),
+                           homing ? bullet->homingVelocity.xy() : bullet->transform().up() * bullet->Speed,
+                           0,
+                           bullet->TargetTag,
+                           bullet->bulletEnabled});
+        }
+    store_->Each(out);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const BulletInPlay& a, const BulletInPlay& b) { return a.handedOut < b.handedOut; });
 }
 
 Bullet* ObjectPool::InstantiateBullet(BulletType bulletType) {
     auto kind = static_cast<size_t>(bulletType);
     Bullet* bullet = nullptr;
-    if (!IsFreshEachShot(bulletType) && kind < objectList_bullet.size())
+    if (!FreshEachShot(bulletType) && kind < objectList_bullet.size())
         bullet = takeFront(objectList_bullet[kind]);
     if (bullet) {
         if (bullet->rb2d) bullet->rb2d->setSimulated(true);
@@ -203,6 +299,7 @@ Bullet* ObjectPool::InstantiateBullet(BulletType bulletType) {
         bullet->bulletType = bulletType;
     }
     bullet->activeSlot_ = activeBulletsList.size();
+    bullet->handedOut_ = NextHandout();
     activeBulletsList.emplace_back(bullet);
     return bullet;
 }
@@ -224,7 +321,7 @@ void ObjectPool::RemoveActiveBullet(Bullet* bullet) {
 void ObjectPool::DestroyBullet(Bullet* bullet, BulletType bulletType) {
     if (!bullet) return;
     auto kind = static_cast<size_t>(bulletType);
-    const bool fresh = IsFreshEachShot(bulletType);
+    const bool fresh = FreshEachShot(bulletType);
     if (!fresh && kind < objectList_bullet.size()) objectList_bullet[kind].emplace_back(bullet);
     if (objectPool_bullet) bullet->transform().setParent(&objectPool_bullet->transform());
     RemoveActiveBullet(bullet);
@@ -247,15 +344,20 @@ std::vector<Bullet*> ObjectPool::ActiveBullets() const {
 }
 
 void ObjectPool::DestroyAllBullets(const std::string& targetTag, bool dropCoins) {
-    for (Bullet* bullet : ActiveBullets()) {
-        if (bullet->TargetTag != targetTag) continue;
-        engine::Vec3 where = bullet->transform().position();
+    std::vector<BulletInPlay> bullets;
+    BulletsInPlay(bullets);
+    for (const BulletInPlay& b : bullets) {
+        if (b.targetTag != targetTag) continue;
+        const engine::Vec3 where = b.entity ? b.entity->transform().position() : engine::Vec3(b.position, 0);
         if (dropCoins) {
             if (PooledCoin* coin = InstantiateCoin(CoinType::S)) coin->transform().setPosition(where);
         } else if (Effect* effect = InstantiateEffect(EffectType::Type5)) {
             effect->transform().setPosition(where);
         }
-        bullet->DestroyBullet();
+        if (b.entity)
+            b.entity->DestroyBullet();
+        else
+            store_->Destroy(b.stored);
     }
 }
 

@@ -7,15 +7,21 @@
 //   ... place and configure it (Shooter does this), then it returns itself:
 //   b->DestroyBullet();  // never call the pool's DestroyBullet directly
 //
+//   FiredBullet b = pool->Fire(ObjectPool::BulletType::Type2, shot);  // what a gun does
+//   ... an entity (b.entity) or a bullet of the store (b.stored), placed as the shot says
+//
 //   Effect* e = pool->InstantiateEffect(ObjectPool::EffectType::Type3);
 //   e->transform().setPosition(where);  // it returns itself when it has played
 //
-// Parked bullets stay active at (20000, 20000) with their Bullet disabled and their body
-// off; parked effects and coins are inactive. Kinds Type8, Type10 and Type11 are fresh
-// clones every time (homing lasers set their path up when their entity starts), and go
-// homingLinger seconds after they are returned.
+// The kinds whose bullets need no entity of their own live in the pool's store (see
+// bullet_store.h): Fire puts them there, and they are never entities unless a shot needs one
+// (a homing move, a gun they move with). Parked bullet entities stay active at (20000, 20000)
+// with their Bullet disabled and their body off; parked effects and coins are inactive.
+// Kinds Type8, Type10 and Type11 are fresh clones every time (homing lasers set their path
+// up when their entity starts), and go homingLinger seconds after they are returned.
 // The pool also answers as the world's ObjectPool service while it exists.
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,9 +30,14 @@
 namespace game {
 
 class Bullet;
+class BulletStore;
 class Effect;
 class GameManager;
 class PooledCoin;
+struct BulletInPlay;
+struct BulletShot;
+struct FiredBullet;
+struct StoredBullet;
 
 class ObjectPool : public engine::Component {
 public:
@@ -108,6 +119,7 @@ public:
     GameManager* gameManager = nullptr;
 
     ObjectPool();
+    ~ObjectPool() override;
     static void describe(engine::Fields<ObjectPool>& f);
     // Every kind has its row, in order, and warm counts the start can make.
     static void checkContent(const ObjectPool& pool);
@@ -122,10 +134,21 @@ public:
     EffectKind& Row(EffectType kind) { return effectTemplates.at(static_cast<size_t>(kind) - 1); }
     CoinKind& Row(CoinType kind) { return coinTemplates.at(static_cast<size_t>(kind)); }
 
-    // An enabled bullet of that kind, not yet placed; null when its template is missing.
+    // A bullet of that kind as the shot says: in the store when the kind lives there and the
+    // shot flies on its own (a normal move, no gun to move with), else an entity. Empty when
+    // the kind's template is missing.
+    FiredBullet Fire(BulletType bulletType, const BulletShot& shot);
+    // An enabled bullet entity of that kind, not yet placed; null when its template is missing.
     Bullet* InstantiateBullet(BulletType bulletType);
-    // Parks a bullet; only Bullet::DestroyBullet and the warm-up call this.
+    // Parks a bullet entity; only Bullet::DestroyBullet and the warm-up call this.
     void DestroyBullet(Bullet* bullet, BulletType bulletType);
+    // Ends a bullet of the store, once (the barrier, the blade, clearing).
+    void DestroyBullet(StoredBullet bullet);
+    // The kinds cloned fresh for every shot and never parked (the homing kinds).
+    static bool FreshEachShot(BulletType kind);
+    // The store of the kinds that need no entities; made with the pool, filled at its start.
+    BulletStore& Store() { return *store_; }
+    const BulletStore& Store() const { return *store_; }
     // Ends every active bullet aimed at `targetTag`, leaving an S coin (dropCoins) or a
     // Type5 effect where each one was.
     void DestroyAllBullets(const std::string& targetTag, bool dropCoins);
@@ -138,16 +161,29 @@ public:
     // Sends every active coin to the player's ship.
     void CollectAllItems();
 
-    // Active bullets without the empty entries, in the order handed out.
+    // Active bullet entities without the empty entries, in the order handed out.
     std::vector<Bullet*> ActiveBullets() const;
+    // Every bullet in play, entities and stored ones alike.
+    size_t ActiveBulletCount() const;
+    // Every bullet in play, in the order handed out (stored_bullet.h).
+    void BulletsInPlay(std::vector<BulletInPlay>& out) const;
+    // The count of bullets handed out so far, the next one's place in their order.
+    uint64_t NextHandout() { return ++handedOut_; }
 
     void onCreated() override;
     void onStarted() override;
     void onDestroyed() override;
+    void onUpdate() override;
+    void hashState(engine::StateHash& hash) const override;
 
 private:
     void RemoveActiveBullet(Bullet* bullet);
+    engine::Sequence StoreFrames();
+    engine::Sequence StoreSteps();
     size_t activeHoles_ = 0;
+    uint64_t handedOut_ = 0;
+    std::unique_ptr<BulletStore> store_;
+    std::unique_ptr<engine::System> storeStep_;  // the store's part of each physics step
 };
 
 }  // namespace game

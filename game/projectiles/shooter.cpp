@@ -8,9 +8,11 @@
 #include "engine/scene/state_hash.h"
 #include "game/core/tag_names.h"
 #include "game/projectiles/aircraft.h"
+#include "game/projectiles/bullet_shot.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/physics_link.h"
 #include "game/projectiles/run_link.h"
+#include "game/projectiles/stored_bullet.h"
 
 namespace game {
 
@@ -152,37 +154,33 @@ engine::Color Shooter::ShotColor(int way, int ways, int lineNumber, int lines) {
     return bColor;
 }
 
-void Shooter::LoadShot(Bullet& bullet, const ShotDefinition& shot) {
-    bullet.moveType = bulletMoveType;
-    engine::Transform& placed = bullet.transform();
-    placed.setPosition(shot.spawn);
-    placed.setRotation(shot.rotation);
-    if (moveWithShooter) placed.setParent(&transform(), true);
-    placed.setLocalScale(bulletScale);
-    bullet.bulletColor = shot.color;
-    if (engine::SpriteRenderer* sprite = bullet.spriteRenderer.get()) sprite->color = shot.color;
-
-    bullet.overrideEffect = overrideBulletEffect;
-    bullet.isRotating = rotateBullet;
-    bullet.TargetTag = targetTag;
-    bullet.Speed = shotPower;
-    bullet.RotateSpeed = rotationSpeed;
-    bullet.Damage = damage;
-    bullet.SplashRange = splashDamageRange;
-    bullet.Penetration = penetration;
-    bullet.InvokeDestroyBullet(range);
-    bullet.penetrateWall = penetrateWall;
-    bullet.guided = guided;
+BulletShot Shooter::ShotOf(const ShotDefinition& definition) const {
+    BulletShot shot;
+    shot.spawn = definition.spawn;
+    shot.rotation = definition.rotation;
+    shot.scale = bulletScale;
+    shot.color = definition.color;
+    shot.moveType = bulletMoveType;
+    shot.overrideEffect = overrideBulletEffect;
+    shot.isRotating = rotateBullet;
+    shot.targetTag = targetTag;
+    shot.speed = shotPower;
+    shot.rotateSpeed = rotationSpeed;
+    shot.damage = damage;
+    shot.splashRange = splashDamageRange;
+    shot.penetration = penetration;
+    shot.lifetime = range;
+    shot.penetrateWall = penetrateWall;
+    shot.guided = guided;
     if (guided) {
-        bullet.guidedRange = guidedRange;
-        bullet.guidedSpeed = guidedSpeed;
+        shot.guidedRange = guidedRange;
+        shot.guidedSpeed = guidedSpeed;
     }
-    if (nagoyaAttack) {
-        bullet.DisableBullet();
-        Bullet* armed = &bullet;
-        bullet.invoke("EnableBullet", 1 / (shotPower * nagoyaDistanceFactor),
-                      [armed] { armed->EnableBullet(); });
-    }
+    // A nagoyaAttack bullet cannot hit during its first 1 / nagoyaDistanceFactor world units.
+    if (nagoyaAttack) shot.harmlessFor = 1 / (shotPower * nagoyaDistanceFactor);
+    if (moveWithShooter) shot.parent = &transform();
+    shot.layer = targetTag == TagNames::Player ? Layers::EnemyBullet : Layers::PlayerBullet;
+    return shot;
 }
 
 void Shooter::AimHoming(Bullet& bullet, HomingShare& share) const {
@@ -212,27 +210,22 @@ void Shooter::Fire(engine::Vec2 position, bool useTransformPosition) {
     const int lines = IsHyper ? line + 2 : line;
     for (int lineNumber = 1; pool && spread.ways > 0 && lineNumber <= lines; ++lineNumber) {
         for (int way = 0; way < spread.ways; ++way) {
-            Bullet* bullet = pool->InstantiateBullet(bulletType);
+            const engine::Vec2 from = useTransformPosition ? transform().position().xy() : position;
+            ShotDefinition definition;
+            definition.rotation = WayRotation(spread, way) + angleOffSet;
+            definition.spawn = engine::Vec3(from + LineOffset(lineNumber, lines, definition.rotation), 0);
+            definition.color = ShotColor(way, spread.ways, lineNumber, lines);
+            const FiredBullet bullet = pool->Fire(bulletType, ShotOf(definition));
             if (!bullet) {
                 pool = nullptr;  // no template: nothing more this firing
                 break;
             }
-            const engine::Vec2 from = useTransformPosition ? transform().position().xy() : position;
-            ShotDefinition shot;
-            shot.rotation = WayRotation(spread, way) + angleOffSet;
-            shot.spawn = engine::Vec3(from + LineOffset(lineNumber, lines, shot.rotation), 0);
-            shot.color = ShotColor(way, spread.ways, lineNumber, lines);
-            LoadShot(*bullet, shot);
-            if (homing) AimHoming(*bullet, share);
-            bullet->entity().setLayer(targetTag == TagNames::Player ? Layers::EnemyBullet
-                                                                    : Layers::PlayerBullet);
-            if (engine::TrailRenderer* trail = bullet->trailRenderer.get()) trail->clear();
+            if (homing && bullet.entity) AimHoming(*bullet.entity, share);
 
             if (shotEffect != ObjectPool::EffectType::None)
                 if (Effect* effect = pool->InstantiateEffect(shotEffect)) {
-                    // The spawn placement: a bullet with no lifetime left is already parked.
-                    effect->transform().setPosition(shot.spawn);
-                    effect->transform().setRotation(shot.rotation);
+                    effect->transform().setPosition(definition.spawn);
+                    effect->transform().setRotation(definition.rotation);
                 }
         }
     }

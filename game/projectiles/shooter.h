@@ -25,6 +25,7 @@ namespace game {
 
 class Aircraft;
 class GameManager;
+struct BulletShot;
 
 class Shooter : public engine::Component {
 public:
@@ -126,8 +127,8 @@ private:
     engine::Vec2 LineOffset(int lineNumber, int lines, float rotation) const;
     // The bullet's colour from the gradient, which also becomes bColor.
     engine::Color ShotColor(int way, int ways, int lineNumber, int lines);
-    // Hands one pooled bullet its place and colour and the gun's values.
-    void LoadShot(Bullet& bullet, const ShotDefinition& shot);
+    // What one bullet is given: its place and colour and the gun's values.
+    BulletShot ShotOf(const ShotDefinition& definition) const;
     // An enemy gun's homing laser goes for the ship; the ship's share out the enemies in view.
     void AimHoming(Bullet& bullet, HomingShare& share) const;
     std::vector<Aircraft*> HomingTargets() const;

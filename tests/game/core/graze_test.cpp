@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics.h"
+#include "game/core/score_manager.h"
+#include "game/core/tag_names.h"
 #include "game/player/graze_counter.h"
 #include "game/projectiles/bullet.h"
+#include "game/projectiles/bullet_shot.h"
+#include "game/projectiles/object_pool.h"
+#include "game/projectiles/stored_bullet.h"
 #include "tests/game/core/run_world.h"
 
 using namespace game;
@@ -52,6 +57,36 @@ TEST_F(Graze, EachEnemyBulletInsideCountsAtEveryCheckAboutTwentyTimesASecond) {
     before = grazes();
     wait(1);
     EXPECT_EQ(grazes(), before);
+}
+
+// Bullets of the pool's store have no colliders; the counter finds them by the same rule: a
+// bullet of an enemy kind (its template tagged "Bullet") aimed at the ship.
+TEST_F(Graze, BulletsOfThePoolsStoreCountAlike) {
+    auto& pool = world.createEntity("Object Pool").addComponent<ObjectPool>();
+    for (auto [kind, tag] : {std::pair{ObjectPool::BulletType::Type2, "Bullet"},
+                             std::pair{ObjectPool::BulletType::Type1, "Untagged"}}) {
+        engine::Entity& proto = world.createPrototype("bullet");
+        proto.setTag(tag);
+        proto.addComponent<engine::Body>();
+        proto.addComponent<engine::CircleCollider>().setRadius(0.1f);
+        pool.Row(kind).prototype = &proto.addComponent<Bullet>();
+    }
+    world.runPendingStarts();
+    auto fire = [&](ObjectPool::BulletType kind, engine::Vec2 at, const char* target) {
+        BulletShot shot;
+        shot.spawn = engine::Vec3(at, 0);
+        shot.targetTag = target;
+        shot.layer = Layers::EnemyBullet;
+        ASSERT_TRUE(pool.Fire(kind, shot).stored);
+    };
+    fire(ObjectPool::BulletType::Type2, {0.5f, 0}, "Player");
+    fire(ObjectPool::BulletType::Type1, {0, 0.3f}, "Player");  // not an enemy kind
+    fire(ObjectPool::BulletType::Type2, {3, 0}, "Player");     // outside the circle
+    fire(ObjectPool::BulletType::Type2, {0, -0.5f}, "Enemy");  // aimed at the enemies
+    wait(0.5f);
+    EXPECT_GE(grazes(), 9);
+    EXPECT_LE(grazes(), 10);
+    EXPECT_EQ(gm().scoreManager->Graze, grazes());
 }
 
 TEST_F(Graze, GrazePointsIgnoreTheMultiplier) {

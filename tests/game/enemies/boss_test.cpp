@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/projectiles/bullet_shot.h"
+#include "game/projectiles/stored_bullet.h"
+
 #include "game/enemies/boss_controller.h"
 #include "game/enemies/coin.h"
 #include "tests/game/enemies/enemy_world.h"
@@ -233,9 +236,11 @@ TEST_F(BossTest, AWaveEndBombTurnsEveryEnemyBulletIntoACoinForTheShip) {
     b.shooters_berserk.clear();
     wait(kEntrance);
     for (float x : {-2.0f, 0.0f, 2.0f}) {
-        game::Bullet* bullet = pool->InstantiateBullet(game::ObjectPool::BulletType::Type2);
-        bullet->TargetTag = "Player";
-        bullet->transform().setPosition(engine::Vec3(x, 0, 0));
+        game::BulletShot shot;
+        shot.spawn = engine::Vec3(x, 0, 0);
+        shot.targetTag = "Player";
+        shot.layer = game::Layers::EnemyBullet;
+        ASSERT_TRUE(pool->Fire(game::ObjectPool::BulletType::Type2, shot));
     }
     b.aircraft->Damage(160, false);
     frame();

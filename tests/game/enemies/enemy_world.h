@@ -130,7 +130,7 @@ protected:
     }
     void wait(float seconds) { frames(static_cast<int>(seconds * 60 + 0.5f)); }
 
-    size_t bulletsOut() const { return pool->ActiveBullets().size(); }
+    size_t bulletsOut() const { return pool->ActiveBulletCount(); }
     size_t coinsOut() const {
         size_t n = 0;
         for (const auto& c : pool->activeCoinList)

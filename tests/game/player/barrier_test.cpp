@@ -3,7 +3,10 @@
 #include "game/core/tag_names.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
+#include "game/projectiles/bullet_shot.h"
+#include "game/projectiles/bullet_store.h"
 #include "game/projectiles/object_pool.h"
+#include "game/projectiles/stored_bullet.h"
 #include "tests/game/content_world.h"
 
 namespace {
@@ -21,20 +24,21 @@ protected:
         Frames(2);  // the ship switches it on, then it draws itself
     }
     game::Barrier& Shell() { return *Ship().barrier; }
-    // A bullet standing on the barrier's ring, clear of the ship itself.
-    engine::EntityRef BulletOnTheRing(BT kind = BT::Type2) {
-        game::Bullet* b = Controller().objectPool->InstantiateBullet(kind);
-        b->transform().setPosition(Ship().transform().position() + engine::Vec3{0.8f, 0, 0});
-        b->TargetTag = kind == BT::Type2 ? "Player" : "Enemy";
-        b->Speed = 0;
-        b->InvokeDestroyBullet(30);
+    // A bullet standing on the barrier's ring, clear of the ship itself: aimed at the ship
+    // unless it is the ship's own needle.
+    game::FiredBullet BulletOnTheRing(BT kind = BT::Type2) {
+        const bool enemys = kind != BT::Type1;
+        game::BulletShot shot;
+        shot.spawn = Ship().transform().position() + engine::Vec3{0.8f, 0, 0};
+        shot.targetTag = enemys ? "Player" : "Enemy";
+        shot.lifetime = 30;
+        shot.layer = enemys ? game::Layers::EnemyBullet : game::Layers::PlayerBullet;
+        game::FiredBullet b = Controller().objectPool->Fire(kind, shot);
         Frames(2);
-        return engine::EntityRef(&b->entity());
+        return b;
     }
-    bool InFlight(const engine::EntityRef& bullet) {
-        for (game::Bullet* b : Controller().objectPool->ActiveBullets())
-            if (&b->entity() == bullet.get()) return true;
-        return false;
+    bool InFlight(const game::FiredBullet& b) {
+        return b.entity ? !b.entity->isDestroyed : Controller().objectPool->Store().Exists(b.stored);
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
 };
@@ -52,6 +56,15 @@ TEST_F(BarrierTest, ALevelTakesThreeEnemyBulletsThenLetsThemThroughFaint) {
     Frame();
     EXPECT_NEAR(Shell().spriteRenderers[0]->color.a, 0.05f, 1e-4);
     EXPECT_TRUE(InFlight(BulletOnTheRing(BT::Type1))) << "the ship's own shots pass";
+}
+
+// The small orb lives in the pool's store, the bursting orb is an entity: both are taken.
+TEST_F(BarrierTest, TakesTheStoresBulletsAndBulletEntitiesAlike) {
+    ASSERT_TRUE(Controller().objectPool->Store().Holds(BT::Type2));
+    ASSERT_FALSE(Controller().objectPool->Store().Holds(BT::Type12));
+    EXPECT_FALSE(InFlight(BulletOnTheRing(BT::Type2)));
+    EXPECT_FALSE(InFlight(BulletOnTheRing(BT::Type12)));
+    EXPECT_EQ(Shell().HP, 1);
 }
 
 TEST_F(BarrierTest, ItRegainsAPointEveryFiveSecondsWithoutAHitAndEveryPowerUpRefillsIt) {

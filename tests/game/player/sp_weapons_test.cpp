@@ -4,7 +4,10 @@
 #include "game/player/sp_weapon.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
+#include "game/projectiles/bullet_shot.h"
+#include "game/projectiles/bullet_store.h"
 #include "game/projectiles/object_pool.h"
+#include "game/projectiles/stored_bullet.h"
 #include "tests/game/content_world.h"
 
 namespace {
@@ -74,19 +77,23 @@ protected:
     }
     game::SpecialWeapon& SP() { return Ship().sp; }
     engine::Vec2 ShipAt() { return Ship().transform().position().xy(); }
-    // An enemy bullet standing `offset` from the ship.
-    game::Bullet& EnemyBullet(engine::Vec2 offset) {
-        game::Bullet* b = Controller().objectPool->InstantiateBullet(game::ObjectPool::BulletType::Type2);
-        b->transform().setPosition(ShipAt() + offset);
-        b->TargetTag = "Player";
-        b->Speed = 0;
-        b->InvokeDestroyBullet(30);
-        return *b;
+    // An enemy bullet standing `offset` from the ship (a small orb: one of the pool's store).
+    game::FiredBullet EnemyBullet(engine::Vec2 offset) {
+        game::BulletShot shot;
+        shot.spawn = engine::Vec3(ShipAt() + offset, 0);
+        shot.targetTag = "Player";
+        shot.lifetime = 30;
+        shot.layer = game::Layers::EnemyBullet;
+        return Controller().objectPool->Fire(game::ObjectPool::BulletType::Type2, shot);
+    }
+    bool InFlight(const game::FiredBullet& b) {
+        return b.entity ? !b.entity->isDestroyed : Controller().objectPool->Store().Exists(b.stored);
     }
     size_t BulletsAimedAtTheShip() {
+        std::vector<game::BulletInPlay> bullets;
+        Controller().objectPool->BulletsInPlay(bullets);
         size_t n = 0;
-        for (game::Bullet* b : Controller().objectPool->ActiveBullets())
-            n += b->TargetTag == "Player" ? 1 : 0;
+        for (const game::BulletInPlay& b : bullets) n += b.targetTag == "Player" ? 1 : 0;
         return n;
     }
     game::Aircraft& Enemy(engine::Vec2 offset) {
@@ -170,11 +177,11 @@ TEST_F(SpecialWeapons, TheBladeCutsThreeTimesAndTurnsNearbyBulletsIntoCoinsWhile
     UseSP();
     EXPECT_EQ(SP().stock, 3);
     Frames(10);
-    game::Bullet& inside = EnemyBullet({-3, 2});
-    game::Bullet& outside = EnemyBullet({-5, 2});
+    const game::FiredBullet inside = EnemyBullet({-3, 2});
+    const game::FiredBullet outside = EnemyBullet({-5, 2});
     Frames(2);
-    EXPECT_TRUE(inside.isDestroyed);
-    EXPECT_FALSE(outside.isDestroyed);
+    EXPECT_FALSE(InFlight(inside));
+    EXPECT_TRUE(InFlight(outside));
     UseSP();  // while it runs: the charge is spent, the blade goes on as it was
     EXPECT_EQ(SP().stock, 2);
     Seconds(1.5f);
@@ -253,11 +260,11 @@ TEST_F(SpecialWeapons, NothingFiresAndNoWeaponRunsWhilePaused) {
     Frame({InputEvent::keyDown(Key::Escape)});
     Frame({InputEvent::keyUp(Key::Escape)});
     ASSERT_EQ(Controller().state, game::GameManager::State::Paused);
-    const size_t bullets = Controller().objectPool->ActiveBullets().size();
+    const size_t bullets = Controller().objectPool->ActiveBulletCount();
     Frame({InputEvent::keyDown(Key::Space)});
     Frame({InputEvent::keyDown(Key::Z)});
     Seconds(5);
-    EXPECT_EQ(Controller().objectPool->ActiveBullets().size(), bullets) << "no bullet hangs at the nose";
+    EXPECT_EQ(Controller().objectPool->ActiveBulletCount(), bullets) << "no bullet hangs at the nose";
     EXPECT_EQ(SP().stock, 1);
     EXPECT_TRUE(Guns().shooter_forward->IsHyper) << "the hyper mode waits";
     Frame({InputEvent::keyUp(Key::Space), InputEvent::keyUp(Key::Z), InputEvent::keyDown(Key::Escape)});

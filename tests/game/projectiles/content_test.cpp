@@ -11,9 +11,12 @@
 #include "engine/render/content_section.h"
 #include "game/enemies/coin.h"
 #include "game/projectiles/bullet.h"
+#include "game/projectiles/bullet_shot.h"
+#include "game/projectiles/bullet_store.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/object_pool.h"
 #include "game/projectiles/shooter.h"
+#include "game/projectiles/stored_bullet.h"
 #include "game/registry.h"
 #include "tests/game/game_content.h"
 
@@ -89,8 +92,11 @@ TEST_F(ProjectileContent, ThePoolTemplateNamesEveryKindAndWarmsUp) {
         EXPECT_EQ(&slot->entity(), content->findTemplate(id)) << id;
     }
     world.runPendingStarts();
-    EXPECT_EQ(pool->objectList_bullet[0].size(), 600u);
-    EXPECT_EQ(pool->objectList_bullet[3].size(), 600u);
+    // The warm bullet kinds live in the store: their 600 are places kept ready, not entities.
+    for (BT kind : {BT::Type1, BT::Type4}) {
+        EXPECT_EQ(pool->Store().Parked(kind), 600u);
+        EXPECT_TRUE(pool->objectList_bullet[static_cast<size_t>(kind)].empty());
+    }
     EXPECT_EQ(pool->objectList_effect[1].size(), 600u);
     // Every effect ends by itself within its 2 s.
     for (const auto& [id, kind] : kEffectKinds) pool->InstantiateEffect(kind);
@@ -99,6 +105,33 @@ TEST_F(ProjectileContent, ThePoolTemplateNamesEveryKindAndWarmsUp) {
         if (root->getComponent<game::Effect>()) {
             EXPECT_FALSE(root->activeSelf()) << root->name();
         }
+}
+
+// Kinds that only fly, hit and draw live in the pool's store; those that need an entity
+// (a trail, a gun of their own, a path set up when the entity starts) stay entities.
+TEST_F(ProjectileContent, EachKindLivesInTheStoreOrAsEntitiesAsItsTemplateNeeds) {
+    const struct {
+        BT kind;
+        bool stored;
+    } kPlaces[] = {
+        {BT::Type1, true},  {BT::Type2, true},   {BT::Type3, true},   {BT::Type4, true},
+        {BT::Type5, false}, {BT::Type6, true},   {BT::Type7, true},   {BT::Type8, false},
+        {BT::Type9, true},  {BT::Type10, false}, {BT::Type11, false}, {BT::Type12, false},
+    };
+    engine::addPhysics(world);
+    auto* pool = world.clone(*content->findTemplate("object_pool")).getComponent<game::ObjectPool>();
+    world.runPendingStarts();
+    for (const auto& [kind, stored] : kPlaces) {
+        SCOPED_TRACE(engine::EnumNames<BT>::names[static_cast<size_t>(kind)]);
+        EXPECT_EQ(pool->Store().Holds(kind), stored);
+        game::BulletShot shot;
+        shot.speed = 1;
+        const game::FiredBullet b = pool->Fire(kind, shot);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(static_cast<bool>(b.stored), stored);
+        EXPECT_EQ(b.entity != nullptr, !stored);
+    }
+    EXPECT_EQ(pool->ActiveBulletCount(), std::size(kPlaces));
 }
 
 // A pool table as content writes it: a row of each kind in order, kinds numbered from `first`.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics.h"
+#include "engine/render/components.h"
 #include "engine/scene/scene.h"
 #include "game/core/game_manager.h"
 #include "game/projectiles/aircraft.h"
@@ -49,6 +50,11 @@ protected:
         b.entity().addComponent<engine::Body>();
         b.entity().addComponent<engine::CircleCollider>().setRadius(radius);
         return b;
+    }
+    // A trail on a child of the template: what keeps a kind an entity rather than in the store.
+    void withTrail(Bullet& kind) {
+        engine::Entity& trail = world.createEntity("Trail", &kind.transform());
+        kind.trailRenderer = &trail.addComponent<engine::TrailRenderer>();
     }
     // A tagged collider (with hit points unless hp < 0) at `where`.
     engine::Entity& thing(const char* tag, int layer, engine::Vec2 where, float radius = 0.5f,
