@@ -155,11 +155,14 @@ void GameManager::SetUp() {
     HidePlayer();
     if (newRun) {
         FillPowerUpPool();
-        s.stageIndex = 0;
+        // An author's run may begin at a later stage; it counts for nothing.
+        s.stageIndex = s.startStage;
+        run.firstStage = s.startStage;
+        run.invulnerable = s.invulnerable;
         ChooseShip();
         if (run.gameMode == GameMode::Endless) run.stock = 0;
         s.loop = 0;
-        s.activeData.playData.gamePlayedTimes += 1;
+        if (run.CountsForRecords()) s.activeData.playData.gamePlayedTimes += 1;
         engine::Random& global = world().random();
         std::optional<int32_t> clockSeed;
         if (s.seed < 0) {
@@ -228,7 +231,7 @@ void GameManager::StartStage() {
 }
 
 void GameManager::ReportAchievement(const std::string& key) {
-    if (key.empty() || !leaderboardManager) return;
+    if (key.empty() || !leaderboardManager || !RunCounts()) return;
     try {
         leaderboardManager->ReportProgress(key, 100);
     } catch (...) {
@@ -257,7 +260,7 @@ void GameManager::ClearStage() {
         SavePlayData();
         playDataEntered = true;
     } else if (stageIndex > 3) {
-        s.activeData.playData.gameClearedTimes += 1;
+        if (run->CountsForRecords()) s.activeData.playData.gameClearedTimes += 1;
         // The end of the run: its statistics and its ranking entry in one write.
         EnterPlayData();
         EnterHighScore();
@@ -280,7 +283,8 @@ engine::Sequence GameManager::TransitionNextStage() {
     Session& s = session();
     int32_t last = s.loop == 0 ? 4 : 5;
     int32_t next = s.stageIndex + 1;
-    if (s.stageIndex == last) {
+    // At or past it (an author's run may start at the extra stage in the first loop).
+    if (s.stageIndex >= last) {
         next = 0;
         s.loop += 1;
     }
@@ -324,6 +328,7 @@ void GameManager::Resume() {
 
 void GameManager::Quit() {
     OpenConfirmationPanel([this] {
+        EnterGivenUpRun();
         EndReplay();  // the run is given up here
         CoverScreen(Fade::Paused, 1, true, [this] { LoadTitle(); });
     });
@@ -382,11 +387,37 @@ void GameManager::SaveHighScore() {
     SaveRecord();
 }
 
+bool GameManager::RunCounts() const {
+    const RunData* run = session().activeRunData.get();
+    return run && run->CountsForRecords();
+}
+
 void GameManager::SaveRecord() {
-    if (saveDataManager) saveDataManager->Save();
+    // An author's run writes nothing; what it changed in the record in memory goes with the
+    // next scene's reload.
+    if (saveDataManager && RunCounts()) saveDataManager->Save();
+}
+
+void GameManager::EnterGivenUpRun() {
+    RunData* run = session().activeRunData.get();
+    if (!run || playDataEntered) return;
+    run->quit = true;
+    playDataEntered = rankingEntered = true;
+    if (!RunCounts()) return;
+    PlayData& play = session().activeData.playData;
+    if (ScoreManager* score = scoreManager.get()) play.powerUpsCollected += score->PowerUp;
+    play.playTime.Add(0, 0, static_cast<int32_t>(timer));
+    // The collection already holds what the run found: the record is written with it.
+    SaveRecord();
+}
+
+void GameManager::RunInterrupted() {
+    if (state == State::GameOver) return;
+    EnterGivenUpRun();
 }
 
 bool GameManager::EnterPlayData() {
+    if (!RunCounts()) return false;
     PlayData& play = session().activeData.playData;
     if (ScoreManager* score = scoreManager.get()) {
         play.itemsCollected += score->Coin;
@@ -399,7 +430,7 @@ bool GameManager::EnterPlayData() {
 bool GameManager::EnterHighScore() {
     Session& s = session();
     RunData* run = s.activeRunData.get();
-    if (s.customizedGame || !run) return false;
+    if (s.customizedGame || !run || !run->CountsForRecords()) return false;
     std::vector<RankingData>& list = RankingOf(s.activeData, run->gameMode);
     // The title pads every list to three; a main scene started without it compares against
     // the same placeholders rather than reading past the end.

@@ -214,6 +214,22 @@ TEST_F(BossTest, TheTimeLimitKillsItWithItsScoreAndItsDeathClearsTheStageFourSec
     EXPECT_EQ(session.activeRunData->stagesCleared, 1);
 }
 
+// A boss moved out of the view used to be destroyed there with no clear, so the run could
+// only end in a game over. Leaving ends its fight as a death does, without the score.
+TEST_F(BossTest, ABossThatLeavesTheViewAliveClearsTheStageWithoutItsScore) {
+    engine::Ref<BossController> b(&boss(WaveType::RemainingHP, 1, 300, 2));
+    wait(kEntrance + 0.5f);
+    ASSERT_TRUE(b);
+    b->transform().setPosition(engine::Vec3(0, 30, 0));
+    for (int i = 0; i < 5 && b; ++i) frame();
+    EXPECT_FALSE(b) << "gone from the scene";
+    EXPECT_EQ(points(), 0);
+    EXPECT_EQ(session.activeData.playData.bossesDefeated, 0);
+    ASSERT_TRUE(gm->isInvoking("ClearStage"));
+    wait(4.1f);
+    EXPECT_EQ(session.activeRunData->stagesCleared, 1);
+}
+
 TEST_F(BossTest, HardPlayFiresOnlyTheHardSets) {
     setMode(game::GameMode::Hard);
     boss(WaveType::RemainingHP, 2, 300);
