@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "engine/scene/scene.h"
-#include "game/enemies/aircraft.h"
 #include "game/enemies/boss_controller.h"
 #include "game/enemies/normal_enemy.h"
 #include "game/enemies/stage.h"
 #include "game/enemies/stage_area.h"
 #include "game/enemies/stage_generator.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/look_at_player.h"
 #include "game/projectiles/rotate_manager.h"
 #include "game/projectiles/shooter.h"
