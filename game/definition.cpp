@@ -81,7 +81,8 @@ void CheckGrants(const engine::World& world, const Session& session) {
 
 std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<bool>& bot) {
     return {
-        {"--seed", "N", "the seed of the next run (0 to 2147483647), as the custom game's seed field sets it",
+        {"--seed", "N", "0 to 2147483647: the seed of the run of --scene Main, and the custom game's seed field "
+         "(Start always draws a fresh seed)",
          [&session](const std::string& v) {
              std::string error = ReadNumber("--seed", v, 0, 2147483647, session.seed);
              if (error.empty()) session.seedFromCommandLine = session.seed;
