@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "game/enemies/aircraft.h"
+#include "game/projectiles/aircraft.h"
 #include "game/enemies/stage_area.h"
 #include "game/enemies/stage.h"
 #include "game/presentation/audio_manager.h"
