@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/io/printable.h"
-#include "game/core/game_manager.h"
 #include "game/bot_pilot.h"
+#include "game/core/game_manager.h"
 #include "game/core/power_up.h"
 #include "game/core/save_data_manager.h"
 #include "game/core/session.h"
@@ -81,7 +81,8 @@ void CheckGrants(const engine::World& world, const Session& session) {
 
 std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<bool>& bot) {
     return {
-        {"--seed", "N", "the seed of the next run (0 to 2147483647), as the custom game's seed field sets it",
+        {"--seed", "N", "0 to 2147483647: the seed of the run of --scene Main, and the custom game's seed field "
+         "(Start always draws a fresh seed)",
          [&session](const std::string& v) {
              std::string error = ReadNumber("--seed", v, 0, 2147483647, session.seed);
              if (error.empty()) session.seedFromCommandLine = session.seed;

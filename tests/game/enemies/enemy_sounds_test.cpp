@@ -4,10 +4,10 @@
 
 #include <set>
 
+#include "game/projectiles/aircraft.h"
 #include "game/enemies/stage_area.h"
 #include "game/enemies/stage.h"
 #include "game/presentation/audio_manager.h"
-#include "game/projectiles/aircraft.h"
 #include "game/projectiles/shooter.h"
 #include "tests/game/content_world.h"
 
