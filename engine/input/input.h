@@ -3,7 +3,7 @@
 // primary pointer (mouse button 0, or the first finger). Every device change is an InputEvent; a
 // backend supplies each frame's events and InputState::apply() folds them into the frame's state:
 //   SdlInput       SDL events of the window, keyboard, mouse, touch screen and game controllers
-//   ScriptedInput  events read from a script file (the format is in README.md, "Scripted input"), for
+//   ScriptedInput  events read from a script file (the format is in docs/scripted-input.md), for
 //   headless runs InputRecorder  writes every frame's events in the script format, so a played game replays
 // InputDevices ties them together: the program holds one, calls update() at the start of every
 // frame and offers its state to the world; components read it with input(world()).

@@ -1,5 +1,5 @@
 // The input script: one event per line, "FRAME VERB ARGS...", '#' to the end of a line is a comment.
-// The verbs are listed in README.md, "Scripted input and recordings".
+// The verbs are listed in docs/scripted-input.md.
 #include <algorithm>
 #include <charconv>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
-#include "game/enemies/aircraft.h"
 #include "game/enemies/normal_enemy.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/rotate_manager.h"
 #include "game/projectiles/run_link.h"
@@ -277,7 +277,8 @@ void BossController::OnDied() {
         pool->DestroyAllBullets(std::string(TagNames::Player), true);
         pool->CollectAllItems();
     }
-    if (Session* session = world().service<Session>()) session->activeData.playData.bossesDefeated += 1;
+    if (Session* session = world().service<Session>())
+        AddToCounter(session->activeData.playData.bossesDefeated);
     if (!gameManager) gameManager = GameManager::FindGameManager(world());
     if (GameManager* controller = gameManager)
         controller->invoke("ClearStage", kClearDelay, [controller] { controller->ClearStage(); });

@@ -8,7 +8,7 @@
 #include "game/core/math_assistant.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
-#include "game/enemies/aircraft.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/object_pool.h"
 #include "game/projectiles/rotate_manager.h"
 #include "game/projectiles/shooter.h"
@@ -216,7 +216,8 @@ void NormalEnemy::OnDied() {
             pool->DestroyAllBullets(std::string(TagNames::Player), true);
             pool->CollectAllItems();
         }
-    if (Session* session = world().service<Session>()) session->activeData.playData.enemiesDefeated += 1;
+    if (Session* session = world().service<Session>())
+        AddToCounter(session->activeData.playData.enemiesDefeated);
 }
 
 void NormalEnemy::hashState(engine::StateHash& hash) const {

@@ -5,9 +5,10 @@
 #include "engine/input/input.h"
 #include "engine/io/app_services.h"
 #include "engine/ui/ui.h"
+#include "game/core/save_data_manager.h"
+#include "game/core/scene_names.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
-#include "game/persistence/save_data_manager.h"
 #include "game/player/input_assistant.h"
 #include "game/powerups/player_select_manager.h"
 #include "game/powerups/power_up_manager.h"
@@ -209,7 +210,7 @@ void TitleManager::StartGame() {
 }
 
 void TitleManager::LoadMain() {
-    world().loadScene("Main");
+    world().loadScene(kMainScene);
 }
 
 void TitleManager::Result() {

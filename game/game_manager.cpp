@@ -6,18 +6,19 @@
 #include "engine/app/replay.h"
 #include "engine/scene/state_hash.h"
 
+#include "game/core/power_up.h"
 #include "game/core/run_data.h"
+#include "game/core/save_data_manager.h"
+#include "game/core/scene_names.h"
 #include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/enemies/stage_generator.h"
 #include "game/hud/ui_manager.h"
 #include "game/persistence/save_data.h"
-#include "game/persistence/save_data_manager.h"
 #include "game/player/input_assistant.h"
 #include "game/player/player_controller.h"
 #include "game/powerups/player_select_manager.h"
-#include "game/powerups/power_up.h"
 #include "game/powerups/power_up_manager.h"
 #include "game/presentation/audio_manager.h"
 #include "game/presentation/camera_effect_manager.h"
@@ -159,7 +160,7 @@ void GameManager::SetUp() {
         ChooseShip();
         if (run.gameMode == GameMode::Endless) run.stock = 0;
         s.loop = 0;
-        s.activeData.playData.gamePlayedTimes += 1;
+        AddToCounter(s.activeData.playData.gamePlayedTimes);
         engine::Random& global = world().random();
         std::optional<int32_t> clockSeed;
         if (s.seed < 0) {
@@ -257,7 +258,7 @@ void GameManager::ClearStage() {
         SavePlayData();
         playDataEntered = true;
     } else if (stageIndex > 3) {
-        s.activeData.playData.gameClearedTimes += 1;
+        AddToCounter(s.activeData.playData.gameClearedTimes);
         // The end of the run: its statistics and its ranking entry in one write.
         EnterPlayData();
         EnterHighScore();
@@ -352,11 +353,11 @@ void GameManager::Confirm() {
 }
 
 void GameManager::LoadTitle() {
-    world().loadScene("Title");
+    world().loadScene(kTitleScene);
 }
 
 void GameManager::LoadMain() {
-    world().loadScene("Main");
+    world().loadScene(kMainScene);
 }
 
 void GameManager::StopTime(float time) {
@@ -389,8 +390,8 @@ void GameManager::SaveRecord() {
 bool GameManager::EnterPlayData() {
     PlayData& play = session().activeData.playData;
     if (ScoreManager* score = scoreManager.get()) {
-        play.itemsCollected += score->Coin;
-        play.powerUpsCollected += score->PowerUp;
+        AddToCounter(play.itemsCollected, score->Coin);
+        AddToCounter(play.powerUpsCollected, score->PowerUp);
     }
     play.playTime.Add(0, 0, static_cast<int32_t>(timer));
     return true;
