@@ -400,8 +400,11 @@ void GameManager::SaveRecord() {
 
 void GameManager::EnterGivenUpRun() {
     RunData* run = session().activeRunData.get();
-    if (!run || playDataEntered) return;
-    run->quit = true;
+    if (!run) return;
+    // Given up also in the fade after a stage clear (whose statistics are in), but not once
+    // its final clear has ranked it.
+    if (!run->isCleared) run->quit = true;
+    if (playDataEntered) return;
     playDataEntered = rankingEntered = true;
     if (!RunCounts()) return;
     PlayData& play = session().activeData.playData;
