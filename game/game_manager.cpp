@@ -156,11 +156,14 @@ void GameManager::SetUp() {
     HidePlayer();
     if (newRun) {
         FillPowerUpPool();
-        s.stageIndex = 0;
+        // An author's run may begin at a later stage; it counts for nothing.
+        s.stageIndex = s.startStage;
+        run.firstStage = s.startStage;
+        run.invulnerable = s.invulnerable;
         ChooseShip();
         if (run.gameMode == GameMode::Endless) run.stock = 0;
         s.loop = 0;
-        AddToCounter(s.activeData.playData.gamePlayedTimes);
+        if (run.CountsForRecords()) AddToCounter(s.activeData.playData.gamePlayedTimes);
         engine::Random& global = world().random();
         std::optional<int32_t> clockSeed;
         if (s.seed < 0) {
@@ -229,7 +232,7 @@ void GameManager::StartStage() {
 }
 
 void GameManager::ReportAchievement(const std::string& key) {
-    if (key.empty() || !leaderboardManager) return;
+    if (key.empty() || !leaderboardManager || !RunCounts()) return;
     try {
         leaderboardManager->ReportProgress(key, 100);
     } catch (...) {
@@ -258,7 +261,7 @@ void GameManager::ClearStage() {
         SavePlayData();
         playDataEntered = true;
     } else if (stageIndex > 3) {
-        AddToCounter(s.activeData.playData.gameClearedTimes);
+        if (run->CountsForRecords()) AddToCounter(s.activeData.playData.gameClearedTimes);
         // The end of the run: its statistics and its ranking entry in one write.
         EnterPlayData();
         EnterHighScore();
@@ -281,7 +284,8 @@ engine::Sequence GameManager::TransitionNextStage() {
     Session& s = session();
     int32_t last = s.loop == 0 ? 4 : 5;
     int32_t next = s.stageIndex + 1;
-    if (s.stageIndex == last) {
+    // At or past it (an author's run may start at the extra stage in the first loop).
+    if (s.stageIndex >= last) {
         next = 0;
         s.loop += 1;
     }
@@ -325,6 +329,7 @@ void GameManager::Resume() {
 
 void GameManager::Quit() {
     OpenConfirmationPanel([this] {
+        EnterGivenUpRun();
         EndReplay();  // the run is given up here
         CoverScreen(Fade::Paused, 1, true, [this] { LoadTitle(); });
     });
@@ -383,11 +388,40 @@ void GameManager::SaveHighScore() {
     SaveRecord();
 }
 
+bool GameManager::RunCounts() const {
+    const RunData* run = session().activeRunData.get();
+    return run && run->CountsForRecords();
+}
+
 void GameManager::SaveRecord() {
-    if (saveDataManager) saveDataManager->Save();
+    // An author's run writes nothing; what it changed in the record in memory goes with the
+    // next scene's reload.
+    if (saveDataManager && RunCounts()) saveDataManager->Save();
+}
+
+void GameManager::EnterGivenUpRun() {
+    RunData* run = session().activeRunData.get();
+    if (!run) return;
+    // Given up also in the fade after a stage clear (whose statistics are in), but not once
+    // its final clear has ranked it.
+    if (!run->isCleared) run->quit = true;
+    if (playDataEntered) return;
+    playDataEntered = rankingEntered = true;
+    if (!RunCounts()) return;
+    PlayData& play = session().activeData.playData;
+    if (ScoreManager* score = scoreManager.get()) play.powerUpsCollected += score->PowerUp;
+    play.playTime.Add(0, 0, static_cast<int32_t>(timer));
+    // The collection already holds what the run found: the record is written with it.
+    SaveRecord();
+}
+
+void GameManager::RunInterrupted() {
+    if (state == State::GameOver) return;
+    EnterGivenUpRun();
 }
 
 bool GameManager::EnterPlayData() {
+    if (!RunCounts()) return false;
     PlayData& play = session().activeData.playData;
     if (ScoreManager* score = scoreManager.get()) {
         AddToCounter(play.itemsCollected, score->Coin);
@@ -400,7 +434,7 @@ bool GameManager::EnterPlayData() {
 bool GameManager::EnterHighScore() {
     Session& s = session();
     RunData* run = s.activeRunData.get();
-    if (s.customizedGame || !run) return false;
+    if (s.customizedGame || !run || !run->CountsForRecords()) return false;
     std::vector<RankingData>& list = RankingOf(s.activeData, run->gameMode);
     // The title pads every list to three; a main scene started without it compares against
     // the same placeholders rather than reading past the end.
