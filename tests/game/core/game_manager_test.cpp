@@ -151,6 +151,23 @@ TEST_F(Controller, AGivenUpRunCountsItsPlayTimeAndPowerUpsAndNothingElse) {
                     saved->rankingDataList_normal[0].score == 0);
         EXPECT_TRUE(run().quit);
     }
+
+    // Quit in the fade after a stage clear: the clear has entered the scene's time, once; the
+    // run is given up all the same.
+    session.init = false;
+    session.seed = -1;
+    temp.folder.remove("Save Data.json");
+    startRun();
+    press(Key::Space);
+    wait(2);
+    gm().ClearStage();
+    gm().Pause();
+    gm().Quit();
+    gm().Confirm();
+    EXPECT_TRUE(run().quit);
+    std::optional<SaveData> saved = SaveDataFromJson(temp.folder.read("Save Data.json").value_or(""));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->playData.playTime.ToString(), "0h00m02s");
 }
 
 // --stage and --invulnerable make runs for authors: they play as any other, and no part of
