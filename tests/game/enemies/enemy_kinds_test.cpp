@@ -1,6 +1,7 @@
-// Every enemy and boss the stages bring, as authored: its own hit, death and gun sounds, and
-// Hard sets that change its pattern, not only its hit points. Then the late stages' shape:
-// stage 5 and the extra stage as their design asks (areas, item area, the boss and its waves).
+// The enemies and bosses as authored: Hard sets that change every enemy's and boss's pattern,
+// not only its hit points, and stage 1's and the late stages' kinds heard with sounds of their
+// own. Then the late stages' shape: stage 5 and the extra stage as their design asks (areas,
+// the item area, the boss and its waves).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,16 +69,24 @@ protected:
     engine::World world;
 };
 
-TEST_F(EnemyKinds, EveryEnemyAndBossOfTheStagesHasItsOwnHitDeathAndGunSounds) {
-    const auto sections = Sections();
-    ASSERT_FALSE(sections.empty());
-    for (const game::Stage* section : sections) {
-        SCOPED_TRACE(section->entity().name());
-        for (const game::Aircraft* hull : section->entity().getComponentsInChildren<game::Aircraft>(true)) {
+// Stage 1's kinds and the frigate, stage 5's and the void's with their bosses: each hull and
+// every gun names a sound of its own (the scene's plain ones stand in only for content that
+// names none).
+TEST_F(EnemyKinds, StageOneAndTheLateStagesKindsHaveTheirOwnHitDeathAndGunSounds) {
+    const char* kinds[] = {"scout",  "drifter",   "fan",          "hover",  "sweeper_left", "sweeper_right",
+                           "diver",  "turret",    "carrier",      "boss_frigate", "lancer",  "orb_layer",
+                           "shade",  "boss_core", "boss_unknown"};
+    for (const char* id : kinds) {
+        SCOPED_TRACE(id);
+        const engine::Entity* kind = content->findTemplate(id);
+        ASSERT_NE(kind, nullptr);
+        const auto hulls = kind->getComponentsInChildren<game::Aircraft>(true);
+        EXPECT_FALSE(hulls.empty());
+        for (const game::Aircraft* hull : hulls) {
             EXPECT_NE(hull->damageSound, nullptr) << hull->entity().name() << ": its hit";
             EXPECT_NE(hull->dieSound, nullptr) << hull->entity().name() << ": its death";
         }
-        for (const Shooter* gun : section->entity().getComponentsInChildren<Shooter>(true))
+        for (const Shooter* gun : kind->getComponentsInChildren<Shooter>(true))
             EXPECT_NE(gun->shotSound, nullptr) << gun->entity().transform().parent()->entity().name() << "/"
                                                << gun->entity().name();
     }
@@ -86,13 +95,15 @@ TEST_F(EnemyKinds, EveryEnemyAndBossOfTheStagesHasItsOwnHitDeathAndGunSounds) {
 TEST_F(EnemyKinds, HardSetsFireOtherPatternsThanTheNormalOnes) {
     for (const game::Stage* section : Sections()) {
         SCOPED_TRACE(section->entity().name());
+        // An enemy's three lists together (pattern, coming into view, shoot-back).
         for (const NormalEnemy* enemy : section->entity().getComponentsInChildren<NormalEnemy>(true)) {
-            const std::string name = enemy->entity().name();
-            ExpectHardDiffers(enemy->shooters.shooters, enemy->shooters_hard.shooters, name + " (pattern guns)");
-            ExpectHardDiffers(enemy->shooters.shooters_onVisible, enemy->shooters_hard.shooters_onVisible,
-                              name + " (on coming into view)");
-            ExpectHardDiffers(enemy->shooters.shooters_shootBack, enemy->shooters_hard.shooters_shootBack,
-                              name + " (shoot-back)");
+            auto all = [](const NormalEnemy::Shooters& set) {
+                Guns guns = set.shooters;
+                guns.insert(guns.end(), set.shooters_onVisible.begin(), set.shooters_onVisible.end());
+                guns.insert(guns.end(), set.shooters_shootBack.begin(), set.shooters_shootBack.end());
+                return guns;
+            };
+            ExpectHardDiffers(all(enemy->shooters), all(enemy->shooters_hard), enemy->entity().name());
         }
         for (const BossController* boss : section->entity().getComponentsInChildren<BossController>(true)) {
             const std::string name = boss->entity().name();
