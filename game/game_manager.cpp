@@ -9,6 +9,7 @@
 #include "game/core/power_up.h"
 #include "game/core/run_data.h"
 #include "game/core/save_data_manager.h"
+#include "game/core/scene_names.h"
 #include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
@@ -162,7 +163,7 @@ void GameManager::SetUp() {
         ChooseShip();
         if (run.gameMode == GameMode::Endless) run.stock = 0;
         s.loop = 0;
-        if (run.CountsForRecords()) s.activeData.playData.gamePlayedTimes += 1;
+        if (run.CountsForRecords()) AddToCounter(s.activeData.playData.gamePlayedTimes);
         engine::Random& global = world().random();
         std::optional<int32_t> clockSeed;
         if (s.seed < 0) {
@@ -260,7 +261,7 @@ void GameManager::ClearStage() {
         SavePlayData();
         playDataEntered = true;
     } else if (stageIndex > 3) {
-        if (run->CountsForRecords()) s.activeData.playData.gameClearedTimes += 1;
+        if (run->CountsForRecords()) AddToCounter(s.activeData.playData.gameClearedTimes);
         // The end of the run: its statistics and its ranking entry in one write.
         EnterPlayData();
         EnterHighScore();
@@ -357,11 +358,11 @@ void GameManager::Confirm() {
 }
 
 void GameManager::LoadTitle() {
-    world().loadScene("Title");
+    world().loadScene(kTitleScene);
 }
 
 void GameManager::LoadMain() {
-    world().loadScene("Main");
+    world().loadScene(kMainScene);
 }
 
 void GameManager::StopTime(float time) {
@@ -408,7 +409,7 @@ void GameManager::EnterGivenUpRun() {
     playDataEntered = rankingEntered = true;
     if (!RunCounts()) return;
     PlayData& play = session().activeData.playData;
-    if (ScoreManager* score = scoreManager.get()) play.powerUpsCollected += score->PowerUp;
+    if (ScoreManager* score = scoreManager.get()) AddToCounter(play.powerUpsCollected, score->PowerUp);
     play.playTime.Add(0, 0, static_cast<int32_t>(timer));
     // The collection already holds what the run found: the record is written with it.
     SaveRecord();
@@ -423,8 +424,8 @@ bool GameManager::EnterPlayData() {
     if (!RunCounts()) return false;
     PlayData& play = session().activeData.playData;
     if (ScoreManager* score = scoreManager.get()) {
-        play.itemsCollected += score->Coin;
-        play.powerUpsCollected += score->PowerUp;
+        AddToCounter(play.itemsCollected, score->Coin);
+        AddToCounter(play.powerUpsCollected, score->PowerUp);
     }
     play.playTime.Add(0, 0, static_cast<int32_t>(timer));
     return true;

@@ -282,7 +282,8 @@ void BossController::OnDamaged() {
 void BossController::OnDied() {
     DropCoins(false);
     if (!waves.empty()) StopShooters(waves.back().shooters);
-    if (Session* session = world().service<Session>()) session->activeData.playData.bossesDefeated += 1;
+    if (Session* session = world().service<Session>())
+        AddToCounter(session->activeData.playData.bossesDefeated);
     EndFight();
 }
 
