@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/app/notices.h"
+#include "engine/io/app_services.h"
 #include "engine/io/log.h"
 #include "game/core/session.h"
 #include "game/persistence/corrupt_file.h"
@@ -46,6 +47,7 @@ void SaveDataManager::Load() {
     const engine::DataFolder* data = folder();
     if (!data || !data->exists(kFileName)) {
         session.activeData = SaveData();
+        TakeSystemLanguage(session.activeData);
         return;
     }
     std::string error = "unreadable";
@@ -62,6 +64,14 @@ void SaveDataManager::Load() {
         loaded = SaveData();
     }
     session.activeData = std::move(*loaded);
+    TakeSystemLanguage(session.activeData);
+}
+
+void SaveDataManager::TakeSystemLanguage(SaveData& record) const {
+    if (!record.isFirstPlay) return;
+    const auto* services = world().service<engine::AppServices>();
+    bool japanese = services && services->systemLanguage() == engine::SystemLanguage::Japanese;
+    record.gameSettings.language = japanese ? Language::Japanese : Language::English;
 }
 
 void SaveDataManager::Save() {

@@ -25,6 +25,8 @@ public:
     // be read or parsed is kept aside under a dated name and the game goes on fresh. A file
     // that reads with members dropped or values brought into range is copied once, as it
     // was, to "Save Data.as-found-YYYYMMDD-HHMMSS.json" (the next save rewrites it).
+    // Until the title has started once (isFirstPlay), the language is the system's, whichever
+    // scene the program opened on.
     void Load();
     // Writes the session's activeData atomically; a failed write is logged and told to the
     // player (a notice until a save succeeds), and the previous file stays whole.
@@ -42,6 +44,7 @@ public:
 
 private:
     const engine::DataFolder* folder() const;
+    void TakeSystemLanguage(SaveData& record) const;
     void write(const SaveData& data);
     void keepAsFound(const engine::DataFolder& data, const std::string& text);
 };
