@@ -81,8 +81,11 @@ TEST_F(Navigation, KeysShouldersAndBackMoveBetweenMenus) {
         {Menu::Home, "Escape", Menu::Home},
         {Menu::Help, "Left", Menu::Home},
         {Menu::Help, "Right", Menu::Settings},
-        {Menu::Settings, "Left", Menu::Help},
-        {Menu::Settings, "Right", Menu::RankingSelect},
+        // Settings opens on its first slider: left and right set it; the shoulders change tabs.
+        {Menu::Settings, "Left", Menu::Settings},
+        {Menu::Settings, "Right", Menu::Settings},
+        {Menu::Settings, "LeftShoulder", Menu::Help},
+        {Menu::Settings, "RightShoulder", Menu::RankingSelect},
         {Menu::RankingSelect, "Left", Menu::Settings},
         {Menu::RankingSelect, "Right", Menu::Information},
         {Menu::Information, "Left", Menu::RankingSelect},
