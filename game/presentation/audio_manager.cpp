@@ -13,6 +13,7 @@ void AudioManager::describe(engine::Fields<AudioManager>& f) {
     f.field("audioSource_BGM", &AudioManager::audioSource_BGM);
     f.field("bgmVolume", &AudioManager::bgmVolume);
     f.field("seVolume", &AudioManager::seVolume);
+    f.field("fadeIn", &AudioManager::fadeIn);
 }
 
 float AudioManager::UserBGMVolume() const {
@@ -32,11 +33,23 @@ void AudioManager::onStarted() {
         if (BGMLoader* loader = session->bgmLoader.get())
             if (engine::AudioSource* kept = loader->source()) audioSource_BGM = kept;
     if (Session* session = world().service<Session>()) PrepareAround(session->stageIndex);
+    if (fadeIn > 0) startSequence("FadeInCorutine", FadeInCorutine());
+}
+
+engine::Sequence AudioManager::FadeInCorutine() {
+    fadeInLevel = 0;
+    // The loop may still be being made: the rise starts when it is heard.
+    co_await engine::Until([this] { return audioSource_BGM && audioSource_BGM->isPlaying(); });
+    for (float t = 0; t < fadeIn; t += world().clock().unscaledDeltaTime) {
+        fadeInLevel = t / fadeIn;
+        co_await engine::NextFrame();
+    }
+    fadeInLevel = 1;
 }
 
 void AudioManager::onUpdate() {
     const float s = UserSEVolume(), b = UserBGMVolume();
-    if (audioSource_BGM && !isStoppingBGM) audioSource_BGM->volume = b * 2 * (bgmVolume * 0.6f);
+    if (audioSource_BGM && !isStoppingBGM) audioSource_BGM->volume = b * 2 * (bgmVolume * 0.6f) * fadeInLevel;
     for (engine::AudioSource* source :
          {audioSource_SE_Explosion.get(), audioSource_SE_Shot.get(), audioSource_SE_Coin.get()})
         if (source) source->volume = s * 2 * seVolume;
@@ -82,6 +95,7 @@ void AudioManager::PlayBGM(int32_t bgmIndex) {
     const bool known = bgmIndex >= 0 && static_cast<size_t>(bgmIndex) < bgms.size();
     stopAllSequences();
     isStoppingBGM = false;
+    fadeInLevel = 1;
     if (!audioSource_BGM) return;
     engine::AudioSource& music = *audioSource_BGM;
     music.Stop();
@@ -96,6 +110,7 @@ void AudioManager::PlayBGM(int32_t bgmIndex) {
 void AudioManager::PlayBGM(const engine::AudioClip* clip) {
     stopAllSequences();
     isStoppingBGM = false;
+    fadeInLevel = 1;
     if (!audioSource_BGM) return;
     engine::AudioSource& music = *audioSource_BGM;
     music.Stop();

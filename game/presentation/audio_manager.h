@@ -36,6 +36,9 @@ public:
     float bgmVolume = 0.5f;      // music level of this manager, 0..1
     float seVolume = 0.5f;       // sound-effect level of this manager, 0..1
     bool isStoppingBGM = false;  // a music fade-out is running
+    // Seconds of unscaled time over which the scene's music rises from silence once it sounds
+    // (the title's loop); 0 starts it at its level.
+    float fadeIn = 0;
 
     // `clip` once on the source of `type`, at volumeScale times that source's volume, over
     // whatever it already plays; nothing for no clip or an unknown type.
@@ -56,6 +59,8 @@ public:
 
 private:
     engine::Sequence StopBGMCorutine(float time);
+    engine::Sequence FadeInCorutine();
+    float fadeInLevel = 1;  // 0..1, on the music's level while it fades in
     engine::AudioSource* SourceOf(SEType type) const;
     float UserBGMVolume() const;
     float UserSEVolume() const;
