@@ -67,6 +67,26 @@ TEST_F(Navigation, FirstStartShowsTheTouchScreenAndAnyInputGoesHomeAndSaves) {
     EXPECT_EQ(title().selectedMenu, Menu::Home);
 }
 
+// The program's own keys (fullscreen, screenshot, collider outlines) are not "any key".
+TEST_F(Navigation, TheTouchScreenWaitsThroughTheProgramsOwnKeys) {
+    openTitle();
+    const std::vector<InputEvent> own[] = {
+        {InputEvent::keyDown(Key::F11)},
+        {InputEvent::keyDown(Key::LeftAlt)},
+        {InputEvent::keyDown(Key::Enter)},  // with Alt held: the fullscreen switch
+        {InputEvent::keyUp(Key::Enter), InputEvent::keyUp(Key::LeftAlt), InputEvent::keyDown(Key::RightAlt),
+         InputEvent::keyDown(Key::KpEnter)},
+        {InputEvent::keyDown(Key::F12)},
+        {InputEvent::keyDown(Key::F3)},
+    };
+    for (const auto& events : own) {
+        frame(events);
+        EXPECT_EQ(title().selectedMenu, Menu::TouchScreen) << int(events.back().code);
+    }
+    frame({InputEvent::keyUp(Key::RightAlt), InputEvent::keyUp(Key::KpEnter), InputEvent::keyDown(Key::Enter)});
+    EXPECT_EQ(title().selectedMenu, Menu::Home);
+}
+
 TEST_F(Navigation, KeysShouldersAndBackMoveBetweenMenus) {
     openTitle();
     press(Key::Enter);
