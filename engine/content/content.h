@@ -5,7 +5,7 @@
 //
 // content/<section>/*.json   read by a section loader a module registered (art, sound, ...)
 // content/assets/*.json      {"assets": [{"type": "PowerUp", "id": "wide_shot", ...fields}]}
-// content/templates/*.json   {"templates": [{"id": "bullet_type1", ...entity}]}
+// content/templates/*.json   {"templates": [{"id": "bullet_needle", ...entity}]}
 // content/scenes/<Name>.json {"entities": [entity, ...]}
 //
 // An entity: {"name", "tag", "layer" (number or layer name), "active", "position": [x, y(, z)],

@@ -32,34 +32,35 @@ class ObjectPool : public engine::Component {
 public:
     static constexpr const char* kTypeName = "ObjectPool";
 
+    // The kinds keep their numbered names; content names each for what it is (EnumNames below).
     enum class BulletType {
-        Type1,
-        Type2,
-        Type3,
-        Type4,
-        Type5,
-        Type6,
-        Type7,
-        Type8,
-        Type9,
-        Type10,
-        Type11,
-        Type12
+        Type1,   // Needle: the ship's normal shot, a thin pale-blue needle
+        Type2,   // SmallOrb: the enemies' small round bullet
+        Type3,   // MediumOrb: the enemies' medium round bullet
+        Type4,   // Arrowhead: the ship's sharp shot
+        Type5,   // Missile: a missile that bursts with splash damage
+        Type6,   // BeamSegment: one short segment of a laser or flame
+        Type7,   // RailBolt: the railgun's long bolt that goes through
+        Type8,   // HomingLaser: the ship's homing laser, a fresh clone every shot
+        Type9,   // Rice: the enemies' elongated grain
+        Type10,  // EnemyHomingLaser: the enemies' homing laser, a fresh clone every shot
+        Type11,  // HomingDart: the ship's homing shot, a fresh clone every shot
+        Type12   // BurstOrb: the enemies' large orb that bursts into more bullets
     };
     enum class EffectType {
-        None,
-        Type1,
-        Type2,
-        Type3,
-        Type4,
-        Type5,
-        Type6,
-        Type7,
-        Type8,
-        Type9,
-        Type10,
-        Type11,
-        Type12
+        None,    // no effect
+        Type1,   // HitSpark: a shot meeting its target
+        Type2,   // SmallExplosion: a small ship going down
+        Type3,   // LargeExplosion: a large ship (or the player's) going down
+        Type4,   // BossExplosion: a boss going down
+        Type5,   // CancelSpark: an enemy bullet cleared
+        Type6,   // MissileBlast: a missile's burst
+        Type7,   // LaserMuzzle: the flash at a laser's gun
+        Type8,   // FireMuzzle: the flash at a flame gun
+        Type9,   // Lightning: a lightning bolt's strike
+        Type10,  // HighVoltage: a high-voltage bolt's strike
+        Type11,  // PowerUpFlash: a power-up taken
+        Type12   // GrazeSpark: an enemy bullet grazed
     };
     enum class CoinType { S, M };
 
@@ -134,14 +135,17 @@ private:
 
 template <>
 struct engine::EnumNames<game::ObjectPool::BulletType> {
-    static constexpr std::string_view names[] = {"Type1", "Type2", "Type3", "Type4",  "Type5",  "Type6",
-                                                 "Type7", "Type8", "Type9", "Type10", "Type11", "Type12"};
+    // As content writes them: what each kind is, in the enumeration's order.
+    static constexpr std::string_view names[] = {"Needle",  "SmallOrb",         "MediumOrb",  "Arrowhead",
+                                                 "Missile", "BeamSegment",      "RailBolt",   "HomingLaser",
+                                                 "Rice",    "EnemyHomingLaser", "HomingDart", "BurstOrb"};
 };
 template <>
 struct engine::EnumNames<game::ObjectPool::EffectType> {
-    static constexpr std::string_view names[] = {"None",   "Type1",  "Type2", "Type3", "Type4",
-                                                 "Type5",  "Type6",  "Type7", "Type8", "Type9",
-                                                 "Type10", "Type11", "Type12"};
+    static constexpr std::string_view names[] = {
+        "None",        "HitSpark",     "SmallExplosion", "LargeExplosion", "BossExplosion",
+        "CancelSpark", "MissileBlast", "LaserMuzzle",    "FireMuzzle",     "Lightning",
+        "HighVoltage", "PowerUpFlash", "GrazeSpark"};
 };
 template <>
 struct engine::EnumNames<game::ObjectPool::CoinType> {

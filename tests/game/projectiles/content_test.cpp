@@ -24,21 +24,48 @@ protected:
     engine::World world;
 };
 
+using BT = game::ObjectPool::BulletType;
+using ET = game::ObjectPool::EffectType;
+
+// Each kind's template, by the id content gives it.
+constexpr struct {
+    const char* id;
+    BT kind;
+} kBulletKinds[] = {
+    {"bullet_needle", BT::Type1},       {"bullet_small_orb", BT::Type2},
+    {"bullet_medium_orb", BT::Type3},   {"bullet_arrowhead", BT::Type4},
+    {"bullet_missile", BT::Type5},      {"bullet_beam_segment", BT::Type6},
+    {"bullet_rail_bolt", BT::Type7},    {"bullet_homing_laser", BT::Type8},
+    {"bullet_rice", BT::Type9},         {"bullet_enemy_homing_laser", BT::Type10},
+    {"bullet_homing_dart", BT::Type11}, {"bullet_burst_orb", BT::Type12},
+};
+constexpr struct {
+    const char* id;
+    ET kind;
+} kEffectKinds[] = {
+    {"effect_hit_spark", ET::Type1},       {"effect_small_explosion", ET::Type2},
+    {"effect_large_explosion", ET::Type3}, {"effect_boss_explosion", ET::Type4},
+    {"effect_cancel_spark", ET::Type5},    {"effect_missile_blast", ET::Type6},
+    {"effect_laser_muzzle", ET::Type7},    {"effect_fire_muzzle", ET::Type8},
+    {"effect_lightning", ET::Type9},       {"effect_high_voltage", ET::Type10},
+    {"effect_power_up_flash", ET::Type11}, {"effect_graze_spark", ET::Type12},
+};
+
 TEST_F(ProjectileContent, EveryBulletKindHasASpriteABodyAndAFittedCollider) {
-    for (int kind = 1; kind <= 12; ++kind) {
-        SCOPED_TRACE(kind);
-        engine::Entity* t = content->findTemplate("bullet_type" + std::to_string(kind));
+    for (const auto& [id, kind] : kBulletKinds) {
+        SCOPED_TRACE(id);
+        engine::Entity* t = content->findTemplate(id);
         ASSERT_NE(t, nullptr);
         auto* bullet = t->getComponent<game::Bullet>();
         ASSERT_NE(bullet, nullptr);
-        EXPECT_EQ(static_cast<int>(bullet->bulletType), kind - 1);
+        EXPECT_EQ(bullet->bulletType, kind);
         ASSERT_TRUE(bullet->spriteRenderer);
         EXPECT_NE(bullet->spriteRenderer->sprite, nullptr);
         EXPECT_NE(t->getComponent<engine::Body>(), nullptr);
         EXPECT_NE(t->getComponent<engine::Collider>(), nullptr);
-        EXPECT_NE(bullet->destroyedEffect, game::ObjectPool::EffectType::None);
+        EXPECT_NE(bullet->destroyedEffect, ET::None);
     }
-    auto* orb = content->findTemplate("bullet_type12")->getComponent<game::Bullet>();
+    auto* orb = content->findTemplate("bullet_burst_orb")->getComponent<game::Bullet>();
     ASSERT_TRUE(orb->shooter) << "the large orb bursts";
     EXPECT_EQ(orb->shooter->targetTag, "Player");
 }
@@ -49,19 +76,22 @@ TEST_F(ProjectileContent, ThePoolTemplateNamesEveryKindAndWarmsUp) {
     engine::addPhysics(world);
     engine::Entity& e = world.clone(*t);
     auto* pool = e.getComponent<game::ObjectPool>();
-    for (int kind = 0; kind < 12; ++kind) {
-        EXPECT_NE(pool->bulletTemplates.ForType(static_cast<game::ObjectPool::BulletType>(kind)), nullptr)
-            << kind;
-        EXPECT_NE(pool->effectTemplates.ForType(static_cast<game::ObjectPool::EffectType>(kind + 1)), nullptr)
-            << kind;
+    for (const auto& [id, kind] : kBulletKinds) {
+        game::Bullet* slot = pool->bulletTemplates.ForType(kind);
+        ASSERT_NE(slot, nullptr) << id;
+        EXPECT_EQ(&slot->entity(), content->findTemplate(id)) << id;
+    }
+    for (const auto& [id, kind] : kEffectKinds) {
+        game::Effect* slot = pool->effectTemplates.ForType(kind);
+        ASSERT_NE(slot, nullptr) << id;
+        EXPECT_EQ(&slot->entity(), content->findTemplate(id)) << id;
     }
     world.runPendingStarts();
     EXPECT_EQ(pool->objectList_bullet[0].size(), 600u);
     EXPECT_EQ(pool->objectList_bullet[3].size(), 600u);
     EXPECT_EQ(pool->objectList_effect[1].size(), 600u);
     // Every effect ends by itself within its 2 s.
-    for (int kind = 1; kind <= 12; ++kind)
-        pool->InstantiateEffect(static_cast<game::ObjectPool::EffectType>(kind));
+    for (const auto& [id, kind] : kEffectKinds) pool->InstantiateEffect(kind);
     for (int i = 0; i < 125; ++i) world.step(1.0f / 60);
     for (engine::Entity* root : world.roots())
         if (root->getComponent<game::Effect>()) {
