@@ -158,9 +158,9 @@ std::vector<MusicNote> readNotes(const RecipeReader& r, const std::string& line,
 SoundRecipe readSoundRecipe(const std::string& id, const json& recipe) {
     const RecipeReader r("sound '" + id + "'");
     r.object(recipe, "");
-    std::initializer_list<const char*> keys = {"wave",     "duty",      "volume",   "slide", "lowpass",
+    std::initializer_list<const char*> keys = {"wave",      "duty",     "volume",  "slide",    "lowpass",
                                                "frequency", "envelope", "vibrato", "duration", "jump",
-                                               "jumpTime", "seed",      "level"};
+                                               "jumpTime",  "seed",     "level"};
     r.onlyKeys(recipe, keys, "");
     SoundRecipe s;
     s.id = id;

@@ -120,8 +120,8 @@ std::vector<float> renderSound(const SoundRecipe& recipe) {
             for (float& s : out) peak = std::max(peak, std::abs(s *= gain));
             if (peak > 1.0f) {
                 std::ostringstream why;
-                why << "sound '" << recipe.id << "': level: " << *recipe.level << " dB would clip its peaks by "
-                    << 20 * std::log10(peak) << " dB";
+                why << "sound '" << recipe.id << "': level: " << *recipe.level
+                    << " dB would clip its peaks by " << 20 * std::log10(peak) << " dB";
                 throw std::runtime_error(why.str());
             }
         }

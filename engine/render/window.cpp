@@ -16,7 +16,8 @@ std::vector<DisplayArea> usableDisplays() {
     std::vector<DisplayArea> displays;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect r;
-        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            displays.push_back({r.x, r.y, r.w, r.h});
     }
     return displays;
 }
@@ -45,8 +46,9 @@ WindowPlacement fitOnDisplay(WindowPlacement w, const std::vector<DisplayArea>& 
 
 void limitToLargestDisplay(int& width, int& height, const std::vector<DisplayArea>& displays) {
     auto pixels = [](const DisplayArea& d) { return int64_t(d.width) * d.height; };
-    auto largest = std::max_element(displays.begin(), displays.end(),
-                                    [&](const DisplayArea& a, const DisplayArea& b) { return pixels(a) < pixels(b); });
+    auto largest =
+        std::max_element(displays.begin(), displays.end(),
+                         [&](const DisplayArea& a, const DisplayArea& b) { return pixels(a) < pixels(b); });
     if (largest == displays.end()) return;
     width = std::min(width, largest->width);
     height = std::min(height, largest->height);
@@ -72,7 +74,8 @@ Window::Window(const WindowDef& def) {
         const std::vector<DisplayArea> displays = usableDisplays();
         if (def.place) {
             // Where it was left, unless a display has gone or shrunk since.
-            WindowPlacement fitted = fitOnDisplay({def.place->first, def.place->second, width, height}, displays);
+            WindowPlacement fitted =
+                fitOnDisplay({def.place->first, def.place->second, width, height}, displays);
             x = fitted.x, y = fitted.y, width = fitted.width, height = fitted.height;
         } else if (def.sizeGiven) {
             limitToLargestDisplay(width, height, displays);
@@ -113,7 +116,9 @@ void Window::drawableSize(int& w, int& h) const {
     SDL_GL_GetDrawableSize(window_, &w, &h);
 }
 
-void Window::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+void Window::windowSize(int& w, int& h) const {
+    SDL_GetWindowSize(window_, &w, &h);
+}
 
 bool Window::setClipboardText(const std::string& text) {
     return SDL_SetClipboardText(text.c_str()) == 0;

@@ -1,5 +1,7 @@
 #include "game/presentation/audio_manager.h"
 
+#include <algorithm>
+
 #include "game/core/session.h"
 #include "game/presentation/bgm_loader.h"
 
@@ -14,6 +16,8 @@ void AudioManager::describe(engine::Fields<AudioManager>& f) {
     f.field("bgmVolume", &AudioManager::bgmVolume);
     f.field("seVolume", &AudioManager::seVolume);
     f.field("fadeIn", &AudioManager::fadeIn);
+    f.field("panHalfWidth", &AudioManager::panHalfWidth);
+    f.field("panAtEdge", &AudioManager::panAtEdge);
 }
 
 float AudioManager::UserBGMVolume() const {
@@ -70,6 +74,16 @@ engine::AudioSource* AudioManager::SourceOf(SEType type) const {
 void AudioManager::PlaySE(const engine::AudioClip* clip, SEType type, float volumeScale) {
     if (!clip) return;
     if (engine::AudioSource* source = SourceOf(type)) source->PlayOneShot(clip, volumeScale);
+}
+
+void AudioManager::PlaySE(const engine::AudioClip* clip, SEType type, float volumeScale, float x) {
+    if (!clip) return;
+    if (engine::AudioSource* source = SourceOf(type)) source->PlayOneShot(clip, volumeScale, PanAt(x));
+}
+
+float AudioManager::PanAt(float x) const {
+    if (panHalfWidth <= 0) return 0;
+    return std::clamp(x / panHalfWidth, -1.0f, 1.0f) * std::clamp(panAtEdge, 0.0f, 1.0f);
 }
 
 bool AudioManager::Sounding(const engine::MusicTrack* track) const {

@@ -58,20 +58,20 @@ std::optional<engine::Vec3> RunLink::PlayerPosition(engine::World& world, const 
     return player->transform().position();
 }
 
-void RunLink::PlayShotSE(const GameManager* gameManager, const engine::AudioClip* clip) {
+void RunLink::PlayShotSE(const GameManager* gameManager, const engine::AudioClip* clip, float x) {
     if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
-        audio->PlaySE(clip, AudioManager::SEType::Shot, 1);
+        audio->PlaySE(clip, AudioManager::SEType::Shot, 1, x);
 }
 
 void RunLink::PlayExplosionSE(const GameManager* gameManager, const engine::AudioClip* clip,
-                              float volumeScale) {
+                              float volumeScale, float x) {
     if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
-        audio->PlaySE(clip, AudioManager::SEType::Explosion, volumeScale);
+        audio->PlaySE(clip, AudioManager::SEType::Explosion, volumeScale, x);
 }
 
-void RunLink::PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip) {
+void RunLink::PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip, float x) {
     if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
-        audio->PlaySE(clip, AudioManager::SEType::Coin, 0.33f);
+        audio->PlaySE(clip, AudioManager::SEType::Coin, 0.33f, x);
 }
 
 void RunLink::CreditKill(GameManager* gameManager, float multipliar, int score) {

@@ -28,12 +28,13 @@ struct RunLink {
     static engine::Entity* PlayerAim(engine::World& world, const GameManager* gameManager);
     // The ship's position as its controller reports it (the decoy's while one is out).
     static std::optional<engine::Vec3> PlayerPosition(engine::World& world, const GameManager* gameManager);
-    // Sound effects through the controller's audio manager; nothing without one or a clip.
-    static void PlayShotSE(const GameManager* gameManager, const engine::AudioClip* clip);
+    // Sound effects through the controller's audio manager, panned by `x`, the world x where
+    // they sound; nothing without a manager or a clip.
+    static void PlayShotSE(const GameManager* gameManager, const engine::AudioClip* clip, float x);
     static void PlayExplosionSE(const GameManager* gameManager, const engine::AudioClip* clip,
-                                float volumeScale);
+                                float volumeScale, float x);
     // A coin taken: the coin channel, at a third of its volume.
-    static void PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip);
+    static void PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip, float x);
     // A kill: the multiplier first, so that it already applies to the kill's own points.
     static void CreditKill(GameManager* gameManager, float multipliar, int score);
     // Fills the controller's `objectPool` when the scene left it empty.

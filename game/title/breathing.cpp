@@ -21,7 +21,8 @@ void Breathing::onUpdate() {
     const double turn = std::fmod(world().clock().unscaledTime / std::max(period, 0.1f), 1.0);
     // Full at the start of each breath, lowest halfway.
     const float full = 0.5f + 0.5f * static_cast<float>(std::cos(2 * std::numbers::pi * turn));
-    graphic->color.a = authored_ * (std::clamp(lowest, 0.0f, 1.0f) + (1 - std::clamp(lowest, 0.0f, 1.0f)) * full);
+    graphic->color.a =
+        authored_ * (std::clamp(lowest, 0.0f, 1.0f) + (1 - std::clamp(lowest, 0.0f, 1.0f)) * full);
 }
 
 }  // namespace game

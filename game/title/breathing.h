@@ -9,7 +9,7 @@ namespace game {
 class Breathing : public engine::Component {
 public:
     static constexpr const char* kTypeName = "Breathing";
-    float period = 2.4f;  // seconds, at least 0.1
+    float period = 2.4f;   // seconds, at least 0.1
     float lowest = 0.35f;  // opacity at the breath's lowest, as a fraction of the authored one
 
     void onCreated() override;

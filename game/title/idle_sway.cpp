@@ -20,7 +20,8 @@ void IdleSway::onUpdate() {
     if (!rect) return;
     const double turn = world().clock().unscaledTime / std::max(period, 0.1f);
     const float angle = static_cast<float>(2 * std::numbers::pi * std::fmod(turn, 2.0));
-    rect->anchoredPosition = {home_.x + amplitude.x * std::sin(angle / 2), home_.y + amplitude.y * std::sin(angle)};
+    rect->anchoredPosition = {home_.x + amplitude.x * std::sin(angle / 2),
+                              home_.y + amplitude.y * std::sin(angle)};
 }
 
 }  // namespace game

@@ -125,7 +125,8 @@ void SettingsManager::ShowPages() {
 
 void SettingsManager::onUpdate() {
     GameSettings& s = Settings(world());
-    if (IsConfirmingDefault() && InputAssistant(world()).WasBackButtonPressedThisFrame()) CloseDefaultConfirmation();
+    if (IsConfirmingDefault() && InputAssistant(world()).WasBackButtonPressedThisFrame())
+        CloseDefaultConfirmation();
     ShowPages();
     if (slider_bgm) s.bgmVolume = slider_bgm->value();
     if (slider_se) s.seVolume = slider_se->value();

@@ -15,7 +15,8 @@ GameRun startWithLocale(const std::string& lcAll, const std::string& lang, const
     std::vector<std::string> words{"env", "-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LANG"};
     if (!lcAll.empty()) words.push_back("LC_ALL=" + lcAll);
     if (!lang.empty()) words.push_back("LANG=" + lang);
-    for (const char* w : {QV_BINARY_DIR "/quorvane", "--headless", "--frames", "5", "--scene"}) words.push_back(w);
+    for (const char* w : {QV_BINARY_DIR "/quorvane", "--headless", "--frames", "5", "--scene"})
+        words.push_back(w);
     words.push_back(scene);
     words.push_back("--data-dir");
     words.push_back(dataDir);
@@ -46,8 +47,12 @@ TEST(FirstLanguage, TheSystemsLanguageInEverySceneAndEnglishForAnyOther) {
         const char* lang;
         bool japanese;
     } cases[] = {
-        {"", "ja_JP.UTF-8", true},      {"", "en_US.UTF-8", false}, {"", "C.UTF-8", false},
-        {"", "de_DE.UTF-8", false},     {"", "", false},            {"ja_JP.UTF-8", "en_US.UTF-8", true},
+        {"", "ja_JP.UTF-8", true},
+        {"", "en_US.UTF-8", false},
+        {"", "C.UTF-8", false},
+        {"", "de_DE.UTF-8", false},
+        {"", "", false},
+        {"ja_JP.UTF-8", "en_US.UTF-8", true},
         {"en_GB.UTF-8", "ja_JP.UTF-8", false},
     };
     for (const Case& c : cases)

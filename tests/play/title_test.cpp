@@ -268,8 +268,13 @@ TEST(TitlePlay, TheTitleMovesWhileItWaits) {
     for (int opened : {0, 1}) {
         std::vector<Png> shots;
         for (int frames : {40, 118}) {
-            std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--screenshot",
-                                          dir + "/shot.png", "--data-dir", dir + "/" + std::to_string(frames)};
+            std::vector<std::string> args{"--headless",
+                                          "--frames",
+                                          std::to_string(frames),
+                                          "--screenshot",
+                                          dir + "/shot.png",
+                                          "--data-dir",
+                                          dir + "/" + std::to_string(frames)};
             if (opened) args.insert(args.end(), {"--input", home});
             GameRun run = runGame(args);
             ASSERT_EQ(run.exitCode, 0) << run.output;

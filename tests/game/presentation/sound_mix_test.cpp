@@ -17,7 +17,8 @@ class SoundMix : public ::testing::Test, protected GameContent {
 protected:
     void SetUp() override {
         loadContent(world);
-        for (const auto& file : std::filesystem::directory_iterator(std::string(QV_SOURCE_CONTENT_DIR) + "/sound")) {
+        for (const auto& file :
+             std::filesystem::directory_iterator(std::string(QV_SOURCE_CONTENT_DIR) + "/sound")) {
             std::ifstream in(file.path());
             const engine::Json doc = engine::Json::parse(in, nullptr, true, true);
             if (doc.contains("sounds"))

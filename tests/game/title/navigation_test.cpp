@@ -83,7 +83,8 @@ TEST_F(Navigation, TheTouchScreenWaitsThroughTheProgramsOwnKeys) {
         frame(events);
         EXPECT_EQ(title().selectedMenu, Menu::TouchScreen) << int(events.back().code);
     }
-    frame({InputEvent::keyUp(Key::RightAlt), InputEvent::keyUp(Key::KpEnter), InputEvent::keyDown(Key::Enter)});
+    frame(
+        {InputEvent::keyUp(Key::RightAlt), InputEvent::keyUp(Key::KpEnter), InputEvent::keyDown(Key::Enter)});
     EXPECT_EQ(title().selectedMenu, Menu::Home);
 }
 
