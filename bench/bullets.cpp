@@ -13,7 +13,7 @@
 #include "bench/frame_times.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/random.h"
-#include "game/enemies/aircraft.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/object_pool.h"
 

@@ -46,8 +46,8 @@
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/definition.h"
-#include "game/enemies/aircraft.h"
 #include "game/player/player_controller.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/object_pool.h"
 

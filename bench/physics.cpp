@@ -15,7 +15,7 @@
 
 #include "engine/physics/physics.h"
 #include "game/core/tag_names.h"
-#include "game/enemies/aircraft.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
 
 using namespace engine;

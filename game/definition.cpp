@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "engine/io/printable.h"
-#include "game/core/run_summary.h"
+#include "game/bot_pilot.h"
+#include "game/core/power_up.h"
+#include "game/core/save_data_manager.h"
 #include "game/core/session.h"
-#include "game/persistence/save_data_manager.h"
-#include "game/player/bot_pilot.h"
-#include "game/powerups/power_up.h"
 #include "game/registry.h"
+#include "game/run_summary.h"
 #include "game/sandbox/sandbox_summary.h"
 #include "game/title/title_summary.h"
 
@@ -102,10 +102,10 @@ std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<
         {"--quality", "NAME",
          "the drawing resolution: VeryLow (a quarter), Low (half) or Medium (full, the default)",
          [&session](const std::string& v) -> std::string {
-             const auto& names = engine::EnumNames<ScreenSizeFitter::Quality>::names;
+             const auto& names = engine::EnumNames<Quality>::names;
              for (size_t i = 0; i < std::size(names); ++i)
                  if (names[i] == v) {
-                     session.quality = static_cast<ScreenSizeFitter::Quality>(i);
+                     session.quality = static_cast<Quality>(i);
                      return {};
                  }
              return "--quality needs VeryLow, Low or Medium, not \"" + v + "\"";

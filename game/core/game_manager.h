@@ -6,6 +6,10 @@
 // managers and the ship through its fields.
 //
 // What carries a run across the reloads of the main scene lives in the Session.
+//
+// This header is the controller as the components below read it; its body (game_manager.cpp
+// and game_manager_links.cpp in game/) sits above every folder, since it drives every part
+// and its field table names every part's manager, which content resolves by its full type.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "engine/scene/state_hash.h"
+#include "game/core/power_up.h"
 #include "game/persistence/save_data_json.h"
-#include "game/powerups/power_up.h"
 
 namespace game {
 

@@ -13,11 +13,11 @@
 #include "engine/scene/scene.h"
 #include "game/core/dice.h"
 #include "game/core/game_mode.h"
+#include "game/core/local_games_service.h"
+#include "game/core/quality.h"
+#include "game/core/review_client.h"
 #include "game/core/run_data.h"
 #include "game/persistence/save_data.h"
-#include "game/presentation/screen_size_fitter.h"
-#include "game/services/local_games_service.h"
-#include "game/services/review_client.h"
 
 namespace engine {
 class StateHash;
@@ -72,7 +72,7 @@ public:
 
     // ---- Presentation, for the program's whole run (never hashed, never saved) ----
     engine::Ref<BGMLoader> bgmLoader;  // the music holder kept across scene loads
-    ScreenSizeFitter::Quality quality = ScreenSizeFitter::Quality::Medium;
+    Quality quality = Quality::Medium;
 
     // ---- The service clients ----
     LocalGamesService gamesService;

@@ -8,7 +8,7 @@
 #include "game/core/math_assistant.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
-#include "game/enemies/aircraft.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/object_pool.h"
 #include "game/projectiles/rotate_manager.h"
 #include "game/projectiles/shooter.h"

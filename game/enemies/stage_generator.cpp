@@ -5,10 +5,10 @@
 #include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
-#include "game/enemies/aircraft.h"
 #include "game/enemies/stage.h"
 #include "game/enemies/stage_area.h"
 #include "game/player/player_controller.h"
+#include "game/projectiles/aircraft.h"
 
 namespace game {
 

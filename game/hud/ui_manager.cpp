@@ -1,12 +1,12 @@
 #include "game/hud/ui_manager.h"
 
+#include "game/core/display_text.h"
+#include "game/core/power_up.h"
 #include "game/core/score_manager.h"
 #include "game/core/session.h"
-#include "game/enemies/aircraft.h"
 #include "game/player/player_controller.h"
-#include "game/powerups/power_up.h"
 #include "game/powerups/power_up_icons.h"
-#include "game/title/display_text.h"
+#include "game/projectiles/aircraft.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "game/player/barrier.h"
 #include "game/player/input_assistant.h"
 #include "game/player/option.h"
-#include "game/powerups/player_status_manager.h"
+#include "game/player/player_status_manager.h"
 
 namespace game {
 

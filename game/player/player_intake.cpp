@@ -1,11 +1,11 @@
 // What the ship takes in: power-ups from pickups (and the sandbox), and the options its
 // status adds.
 #include "engine/render/components.h"
+#include "game/core/power_up.h"
 #include "game/core/session.h"
 #include "game/player/option.h"
 #include "game/player/player_controller.h"
-#include "game/powerups/player_status_manager.h"
-#include "game/powerups/power_up.h"
+#include "game/player/player_status_manager.h"
 
 namespace game {
 

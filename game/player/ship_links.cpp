@@ -5,12 +5,12 @@
 #include "engine/render/render.h"
 #include "game/core/game_manager.h"
 #include "game/core/tag_names.h"
-#include "game/enemies/aircraft.h"
-#include "game/enemies/stage_generator.h"
 #include "game/presentation/audio_manager.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/pooled_coin.h"
+#include "game/projectiles/run_link.h"
 #include "game/projectiles/shooter.h"
 
 namespace game {
@@ -104,15 +104,8 @@ void ShipLinks::DamageHull(engine::Entity* enemy, float damage) {
 }
 
 std::vector<engine::Entity*> ShipLinks::StageEnemies(engine::World& world) {
-    // The current stage sequencer's enemies; a scene without one (the sandbox) has its
-    // enemies by their tag.
-    GameManager* controller = GameManager::FindGameManager(world);
-    if (StageGenerator* stage = controller ? controller->stageGenerator() : nullptr) {
-        std::vector<engine::Entity*> enemies;
-        for (Aircraft* enemy : stage->GetAllEnemies()) enemies.push_back(&enemy->entity());
-        return enemies;
-    }
-    return world.findAllWithTag(TagNames::Enemy);
+    // The current stage sequencer's enemies, which the run controller holds.
+    return RunLink::StageEnemies(world);
 }
 
 void ShipLinks::SpawnCoin(engine::World& world, engine::Vec3 position) {

@@ -8,7 +8,7 @@
 #include "game/core/tag_names.h"
 #include "game/player/option.h"
 #include "game/player/player_controller.h"
-#include "game/powerups/player_status_manager.h"
+#include "game/player/player_status_manager.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/scene/fields.h"
+#include "game/core/tips.h"
 #include "game/player/sp_weapon.h"
-#include "game/title/tips.h"
 
 namespace engine {
 struct Sprite;

@@ -1,6 +1,6 @@
 #include "game/powerups/power_up_icons.h"
 
-#include "game/powerups/power_up.h"
+#include "game/core/power_up.h"
 
 namespace game {
 

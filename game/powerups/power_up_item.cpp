@@ -2,11 +2,11 @@
 
 #include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
+#include "game/core/power_up.h"
 #include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/player/player_controller.h"
-#include "game/powerups/power_up.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
-#include "game/powerups/power_up.h"
+#include "game/core/power_up.h"
 
 namespace game {
 

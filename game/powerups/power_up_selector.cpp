@@ -6,7 +6,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
 #include "game/player/player_controller.h"
-#include "game/powerups/player_status_manager.h"
+#include "game/player/player_status_manager.h"
 #include "game/powerups/power_up_item.h"
 
 namespace game {

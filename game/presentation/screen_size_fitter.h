@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
+#include "game/core/quality.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ public:
     static void describe(engine::Fields<ScreenSizeFitter>& f);
 
     enum class ScreenRatioType : int32_t { Normal = 0, Fixed = 1 };
-    enum class Quality : int32_t { VeryLow = 0, Low = 1, Medium = 2 };
+    using Quality = game::Quality;  // the level the session holds (quality.h)
 
     ScreenRatioType screenRatioType = ScreenRatioType::Normal;
     engine::Vec2 baseSize{9, 16};  // the design size (x width, y height); only its ratio counts
@@ -49,9 +50,4 @@ private:
 template <>
 struct engine::EnumNames<game::ScreenSizeFitter::ScreenRatioType> {
     static constexpr std::string_view names[] = {"Normal", "Fixed"};
-};
-
-template <>
-struct engine::EnumNames<game::ScreenSizeFitter::Quality> {
-    static constexpr std::string_view names[] = {"VeryLow", "Low", "Medium"};
 };

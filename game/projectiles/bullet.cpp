@@ -6,7 +6,7 @@
 #include "engine/scene/prefetch.h"
 #include "engine/scene/state_hash.h"
 #include "game/core/tag_names.h"
-#include "game/enemies/aircraft.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/physics_link.h"
 #include "game/projectiles/rotate_manager.h"

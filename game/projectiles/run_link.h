@@ -1,8 +1,11 @@
 #pragma once
 // The run controller as pooled objects, guns and hit points see it: the freeze flag, the
-// pool, the player's ship, sound effects and the score. Every read of the controller goes
-// through here, so this file alone follows the controller when it changes.
+// pool, the player's ship, the stage's enemies, sound effects and the score. Every read of the
+// controller goes through here, so this file alone follows the controller when it changes.
+// Its body is game/run_link.cpp, at the top of the game's folders beside the controller's
+// own: it reaches the ship and the stage generator, which sit above this folder.
 #include <optional>
+#include <vector>
 
 #include "engine/scene/scene.h"
 
@@ -28,6 +31,9 @@ struct RunLink {
     static engine::Entity* PlayerAim(engine::World& world, const GameManager* gameManager);
     // The ship's position as its controller reports it (the decoy's while one is out).
     static std::optional<engine::Vec3> PlayerPosition(engine::World& world, const GameManager* gameManager);
+    // The current stage generator's enemies; a scene without one (the sandbox) has its enemies
+    // by their tag.
+    static std::vector<engine::Entity*> StageEnemies(engine::World& world);
     // Sound effects through the controller's audio manager, panned by `x`, the world x where
     // they sound; nothing without a manager or a clip.
     static void PlayShotSE(const GameManager* gameManager, const engine::AudioClip* clip, float x);

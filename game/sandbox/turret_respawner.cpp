@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/state_hash.h"
-#include "game/enemies/aircraft.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/run_link.h"
 

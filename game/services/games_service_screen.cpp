@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "game/core/display_text.h"
 #include "game/core/session.h"
+#include "game/core/tips.h"
 #include "game/player/input_assistant.h"
 #include "game/services/leader_board_manager.h"
-#include "game/title/display_text.h"
-#include "game/title/tips.h"
-#include "game/title/title_ui_manager.h"
 
 namespace game {
 
@@ -65,9 +64,8 @@ std::vector<std::string> GamesServiceScreen::LeaderboardLines(int32_t shown) con
     const auto& scores = Session::Of(world()).gamesService.scores(LeaderBoardManager::IDs::GetID(shown));
     for (size_t i = 0; i < scores.size(); ++i) {
         const PostedScore& s = scores[i];
-        lines.push_back(std::to_string(i + 1) + ". " + GroupedNumber(s.score) + "  " +
-                        TitleUIManager::PlayerSelectUI::GetPlayerName(s.ship) + "  Seed " +
-                        std::to_string(s.seed) + "  " + ShortDate(s.date));
+        lines.push_back(std::to_string(i + 1) + ". " + GroupedNumber(s.score) + "  " + ShipName(s.ship) +
+                        "  Seed " + std::to_string(s.seed) + "  " + ShortDate(s.date));
     }
     return lines;
 }

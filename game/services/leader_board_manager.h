@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/scene/scene.h"
-#include "game/services/local_games_service.h"
-#include "game/services/review_client.h"
+#include "game/core/local_games_service.h"
+#include "game/core/review_client.h"
 
 namespace game {
 

@@ -6,10 +6,10 @@
 #include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "engine/render/render.h"
+#include "game/core/display_text.h"
 #include "game/core/game_manager.h"
 #include "game/core/run_data.h"
 #include "game/core/session.h"
-#include "game/title/display_text.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 // The collection panel: one icon button per power-up of the catalogue, the found ones with
 // their icons, and the name and description of the one selected.
+#include "game/core/power_up.h"
 #include "game/core/session.h"
-#include "game/powerups/power_up.h"
 #include "game/powerups/power_up_manager.h"
 #include "game/title/icon_button.h"
 #include "game/title/title_ui_manager.h"

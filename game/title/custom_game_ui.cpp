@@ -1,8 +1,8 @@
 // The custom game panel: its difficulty and the seed typed for the next run.
 #include <charconv>
 
+#include "game/core/display_text.h"
 #include "game/core/session.h"
-#include "game/title/display_text.h"
 #include "game/title/title_ui_manager.h"
 
 namespace game {

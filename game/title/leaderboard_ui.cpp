@@ -1,6 +1,6 @@
 #include "game/title/leaderboard_ui.h"
 
-#include "game/title/display_text.h"
+#include "game/core/display_text.h"
 
 namespace game {
 

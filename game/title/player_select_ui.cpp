@@ -1,8 +1,8 @@
 // The ship panel: the chosen ship's picture, name, special weapon and description, or how to
 // unlock it.
+#include "game/core/display_text.h"
 #include "game/core/session.h"
 #include "game/powerups/player_select_manager.h"
-#include "game/title/display_text.h"
 #include "game/title/title_ui_manager.h"
 
 namespace game {
@@ -20,9 +20,7 @@ void TitleUIManager::PlayerSelectUI::describe(engine::Fields<PlayerSelectUI>& f)
 }
 
 std::string TitleUIManager::PlayerSelectUI::GetPlayerName(int32_t selectedPlayer) {
-    static const char* const names[] = {"Type-A", "Type-B", "Type-C", "Type-D",
-                                        "Type-E", "Type-F", "Unknown"};
-    return selectedPlayer >= 0 && selectedPlayer < 7 ? names[selectedPlayer] : "Null";
+    return ShipName(selectedPlayer);
 }
 
 void TitleUIManager::PlayerSelectUI::Refresh(TitleManager& titleManager) {

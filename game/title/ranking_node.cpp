@@ -1,9 +1,9 @@
 #include "game/title/ranking_node.h"
 
+#include "game/core/display_text.h"
 #include "game/core/session.h"
 #include "game/powerups/player_select_manager.h"
 #include "game/powerups/power_up_manager.h"
-#include "game/title/display_text.h"
 #include "game/title/title_manager.h"
 
 namespace game {

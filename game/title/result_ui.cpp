@@ -1,8 +1,8 @@
 // The result panel: the run in memory's score, multiplier, ship, mode, seed and power-ups.
+#include "game/core/display_text.h"
+#include "game/core/power_up.h"
 #include "game/core/session.h"
-#include "game/powerups/power_up.h"
 #include "game/powerups/power_up_icons.h"
-#include "game/title/display_text.h"
 #include "game/title/title_ui_manager.h"
 
 namespace game {

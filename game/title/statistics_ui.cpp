@@ -1,6 +1,6 @@
 // The statistics panel and the local ranking panel.
+#include "game/core/display_text.h"
 #include "game/core/session.h"
-#include "game/title/display_text.h"
 #include "game/title/ranking_node.h"
 #include "game/title/title_ui_manager.h"
 

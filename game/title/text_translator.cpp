@@ -1,6 +1,6 @@
 #include "game/title/text_translator.h"
 
-#include "game/title/tips.h"
+#include "game/core/tips.h"
 
 namespace game {
 

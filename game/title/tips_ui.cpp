@@ -1,5 +1,5 @@
 // The tips and the how-to-play pages: one entry at a time, stepped round in both directions.
-#include "game/title/tips.h"
+#include "game/core/tips.h"
 #include "game/title/title_ui_manager.h"
 
 namespace game {

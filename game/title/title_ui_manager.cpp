@@ -2,10 +2,10 @@
 
 #include "engine/io/app_services.h"
 #include "game/core/session.h"
+#include "game/core/tips.h"
 #include "game/title/icon_button.h"
 #include "game/title/leaderboard_ui.h"
 #include "game/title/ranking_node.h"
-#include "game/title/tips.h"
 
 namespace game {
 

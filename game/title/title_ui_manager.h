@@ -48,7 +48,8 @@ public:
         TextRef typeText, spText, infoText, typeNumberText, gameModeText;
         ButtonRef startButton, lockedButton;
         const engine::Sprite* lockedIcon = nullptr;
-        // "Type-A" to "Type-F" and "Unknown" for ships 0 to 6, "Null" for any other index.
+        // ShipName (display_text.h): "Type-A" to "Type-F" and "Unknown" for ships 0 to 6, "Null"
+        // for any other index.
         static std::string GetPlayerName(int32_t selectedPlayer);
         void Refresh(TitleManager& titleManager);
         static void describe(engine::Fields<PlayerSelectUI>& f);

@@ -19,7 +19,7 @@
 #include "game/core/session.h"
 #include "game/enemies/stage_generator.h"
 #include "game/player/player_controller.h"
-#include "game/powerups/player_status_manager.h"
+#include "game/player/player_status_manager.h"
 #include "game/powerups/power_up_manager.h"
 #include "game/projectiles/shooter.h"
 #include "game/registry.h"

@@ -6,9 +6,9 @@
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
 #include "game/definition.h"
-#include "game/enemies/aircraft.h"
 #include "game/enemies/boss_controller.h"
 #include "game/enemies/stage_generator.h"
+#include "game/projectiles/aircraft.h"
 #include "tests/play/run_game.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics.h"
-#include "game/core/graze_counter.h"
+#include "game/player/graze_counter.h"
 #include "game/projectiles/bullet.h"
 #include "tests/game/core/run_world.h"
 

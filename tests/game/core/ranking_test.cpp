@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/powerups/power_up.h"
+#include "game/core/power_up.h"
 #include "tests/game/core/run_world.h"
 
 using namespace game;

@@ -10,9 +10,9 @@
 #include "engine/scene/scene.h"
 #include "game/core/game_manager.h"
 #include "game/core/run_data.h"
+#include "game/core/save_data_manager.h"
 #include "game/core/score_manager.h"
 #include "game/core/session.h"
-#include "game/persistence/save_data_manager.h"
 #include "game/services/leader_board_manager.h"
 #include "tests/game/temp_folder.h"
 

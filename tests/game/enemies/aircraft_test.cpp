@@ -7,7 +7,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/score_manager.h"
 #include "game/core/session.h"
-#include "game/enemies/aircraft.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/object_pool.h"
 

@@ -4,12 +4,12 @@
 
 #include "engine/physics/physics.h"
 #include "game/core/game_manager.h"
+#include "game/core/power_up.h"
 #include "game/core/score_manager.h"
 #include "game/core/tag_names.h"
-#include "game/enemies/aircraft.h"
 #include "game/hud/ui_manager.h"
 #include "game/player/player_controller.h"
-#include "game/powerups/power_up.h"
+#include "game/projectiles/aircraft.h"
 #include "game/services/leader_board_manager.h"
 
 using namespace game;

@@ -9,10 +9,10 @@
 #include "engine/app/notices.h"
 #include "engine/io/log.h"
 #include "engine/scene/scene.h"
+#include "game/core/save_data_manager.h"
 #include "game/core/session.h"
 #include "game/persistence/key_config.h"
 #include "game/persistence/save_data_json.h"
-#include "game/persistence/save_data_manager.h"
 #include "tests/game/temp_folder.h"
 
 using namespace game;

@@ -1,7 +1,7 @@
 // The barrier of the real ship against bullets of the real pool.
 #include "game/player/barrier.h"
 #include "game/core/tag_names.h"
-#include "game/enemies/aircraft.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/object_pool.h"
 #include "tests/game/content_world.h"

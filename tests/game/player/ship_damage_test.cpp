@@ -1,4 +1,4 @@
-#include "game/powerups/player_status_manager.h"
+#include "game/player/player_status_manager.h"
 #include "tests/game/player/ship_fixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
-#include "game/enemies/aircraft.h"
 #include "game/player/player_controller.h"
 #include "game/player/ship_links.h"
+#include "game/projectiles/aircraft.h"
 
 class ShipTest : public ::testing::Test {
 public:

@@ -1,8 +1,8 @@
 // The seven special weapons on the real ship, used with the special input (Z), and the record
 // of stock and gauge behind them.
 #include "game/core/tag_names.h"
-#include "game/enemies/aircraft.h"
 #include "game/player/sp_weapon.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/object_pool.h"
 #include "tests/game/content_world.h"

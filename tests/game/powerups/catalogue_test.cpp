@@ -16,7 +16,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/content_section.h"
 #include "game/core/dice.h"
-#include "game/powerups/player_status_manager.h"
+#include "game/player/player_status_manager.h"
 #include "game/powerups/power_up_selector.h"
 #include "game/registry.h"
 #include "tests/game/game_content.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/core/tag_names.h"
-#include "game/enemies/aircraft.h"
 #include "game/player/option.h"
+#include "game/projectiles/aircraft.h"
 #include "tests/game/content_world.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/scene.h"
 #include "game/core/game_manager.h"
-#include "game/enemies/aircraft.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/object_pool.h"

@@ -2,7 +2,7 @@
 
 #include "engine/scene/scene.h"
 #include "game/core/game_manager.h"
-#include "game/enemies/aircraft.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/shooter.h"
 #include "game/sandbox/turret.h"
 #include "game/sandbox/turret_respawner.h"

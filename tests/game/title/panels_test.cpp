@@ -2,9 +2,9 @@
 // game's seed, the tips, the collection and a custom game's result.
 #include "tests/game/title/title_world.h"
 
+#include "game/core/tips.h"
 #include "game/powerups/power_up_manager.h"
 #include "game/title/ranking_node.h"
-#include "game/title/tips.h"
 
 using namespace game;
 using engine::InputEvent;

@@ -4,12 +4,12 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "game/core/session.h"
+#include "game/core/tips.h"
 #include "game/title/button_sound_manager.h"
 #include "game/title/left_and_right_button.h"
 #include "game/title/scroll_input.h"
 #include "game/title/slider_text.h"
 #include "game/title/text_translator.h"
-#include "game/title/tips.h"
 #include "game/title/ui_assistant.h"
 
 using namespace game;

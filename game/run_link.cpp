@@ -3,8 +3,10 @@
 #include "game/core/game_manager.h"
 #include "game/core/score_manager.h"
 #include "game/core/tag_names.h"
+#include "game/enemies/stage_generator.h"
 #include "game/player/player_controller.h"
 #include "game/presentation/audio_manager.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/object_pool.h"
 
 namespace game {
@@ -56,6 +58,16 @@ std::optional<engine::Vec3> RunLink::PlayerPosition(engine::World& world, const 
     engine::Entity* player = PlayerAim(world, gameManager);
     if (!player) return std::nullopt;
     return player->transform().position();
+}
+
+std::vector<engine::Entity*> RunLink::StageEnemies(engine::World& world) {
+    GameManager* controller = GameManager::FindGameManager(world);
+    if (StageGenerator* stage = controller ? controller->stageGenerator() : nullptr) {
+        std::vector<engine::Entity*> enemies;
+        for (Aircraft* enemy : stage->GetAllEnemies()) enemies.push_back(&enemy->entity());
+        return enemies;
+    }
+    return world.findAllWithTag(TagNames::Enemy);
 }
 
 void RunLink::PlayShotSE(const GameManager* gameManager, const engine::AudioClip* clip, float x) {

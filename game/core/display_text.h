@@ -13,5 +13,7 @@ std::string GroupedNumber(int64_t value);
 std::string OneDecimal(float value);
 // "Normal", "Hard" or "Endless"; empty for any other value.
 std::string GameModeName(GameMode mode);
+// "Type-A" to "Type-F" and "Unknown" for ships 0 to 6, "Null" for any other index.
+std::string ShipName(int32_t ship);
 
 }  // namespace game

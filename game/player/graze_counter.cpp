@@ -1,4 +1,4 @@
-#include "game/core/graze_counter.h"
+#include "game/player/graze_counter.h"
 
 #include "engine/audio/audio.h"
 #include "engine/physics/physics.h"

@@ -1,5 +1,5 @@
 // The status record: its fields, and what each power-up type raises in it.
-#include "game/powerups/player_status_manager.h"
+#include "game/player/player_status_manager.h"
 
 namespace game {
 

@@ -1,13 +1,13 @@
-#include "game/core/run_summary.h"
+#include "game/run_summary.h"
 
 #include "game/core/game_manager.h"
+#include "game/core/power_up.h"
 #include "game/core/score_manager.h"
 #include "game/core/session.h"
-#include "game/enemies/aircraft.h"
 #include "game/enemies/boss_controller.h"
 #include "game/enemies/stage_generator.h"
 #include "game/player/player_controller.h"
-#include "game/powerups/power_up.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/object_pool.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/powerups/power_up.h"
+#include "game/core/power_up.h"
 
 #include "engine/render/sprites.h"
 

@@ -14,8 +14,8 @@
 
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
-#include "game/powerups/power_up.h"
-#include "game/powerups/shot_type.h"
+#include "game/core/power_up.h"
+#include "game/core/shot_type.h"
 
 namespace game {
 

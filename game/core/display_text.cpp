@@ -1,4 +1,4 @@
-#include "game/title/display_text.h"
+#include "game/core/display_text.h"
 
 #include <cstdio>
 
@@ -25,6 +25,12 @@ std::string GameModeName(GameMode mode) {
     const auto& names = engine::EnumNames<GameMode>::names;
     auto i = static_cast<size_t>(mode);
     return i < std::size(names) ? std::string(names[i]) : std::string();
+}
+
+std::string ShipName(int32_t ship) {
+    static const char* const names[] = {"Type-A", "Type-B", "Type-C", "Type-D",
+                                        "Type-E", "Type-F", "Unknown"};
+    return ship >= 0 && ship < 7 ? names[ship] : "Null";
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "game/enemies/aircraft.h"
+#include "game/projectiles/aircraft.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/persistence/save_data_manager.h"
+#include "game/core/save_data_manager.h"
 
 #include <filesystem>
 

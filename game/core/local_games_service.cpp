@@ -1,4 +1,4 @@
-#include "game/services/local_games_service.h"
+#include "game/core/local_games_service.h"
 
 #include <algorithm>
 #include <ctime>

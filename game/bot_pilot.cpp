@@ -1,4 +1,4 @@
-#include "game/player/bot_pilot.h"
+#include "game/bot_pilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,12 +8,12 @@
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
-#include "game/enemies/aircraft.h"
 #include "game/enemies/boss_controller.h"
 #include "game/enemies/coin.h"
 #include "game/enemies/normal_enemy.h"
 #include "game/enemies/stage_generator.h"
 #include "game/player/player_controller.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/object_pool.h"
 

@@ -1,4 +1,4 @@
-#include "game/title/tips.h"
+#include "game/core/tips.h"
 
 #include "game/core/session.h"
 

@@ -5,11 +5,11 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/state_hash.h"
 #include "game/core/tag_names.h"
-#include "game/enemies/aircraft.h"
 #include "game/player/input_assistant.h"
 #include "game/player/option.h"
 #include "game/player/player_controller.h"
-#include "game/powerups/player_status_manager.h"
+#include "game/player/player_status_manager.h"
+#include "game/projectiles/aircraft.h"
 #include "game/projectiles/shooter.h"
 
 namespace game {

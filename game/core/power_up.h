@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/scene/fields.h"
-#include "game/powerups/shot_type.h"
-#include "game/title/tips.h"
+#include "game/core/shot_type.h"
+#include "game/core/tips.h"
 
 namespace engine {
 struct Sprite;

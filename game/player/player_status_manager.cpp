@@ -1,4 +1,4 @@
-#include "game/powerups/player_status_manager.h"
+#include "game/player/player_status_manager.h"
 
 #include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
