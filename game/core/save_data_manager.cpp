@@ -68,9 +68,9 @@ void SaveDataManager::Load() {
 }
 
 void SaveDataManager::TakeSystemLanguage(SaveData& record) const {
-    if (!record.isFirstPlay) return;
     const auto* services = world().service<engine::AppServices>();
-    bool japanese = services && services->systemLanguage() == engine::SystemLanguage::Japanese;
+    if (!record.isFirstPlay || !services) return;  // no system to ask: the record's own stays
+    const bool japanese = services->systemLanguage() == engine::SystemLanguage::Japanese;
     record.gameSettings.language = japanese ? Language::Japanese : Language::English;
 }
 
