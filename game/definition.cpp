@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/io/printable.h"
 #include "game/bot_pilot.h"
 #include "game/core/power_up.h"
 #include "game/core/save_data_manager.h"
+#include "game/core/scene_names.h"
 #include "game/core/session.h"
 #include "game/registry.h"
 #include "game/run_summary.h"
@@ -46,19 +49,32 @@ std::vector<std::string> SplitIds(const std::string& text) {
     return ids;
 }
 
-// Every granted id must be in the catalogue, which is known once the content is loaded.
-void CheckGrants(const engine::World& world, const Session& session) {
-    if (session.grantedPowerUps.empty()) return;
+// What is wrong with a list of power-ups a run starts with, or nothing: every id must be in
+// the catalogue (known once the content is loaded), and none may come more often than it has
+// levels, which is all a run can hold.
+std::string GrantsProblem(const engine::World& world, const std::vector<std::string>& ids) {
+    if (ids.empty()) return {};
     const auto* assets = world.service<engine::Assets>();
     std::vector<const PowerUp*> catalogue = assets ? assets->all<PowerUp>() : std::vector<const PowerUp*>();
-    for (const std::string& id : session.grantedPowerUps) {
-        bool known =
-            std::any_of(catalogue.begin(), catalogue.end(), [&](const PowerUp* p) { return p->id == id; });
-        if (known) continue;
-        std::string all;
-        for (const PowerUp* p : catalogue) all += (all.empty() ? "" : ", ") + p->id;
-        throw engine::StartupError("--grant: no power-up \"" + id + "\" (there are: " + all + ")", 2);
+    std::map<std::string_view, int32_t> taken;
+    for (const std::string& id : ids) {
+        auto entry =
+            std::find_if(catalogue.begin(), catalogue.end(), [&](const PowerUp* p) { return p->id == id; });
+        if (entry == catalogue.end()) {
+            std::string all;
+            for (const PowerUp* p : catalogue) all += (all.empty() ? "" : ", ") + p->id;
+            return "no power-up " + engine::quote(id) + " (there are: " + all + ")";
+        }
+        if (++taken[(*entry)->id] > (*entry)->maxLevel)
+            return engine::quote(id) + " more often than its " + std::to_string((*entry)->maxLevel) +
+                   " levels";
     }
+    return {};
+}
+
+void CheckGrants(const engine::World& world, const Session& session) {
+    if (std::string problem = GrantsProblem(world, session.grantedPowerUps); !problem.empty())
+        throw engine::StartupError("--grant: " + problem, 2);
 }
 
 std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<bool>& bot) {
@@ -108,7 +124,7 @@ std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<
                      session.quality = static_cast<Quality>(i);
                      return {};
                  }
-             return "--quality needs VeryLow, Low or Medium, not \"" + v + "\"";
+             return "--quality needs VeryLow, Low or Medium, not " + engine::quote(v);
          }},
     };
 }
@@ -118,7 +134,11 @@ std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<
 engine::AppDefinition GameDefinition(Session& session) {
     engine::AppDefinition game;
     game.name = "quorvane";
-    game.firstScene = "Title";
+    game.firstScene = kTitleScene;
+    game.scenes.assign(kLoadedScenes.begin(), kLoadedScenes.end());
+    // Every file the game writes in the data folder (the engine adds its own).
+    game.dataFiles = {std::string(SaveDataManager::kFileName), std::string(LocalGamesService::kFileName),
+                      std::string(SaveDataManager::kAsFoundPattern)};
     game.registerContent = registerContentTypes;
     auto bot = std::make_shared<bool>(false);  // set by --bot, read once the world exists
     game.options = Options(session, bot);
@@ -137,8 +157,12 @@ engine::AppDefinition GameDefinition(Session& session) {
         SummarizeTitle(world, summary);
     };
     game.hashState = [&session](const engine::World&, engine::StateHash& hash) { session.HashState(hash); };
-    game.startReplay = [&session](engine::World&, const engine::Json& header) {
+    game.startReplay = [&session](engine::World& world, const engine::Json& header) {
         session.StartReplay(header);
+        // Refused before the run is built: a list no run can hold would cost the whole load-out
+        // for every grant before the replay is found not to match.
+        if (std::string problem = GrantsProblem(world, session.grantedPowerUps); !problem.empty())
+            throw std::runtime_error("its grants: " + problem);
     };
     return game;
 }

@@ -9,6 +9,7 @@
 #include "game/core/power_up.h"
 #include "game/core/run_data.h"
 #include "game/core/save_data_manager.h"
+#include "game/core/scene_names.h"
 #include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
@@ -159,7 +160,7 @@ void GameManager::SetUp() {
         ChooseShip();
         if (run.gameMode == GameMode::Endless) run.stock = 0;
         s.loop = 0;
-        s.activeData.playData.gamePlayedTimes += 1;
+        AddToCounter(s.activeData.playData.gamePlayedTimes);
         engine::Random& global = world().random();
         std::optional<int32_t> clockSeed;
         if (s.seed < 0) {
@@ -262,7 +263,7 @@ void GameManager::ClearStage() {
         SavePlayData();
         playDataEntered = true;
     } else if (stageIndex > 3) {
-        s.activeData.playData.gameClearedTimes += 1;
+        AddToCounter(s.activeData.playData.gameClearedTimes);
         // The end of the run: its statistics and its ranking entry in one write.
         EnterPlayData();
         EnterHighScore();
@@ -360,11 +361,11 @@ void GameManager::Confirm() {
 }
 
 void GameManager::LoadTitle() {
-    world().loadScene("Title");
+    world().loadScene(kTitleScene);
 }
 
 void GameManager::LoadMain() {
-    world().loadScene("Main");
+    world().loadScene(kMainScene);
 }
 
 void GameManager::StopTime(float time) {
@@ -397,8 +398,8 @@ void GameManager::SaveRecord() {
 bool GameManager::EnterPlayData() {
     PlayData& play = session().activeData.playData;
     if (ScoreManager* score = scoreManager.get()) {
-        play.itemsCollected += score->Coin;
-        play.powerUpsCollected += score->PowerUp;
+        AddToCounter(play.itemsCollected, score->Coin);
+        AddToCounter(play.powerUpsCollected, score->PowerUp);
     }
     play.playTime.Add(0, 0, static_cast<int32_t>(timer));
     return true;

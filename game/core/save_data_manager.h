@@ -6,6 +6,7 @@
 // nothing is read either (the record is the replay's).
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/io/files.h"
 #include "engine/scene/scene.h"
@@ -17,14 +18,24 @@ class SaveDataManager : public engine::Component {
 public:
     static constexpr const char* kTypeName = "SaveDataManager";
     static constexpr std::string_view kFileName = "Save Data.json";
-    static void describe(engine::Fields<SaveDataManager>&) {}
+    // What Load() names a copy of the file as it was found, "Save Data.as-found-" and the
+    // local time as YYYYMMDD-HHMMSS (an fnmatch(3) pattern).
+    static constexpr std::string_view kAsFoundPattern =
+        "Save Data.as-found-[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9].json";
+    static void describe(engine::Fields<SaveDataManager>& f) {
+        f.field("readNoticeSeconds", &SaveDataManager::readNoticeSeconds);
+    }
+
+    // Unscaled seconds the notice of a file repaired or kept aside stays on screen.
+    float readNoticeSeconds = 15;
 
     void onCreated() override { Load(); }
 
-    // Makes the file's record (or a fresh one) the session's activeData. A file that cannot
-    // be read or parsed is kept aside under a dated name and the game goes on fresh. A file
-    // that reads with members dropped or values brought into range is copied once, as it
-    // was, to "Save Data.as-found-YYYYMMDD-HHMMSS.json" (the next save rewrites it).
+    // Makes the file's record (or a fresh one) the session's activeData. A file that is not
+    // JSON (or not one object) is kept aside under a dated name and the game goes on fresh.
+    // A file that reads with members dropped or values brought into range (ReadSaveFile) is
+    // copied once, as it was, to "Save Data.as-found-YYYYMMDD-HHMMSS.json" (the next save
+    // rewrites it). Either way a notice says what was done and where the file as it was is.
     // Until the title has started once (isFirstPlay), the language is the system's, whichever
     // scene the program opened on.
     void Load();
@@ -46,7 +57,11 @@ private:
     const engine::DataFolder* folder() const;
     void TakeSystemLanguage(SaveData& record) const;
     void write(const SaveData& data);
-    void keepAsFound(const engine::DataFolder& data, const std::string& text);
+    // The name of the copy of `text` as found (an earlier one with the same text, or a new
+    // one), or empty when it cannot be written.
+    std::string keepAsFound(const engine::DataFolder& data, const std::string& text,
+                            const std::vector<std::string>& changed);
+    void Tell(const std::string& text) const;
 };
 
 }  // namespace game

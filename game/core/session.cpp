@@ -55,10 +55,13 @@ void Session::StartReplay(const engine::Json& header) {
         throw std::runtime_error("ship " + std::to_string(ship) + " is not one of the seven");
     const std::optional<GameMode> mode = ModeNamed(header.at("mode").get<std::string>());
     if (!mode) throw std::runtime_error("the mode is not Normal, Hard or Endless");
-    std::string error;
-    std::optional<SaveData> record =
-        SaveDataFromJson(engine::Json{{"gameSettings", header.at("settings")}}.dump(), &error);
-    if (!record) throw std::runtime_error("its settings: " + error);
+    // The settings as the recorder wrote them read back unchanged; any repair means a damaged
+    // header, which would not play the run it claims.
+    SaveFileReading settings = ReadSaveFile(engine::Json{{"gameSettings", header.at("settings")}}.dump());
+    if (!settings.data) throw std::runtime_error("its settings: " + settings.error);
+    if (!settings.changed.empty())
+        throw std::runtime_error("its settings: " + settings.changed.front() + " cannot be used");
+    const std::optional<SaveData>& record = settings.data;
 
     const engine::Json& clock = header.at("clockSeed");
     pinnedClockSeed =

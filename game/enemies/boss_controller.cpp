@@ -277,7 +277,8 @@ void BossController::OnDied() {
         pool->DestroyAllBullets(std::string(TagNames::Player), true);
         pool->CollectAllItems();
     }
-    if (Session* session = world().service<Session>()) session->activeData.playData.bossesDefeated += 1;
+    if (Session* session = world().service<Session>())
+        AddToCounter(session->activeData.playData.bossesDefeated);
     if (!gameManager) gameManager = GameManager::FindGameManager(world());
     if (GameManager* controller = gameManager)
         controller->invoke("ClearStage", kClearDelay, [controller] { controller->ClearStage(); });

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/io/printable.h"
 #include "engine/scene/random.h"
 
 namespace game {
@@ -124,7 +125,7 @@ void Expand(const Json& f, Json& children, std::map<std::string, int>& numbers) 
                                             "radius", "side",  "area",  "seed",    "components"};
     if (!f.is_object()) throw FieldError("expected a formation object");
     for (auto it = f.begin(); it != f.end(); ++it)
-        if (!keys.count(it.key())) throw FieldError("unknown key \"" + it.key() + "\"");
+        if (!keys.count(it.key())) throw FieldError("unknown key " + engine::quote(it.key()));
     const auto enemy = f.find("enemy");
     if (enemy == f.end() || !enemy->is_string() || enemy->get<std::string>().empty())
         throw FieldError("enemy: expected an enemy template id");

@@ -216,7 +216,8 @@ void NormalEnemy::OnDied() {
             pool->DestroyAllBullets(std::string(TagNames::Player), true);
             pool->CollectAllItems();
         }
-    if (Session* session = world().service<Session>()) session->activeData.playData.enemiesDefeated += 1;
+    if (Session* session = world().service<Session>())
+        AddToCounter(session->activeData.playData.enemiesDefeated);
 }
 
 void NormalEnemy::hashState(engine::StateHash& hash) const {

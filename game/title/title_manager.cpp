@@ -6,6 +6,7 @@
 #include "engine/io/app_services.h"
 #include "engine/ui/ui.h"
 #include "game/core/save_data_manager.h"
+#include "game/core/scene_names.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/player/input_assistant.h"
@@ -209,7 +210,7 @@ void TitleManager::StartGame() {
 }
 
 void TitleManager::LoadMain() {
-    world().loadScene("Main");
+    world().loadScene(kMainScene);
 }
 
 void TitleManager::Result() {
