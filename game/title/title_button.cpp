@@ -144,6 +144,12 @@ void TitleButton::Click() {
             case Action::ShareResault:
                 if (title->shareManager) title->shareManager->ShareResault();
                 break;
+            case Action::OpenDefaultConfirmation:
+                if (settings) settings->OpenDefaultConfirmation();
+                break;
+            case Action::CloseDefaultConfirmation:
+                if (settings) settings->CloseDefaultConfirmation();
+                break;
         }
     }
 }
