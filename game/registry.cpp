@@ -1,5 +1,7 @@
 #include "game/registry.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/ui/ui.h"
 
 #include "game/core/game_manager.h"

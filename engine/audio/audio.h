@@ -102,7 +102,8 @@ struct AudioDeviceDef {
     // SDL's audio driver ("dummy" for headless runs); empty lets SDL choose. SDL_AUDIODRIVER in the
     // environment wins over both.
     std::string driver;
-    // One line per problem (no device, a failed call); a warning on the debug log when empty.
+    // One line per problem (no device, a failed call); a warning on standard error when empty
+    // (the program hands its log here).
     std::function<void(const std::string&)> log;
 };
 

@@ -24,6 +24,7 @@
 namespace engine {
 
 class World;
+class Log;  // engine/io/log.h
 
 // Keyboard keys by USB HID usage id (the same numbers as SDL scancodes), so a key without a name
 // here still has a code. Letters name the key's position on a US layout.
@@ -234,6 +235,8 @@ struct SdlInputDef {
     // An SDL game-controller database (gamecontrollerdb.txt) to add to SDL's own mappings when
     // it exists; mappings from SDL_GAMECONTROLLERCONFIG keep precedence, as SDL gives them.
     std::string mappingsFile;
+    // Where reading the mappings is reported; outlives the backend. None: not reported.
+    Log* log = nullptr;
 };
 
 // Reads SDL's event queue: keyboard, mouse, touch, text, window events and game controllers,
@@ -322,6 +325,7 @@ struct InputDevicesDef {
     std::string script;        // a script to play in place of the devices (--input FILE)
     std::string recording;     // a file to record every frame's events into (--record FILE)
     std::string mappingsFile;  // SdlInputDef::mappingsFile
+    Log* log = nullptr;        // SdlInputDef::log
 };
 
 // The devices of one program: the backends (asked in the order added), an optional recorder, and the

@@ -35,24 +35,24 @@ TEST(WindowSettings, TheWindowComesBackAsLeftAndTheCommandLineChoosesForItsRunOn
     const engine::AppOptions plain = app.options;
 
     EXPECT_EQ(run(app, [](engine::Application& p) { EXPECT_FALSE(p.renderer().vsync()); }), *left.window);
-    EXPECT_EQ(engine::readWindowSettings(folder), left);
+    EXPECT_EQ(engine::readWindowSettings(folder, app.messages), left);
     EXPECT_FALSE(folder.exists("Save Data.json"));
 
     // --window and --fullscreen: this run only.
     app.options.windowWidth = 300, app.options.windowHeight = 600, app.options.windowSizeGiven = true;
     EXPECT_EQ(run(app), (WindowPlacement{30, 40, 300, 600, false}));
-    EXPECT_EQ(engine::readWindowSettings(folder), left);
+    EXPECT_EQ(engine::readWindowSettings(folder, app.messages), left);
     app.options = plain;
     app.options.fullscreen = true;
     EXPECT_TRUE(run(app).fullscreen);
-    EXPECT_EQ(engine::readWindowSettings(folder), left);
+    EXPECT_EQ(engine::readWindowSettings(folder, app.messages), left);
 
     // Fullscreen chosen in play is remembered, with the windowed size to come back to.
     app.options = plain;
     app.options.vsync = true;
     run(app, [](engine::Application& p) { p.renderer().toggleFullscreen(); });
     const WindowSettings fullscreen{WindowPlacement{30, 40, 600, 700, true}, true};
-    EXPECT_EQ(engine::readWindowSettings(folder), fullscreen);
+    EXPECT_EQ(engine::readWindowSettings(folder, app.messages), fullscreen);
     app.options = plain;
     EXPECT_EQ(run(app), *fullscreen.window);
 }
@@ -67,12 +67,12 @@ TEST(WindowSettings, ADamagedFileIsIgnoredWithAWarningAndAFailedWriteKeepsTheOld
           R"({"vsync": "yes"})"}) {
         ASSERT_TRUE(folder.write(engine::kWindowSettingsFile, text));
         app.log.clear();
-        EXPECT_EQ(engine::readWindowSettings(folder), WindowSettings()) << text;
+        EXPECT_EQ(engine::readWindowSettings(folder, app.messages), WindowSettings()) << text;
         EXPECT_TRUE(app.warned("Window.json are ignored")) << text;
     }
     // The program starts as on a first run and leaves a good file.
     EXPECT_EQ(run(app).width, 540);
-    EXPECT_EQ(engine::readWindowSettings(folder).window->height, 960);
+    EXPECT_EQ(engine::readWindowSettings(folder, app.messages).window->height, 960);
 
     const std::string good = *folder.read(engine::kWindowSettingsFile);
     // A file size limit makes the write fail, for root too.
@@ -109,7 +109,7 @@ TEST(WindowSettings, FullscreenFillsTheDisplayAndLeavesForTheWindowItCameFrom) {
     });
     EXPECT_EQ(drawn, std::make_pair(1024, 768));
     EXPECT_EQ(left, (WindowPlacement{30, 40, 600, 700, false}));
-    EXPECT_EQ(engine::readWindowSettings(folder).window, left);  // never the display's size
+    EXPECT_EQ(engine::readWindowSettings(folder, app.messages).window, left);  // never the display's size
 }
 
 TEST(WindowSettings, ARememberedWindowIsBroughtBackOntoADisplay) {

@@ -3,6 +3,8 @@
 // ahead of time.
 #include "tests/game/presentation/audio_world.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using SEType = game::AudioManager::SEType;
