@@ -435,8 +435,10 @@ bool Application::running() const {
     return !p.services.quitRequested() && !(p.options.frames && p.frames >= *p.options.frames);
 }
 
-void Application::stop() {
+void Application::stop(bool signalled) {
     Parts& p = *parts_;
+    if ((signalled || p.services.quitRequested()) && !p.playback && p.definition.closedMidway)
+        p.definition.closedMidway(p.world);
     p.recorder.finish([this] { return stateHash(); });
     debugLog().info("stops after " + std::to_string(p.frames) + " frames");
     // A second program on the folder keeps nothing, its window's place neither.

@@ -141,6 +141,7 @@ void BossController::SetPartsActive(bool fighting) {
 }
 
 engine::Sequence BossController::Appear() {
+    RunLink::PlayBossAlarm(gameManager);  // the boss is announced as it comes down
     SetTag(entity(), TagNames::Untagged);
     if (aircraft) aircraft->isInvisible = true;
     SetPartsActive(false);
@@ -302,6 +303,14 @@ void BossController::onBecameVisible() {
 }
 
 void BossController::onBecameInvisible() {
+    // A boss that leaves the view alive (content that moves it out) ends its fight as a
+    // death would, without its score, coins or count: the stage is cleared all the same, so
+    // the run goes on. Its parts go with it.
+    if (aircraft && aircraft->Alive) {
+        aircraft->Alive = false;
+        if (!waves.empty()) StopShooters(waves.back().shooters);
+        EndFight();
+    }
     world().destroy(entity());
 }
 
@@ -317,12 +326,16 @@ void BossController::OnDamaged() {
 void BossController::OnDied() {
     DropCoins(false);
     if (!waves.empty()) StopShooters(waves.back().shooters);
+    if (Session* session = world().service<Session>())
+        AddToCounter(session->activeData.playData.bossesDefeated);
+    EndFight();
+}
+
+void BossController::EndFight() {
     if (ObjectPool* pool = Pool()) {
         pool->DestroyAllBullets(std::string(TagNames::Player), true);
         pool->CollectAllItems();
     }
-    if (Session* session = world().service<Session>())
-        AddToCounter(session->activeData.playData.bossesDefeated);
     if (!gameManager) gameManager = GameManager::FindGameManager(world());
     if (GameManager* controller = gameManager)
         controller->invoke("ClearStage", clearDelay, [controller] { controller->ClearStage(); });

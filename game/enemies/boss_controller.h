@@ -115,6 +115,9 @@ private:
     // The TimeElapsed clock: waves 1, 2, ..., L, 1, ... each `cycle` long with pauses between.
     engine::Sequence ChangeState(float cycle);
     void SetPartsActive(bool fighting);
+    // The fight is over (a death, or leaving the view alive): every enemy bullet becomes a
+    // coin for the ship, and the run controller clears the stage clearDelay later.
+    void EndFight();
     const std::vector<engine::Ref<Shooter>>& WaveShooters(const Wave& wave) const;
 };
 

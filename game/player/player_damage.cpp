@@ -23,6 +23,8 @@ void PlayerController::OnDamaged() {
     // The hull reports every hit, also one on a ship already lost or protected in the same
     // step; such a hit must not cost a second ship.
     if (!ShipLinks::Alive(&entity()) || ShipLinks::Invisible(&entity())) return;
+    // An author's run with --invulnerable: hits flash the hull and cost nothing.
+    if (const RunData* run = Session::Of(world()).activeRunData.get(); run && run->invulnerable) return;
     if (sp.type == SPType::Shield && sp.stock == sp.maxStock) {
         Bomb();
         sp.stock = 0;

@@ -36,6 +36,17 @@ public:
     float bgmVolume = 0.5f;      // music level of this manager, 0..1
     float seVolume = 0.5f;       // sound-effect level of this manager, 0..1
     bool isStoppingBGM = false;  // a music fade-out is running
+    // What an enemy or a boss plays where its content names no sound of its own (its hull's
+    // hit and death, its guns), so that nothing goes silent; set by the scene's content.
+    const engine::AudioClip* enemyHitSound = nullptr;
+    const engine::AudioClip* enemyDeathSound = nullptr;
+    const engine::AudioClip* enemyShotSound = nullptr;
+    // When a boss is announced (its entrance begins), and when enemy bullets are cancelled
+    // into coins (a bomb, a boss's death, a wave-end bomb): Explosion sounds at these factors.
+    const engine::AudioClip* bossAlarmSound = nullptr;
+    float bossAlarmVolume = 1;
+    const engine::AudioClip* cancelSound = nullptr;
+    float cancelVolume = 0.5f;
 
     // `clip` once on the source of `type`, at volumeScale times that source's volume, over
     // whatever it already plays; nothing for no clip or an unknown type.

@@ -247,8 +247,10 @@ std::vector<Bullet*> ObjectPool::ActiveBullets() const {
 }
 
 void ObjectPool::DestroyAllBullets(const std::string& targetTag, bool dropCoins) {
+    bool cancelled = false;
     for (Bullet* bullet : ActiveBullets()) {
         if (bullet->TargetTag != targetTag) continue;
+        cancelled = true;
         engine::Vec3 where = bullet->transform().position();
         if (dropCoins) {
             if (PooledCoin* coin = InstantiateCoin(CoinType::S)) coin->transform().setPosition(where);
@@ -257,6 +259,8 @@ void ObjectPool::DestroyAllBullets(const std::string& targetTag, bool dropCoins)
         }
         bullet->DestroyBullet();
     }
+    // Bullets turned into coins are heard once, however many there were.
+    if (cancelled && dropCoins) RunLink::PlayCancel(gameManager);
 }
 
 Effect* ObjectPool::InstantiateEffect(EffectType effectType) {

@@ -201,6 +201,9 @@ void TitleManager::MoveGameMode(int32_t value) {
 // ---- Runs, results and the system --------------------------------------------------------
 
 void TitleManager::StartGame() {
+    // Only a custom game plays a chosen seed; Start draws a fresh one, whatever was typed.
+    Session& s = Session::Of(world());
+    if (!s.customizedGame) s.seed = -1;
     if (saveDataManager) saveDataManager->Save();
     isLoading = true;
     engine::ScreenFade* fade = titleUIManager ? titleUIManager->fadePanel.get() : nullptr;
@@ -219,8 +222,9 @@ void TitleManager::Result() {
     if (titleUIManager) titleUIManager->resultUI.SetUI(world());
     OnMenuChanged();
     const RunData* run = Session::Of(world()).activeRunData.get();
-    if (run && !run->customizedGame) {
-        SendScore();
+    if (run && !run->customizedGame && run->CountsForRecords()) {
+        // A run given up from the pause menu posts no score.
+        if (!run->quit) SendScore();
         UnlockShips();
     }
     if (saveDataManager) saveDataManager->Save();

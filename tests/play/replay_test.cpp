@@ -233,6 +233,27 @@ TEST(Replays, ARunToItsGameOverIsWrittenAndPlaysBack) {
     EXPECT_EQ(played.summary["seed"], 4242);
 }
 
+// An author's run (a later stage, a ship that takes no hits) is recorded as one and plays back
+// so, with no option given to the playback; it writes no save file.
+TEST(Replays, AnAuthorsRunPlaysBackAtItsStageWithItsShipUnhurt) {
+    std::string dir = freshDataDir();
+    GameRun run = runGame({"--headless", "--scene", "Main", "--stage", "3", "--invulnerable", "--bot", "--seed",
+                           "77", "--frames", "2400", "--data-dir", dir});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.summary["stageIndex"], 2);
+    EXPECT_EQ(run.summary["counted"], false);
+    EXPECT_FALSE(fs::exists(dir + "/Save Data.json"));
+    std::vector<std::string> replays = replaysIn(dir);
+    ASSERT_EQ(replays.size(), 1u);
+    GameRun played = runGame({"--headless", "--replay", replays[0]});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_TRUE(played.summary["replay"]["matched"]);
+    EXPECT_EQ(played.summary["stageIndex"], 2);
+    EXPECT_EQ(played.summary["counted"], false);
+    EXPECT_EQ(played.summary["score"], run.summary["score"]);
+    EXPECT_EQ(played.summary["stock"], 2);
+}
+
 TEST(Replays, ARunStartedFromTheTitleBeginsWhereTheRunDoes) {
     // Any key, then Start, the mode and the ship by Enter, holding Left into the run.
     std::string dir = freshDataDir();
@@ -302,6 +323,14 @@ TEST(CommandLine, BadGameOptionsExitWithTwoAndOneLine) {
              Case{{"--replay"}, "--replay needs a file name"},
              Case{{"--seed"}, "--seed needs a seed"},
              Case{{"--replay", "x.qvr", "--scene", "Main"}, "--replay plays its own scene and input"},
+             Case{{"--stage", "0", "--scene", "Main"}, "--stage needs a whole number from 1 to 6, not \"0\""},
+             Case{{"--stage", "2"}, "--stage plays in the main scene only: give --scene Main"},
+             Case{{"--stage", "2", "--scene", "Sandbox"},
+                  "--stage plays in the main scene only: give --scene Main, not \"Sandbox\""},
+             Case{{"--invulnerable", "--scene", "Title"},
+                  "--invulnerable plays in the main scene only: give --scene Main, not \"Title\""},
+             Case{{"--invulnerable", "--replay", std::string(QV_SOURCE_DIR) + "/tests/replays/main.qvr"},
+                  "--invulnerable cannot be given with --replay"},
          }) {
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), "--headless");
@@ -311,7 +340,7 @@ TEST(CommandLine, BadGameOptionsExitWithTwoAndOneLine) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
     GameRun help = runGame({"--help"});
-    for (const char* option : {"--seed N", "--ship N", "--mode NAME", "--replay FILE"})
+    for (const char* option : {"--seed N", "--ship N", "--mode NAME", "--replay FILE", "--stage N", "--invulnerable"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
 }
 
