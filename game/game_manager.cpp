@@ -68,6 +68,7 @@ std::vector<RankingData>& RankingOf(SaveData& save, GameMode mode) {
     }
 }
 
+// Entries of each mode's ranking: the length of the save file's ranking lists.
 constexpr size_t kRankingSize = 3;
 
 }  // namespace
