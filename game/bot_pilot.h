@@ -21,6 +21,8 @@ namespace game {
 
 class BotPilot : public engine::InputBackend {
 public:
+    // The pilot's judgement stays here rather than in content: it is a tool that plays the
+    // game for the tests and the soak, tuned against them, not part of the game's design.
     // Seconds ahead the pilot looks, in steps of kLookStep.
     static constexpr float kLookAhead = 0.45f;
     static constexpr float kLookStep = 0.05f;

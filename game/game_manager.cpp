@@ -31,45 +31,30 @@ namespace {
 
 using IDs = LeaderBoardManager::IDs;
 
-// The achievement of a cleared stage; none for the extra stage outside Hard mode.
+// The achievement of each cleared stage, by stage index; the extra stage's only in Hard mode.
+const std::string* const kStageAchievements[] = {&IDs::achievement_stage1, &IDs::achievement_stage2,
+                                                  &IDs::achievement_stage3, &IDs::achievement_stage4,
+                                                  &IDs::achievement_stage5, &IDs::achievement_secretBoss};
+// The achievement of a final clear, by the run's ship.
+const std::string* const kShipAchievements[] = {&IDs::achievement_typeA, &IDs::achievement_typeB,
+                                                 &IDs::achievement_typeC, &IDs::achievement_typeD,
+                                                 &IDs::achievement_typeE, &IDs::achievement_typeF,
+                                                 &IDs::achievement_unknown};
+constexpr int32_t kExtraStage = 5;
+
+// The entry at `index`, or none past either end.
+template <size_t N>
+std::string Entry(const std::string* const (&table)[N], int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < N ? *table[index] : std::string();
+}
+
 std::string StageAchievement(int32_t index, GameMode mode) {
-    switch (index) {
-        case 0:
-            return IDs::achievement_stage1;
-        case 1:
-            return IDs::achievement_stage2;
-        case 2:
-            return IDs::achievement_stage3;
-        case 3:
-            return IDs::achievement_stage4;
-        case 4:
-            return IDs::achievement_stage5;
-        case 5:
-            return mode == GameMode::Hard ? IDs::achievement_secretBoss : std::string();
-        default:
-            return {};
-    }
+    if (index == kExtraStage && mode != GameMode::Hard) return {};
+    return Entry(kStageAchievements, index);
 }
 
 std::string ShipAchievement(int32_t playerType) {
-    switch (playerType) {
-        case 0:
-            return IDs::achievement_typeA;
-        case 1:
-            return IDs::achievement_typeB;
-        case 2:
-            return IDs::achievement_typeC;
-        case 3:
-            return IDs::achievement_typeD;
-        case 4:
-            return IDs::achievement_typeE;
-        case 5:
-            return IDs::achievement_typeF;
-        case 6:
-            return IDs::achievement_unknown;
-        default:
-            return {};
-    }
+    return Entry(kShipAchievements, playerType);
 }
 
 std::vector<RankingData>& RankingOf(SaveData& save, GameMode mode) {
@@ -83,6 +68,7 @@ std::vector<RankingData>& RankingOf(SaveData& save, GameMode mode) {
     }
 }
 
+// Entries of each mode's ranking: the length of the save file's ranking lists.
 constexpr size_t kRankingSize = 3;
 
 }  // namespace
@@ -201,6 +187,11 @@ void GameManager::EndReplay() {
     if (auto* recorder = world().service<engine::ReplayRecorder>()) recorder->endRun();
 }
 
+void GameManager::KeepLastMultipliar() {
+    RunData* run = session().activeRunData.get();
+    if (run && scoreManager) run->lastMultipliar = scoreManager->Multipliar;
+}
+
 void GameManager::onUpdate() {
     const InputAssistant input(world());
     bool pausePressed = input.WasPauseButtonPressedThisFrame();
@@ -270,6 +261,7 @@ void GameManager::ClearStage() {
         ReportAchievement(ShipAchievement(run->playerType));
         run->isCleared = true;
         run->reachStage = stageIndex;
+        KeepLastMultipliar();
         EndReplay();
         next = [this] { LoadTitle(); };
     } else {
@@ -301,6 +293,7 @@ engine::Sequence GameManager::TransitionNextStage() {
 void GameManager::GameOver() {
     state = State::GameOver;
     if (RunData* run = session().activeRunData.get()) run->reachStage = session().stageIndex;
+    KeepLastMultipliar();
     EndReplay();
     // One write for the whole end of the run. A clear whose fade this game over cut short
     // has entered this scene's statistics (and at the final clear the ranking) already.
@@ -329,6 +322,7 @@ void GameManager::Resume() {
 
 void GameManager::Quit() {
     OpenConfirmationPanel([this] {
+        KeepLastMultipliar();
         EnterGivenUpRun();
         EndReplay();  // the run is given up here
         CoverScreen(Fade::Paused, 1, true, [this] { LoadTitle(); });
@@ -409,7 +403,7 @@ void GameManager::EnterGivenUpRun() {
     playDataEntered = rankingEntered = true;
     if (!RunCounts()) return;
     PlayData& play = session().activeData.playData;
-    if (ScoreManager* score = scoreManager.get()) play.powerUpsCollected += score->PowerUp;
+    if (ScoreManager* score = scoreManager.get()) AddToCounter(play.powerUpsCollected, score->PowerUp);
     play.playTime.Add(0, 0, static_cast<int32_t>(timer));
     // The collection already holds what the run found: the record is written with it.
     SaveRecord();

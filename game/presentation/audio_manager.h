@@ -47,10 +47,22 @@ public:
     float bossAlarmVolume = 1;
     const engine::AudioClip* cancelSound = nullptr;
     float cancelVolume = 0.5f;
+    // Seconds of unscaled time over which the scene's music rises from silence once it sounds
+    // (the title's loop); 0 starts it at its level.
+    float fadeIn = 0;
+    // Effects are panned by where they sound: at panHalfWidth world units from the middle (the
+    // play area's side) a sound goes panAtEdge of the way to that side (0 keeps every sound in
+    // the middle, 1 puts one at the edge on its side only).
+    float panHalfWidth = 5.625f;
+    float panAtEdge = 0.6f;
 
     // `clip` once on the source of `type`, at volumeScale times that source's volume, over
     // whatever it already plays; nothing for no clip or an unknown type.
     void PlaySE(const engine::AudioClip* clip, SEType type, float volumeScale);
+    // The same, panned by `x`, the world x where the sound is (the middle at 0).
+    void PlaySE(const engine::AudioClip* clip, SEType type, float volumeScale, float x);
+    // The pan of a sound at world x: -1 left .. 1 right.
+    float PanAt(float x) const;
     // bgms[bgmIndex] from its start; a running fade ends. An index outside bgms stops the music.
     void PlayBGM(int32_t bgmIndex);
     void PlayBGM(const engine::AudioClip* clip);
@@ -67,6 +79,8 @@ public:
 
 private:
     engine::Sequence StopBGMCorutine(float time);
+    engine::Sequence FadeInCorutine();
+    float fadeInLevel = 1;  // 0..1, on the music's level while it fades in
     engine::AudioSource* SourceOf(SEType type) const;
     float UserBGMVolume() const;
     float UserSEVolume() const;
