@@ -2,6 +2,7 @@
 // index, each 60 to 90 seconds, the tempo rising from the title's 120 to the void's 160.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
