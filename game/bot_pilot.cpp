@@ -94,7 +94,8 @@ BotPilot::Decision BotPilot::Decide() const {
             if (b->moveType == Bullet::MoveType::HomingLaser) {
                 // One without a target, or past its arrival, can no longer hit.
                 if (b->homingTarget && b->period > 0)
-                    seekers.push_back({b->homingPosition.xy(), b->homingVelocity.xy(), b->period, b->maxHomingAcceleration});
+                    seekers.push_back({b->homingPosition.xy(), b->homingVelocity.xy(), b->period,
+                                       b->maxHomingAcceleration});
                 continue;
             }
             threats.push_back({p, b->transform().up() * b->Speed, RadiusOf(b->entity())});

@@ -48,9 +48,18 @@ protected:
     static Pattern PatternOf(const Shooter& gun) {
         const engine::Entity& e = gun.entity();
         const auto* turn = e.getComponent<game::RotateManager>();
-        return {static_cast<int>(gun.bulletType), static_cast<int>(gun.bulletMoveType), gun.numOfShots,
-                gun.spreadAngle, gun.line, gun.burstTimes, gun.burstCycle, gun.cycle, gun.shotPower,
-                gun.range, e.getComponent<game::LookAtPlayer>() != nullptr, turn != nullptr,
+        return {static_cast<int>(gun.bulletType),
+                static_cast<int>(gun.bulletMoveType),
+                gun.numOfShots,
+                gun.spreadAngle,
+                gun.line,
+                gun.burstTimes,
+                gun.burstCycle,
+                gun.cycle,
+                gun.shotPower,
+                gun.range,
+                e.getComponent<game::LookAtPlayer>() != nullptr,
+                turn != nullptr,
                 turn ? turn->cycle : 0.0f};
     }
     static std::multiset<Pattern> PatternsOf(const Guns& guns) {
@@ -73,9 +82,9 @@ protected:
 // every gun names a sound of its own (the scene's plain ones stand in only for content that
 // names none).
 TEST_F(EnemyKinds, StageOneAndTheLateStagesKindsHaveTheirOwnHitDeathAndGunSounds) {
-    const char* kinds[] = {"scout",  "drifter",   "fan",          "hover",  "sweeper_left", "sweeper_right",
-                           "diver",  "turret",    "carrier",      "boss_frigate", "lancer",  "orb_layer",
-                           "shade",  "boss_core", "boss_unknown"};
+    const char* kinds[] = {"scout",         "drifter",   "fan",    "hover",     "sweeper_left",
+                           "sweeper_right", "diver",     "turret", "carrier",   "boss_frigate",
+                           "lancer",        "orb_layer", "shade",  "boss_core", "boss_unknown"};
     for (const char* id : kinds) {
         SCOPED_TRACE(id);
         const engine::Entity* kind = content->findTemplate(id);
@@ -87,8 +96,8 @@ TEST_F(EnemyKinds, StageOneAndTheLateStagesKindsHaveTheirOwnHitDeathAndGunSounds
             EXPECT_NE(hull->dieSound, nullptr) << hull->entity().name() << ": its death";
         }
         for (const Shooter* gun : kind->getComponentsInChildren<Shooter>(true))
-            EXPECT_NE(gun->shotSound, nullptr) << gun->entity().transform().parent()->entity().name() << "/"
-                                               << gun->entity().name();
+            EXPECT_NE(gun->shotSound, nullptr)
+                << gun->entity().transform().parent()->entity().name() << "/" << gun->entity().name();
     }
 }
 
@@ -153,8 +162,9 @@ TEST_F(EnemyKinds, StageFiveAndTheVoidHaveTheirAreasAndTheirBosses) {
         EXPECT_GE(generator->stageAreas.size(), 12u);
         for (const game::StageArea* area : generator->stageAreas) {
             ASSERT_FALSE(area->waitEnemies) << area->areaName << ": its length is its clock's";
-            const float seconds =
-                area->startDelay + area->cycle * static_cast<float>(area->stageTemplates.size()) + area->endDelay;
+            const float seconds = area->startDelay +
+                                  area->cycle * static_cast<float>(area->stageTemplates.size()) +
+                                  area->endDelay;
             EXPECT_GE(seconds, 8) << area->areaName;
             EXPECT_LE(seconds, 25) << area->areaName;
         }
