@@ -150,37 +150,54 @@ engine::Sequence BossController::Appear() {
     SetTag(entity(), TagNames::Enemy);
     setEnabled(true);
     if (RotateManager* swing = rotateManager.get()) swing->setEnabled(true);
+    startSequence("Fight", Fight());
     if (waveType == WaveType::TimeElapsed) startSequence("WaveClock", ChangeState(kTimeElapsedCycle));
 }
 
-void BossController::onUpdate() {
-    if ((gameManager && gameManager->stopTime) || !aircraft || aircraft->HP <= 0) return;
+engine::Sequence BossController::Fight() {
+    const auto last = static_cast<int32_t>(waves.size());
+    co_await engine::NextFrame();
+    if (waveType != WaveType::TimeElapsed)
+        for (int32_t wave = 1; wave < last; ++wave) {
+            // The wave fires until its share of hit points (or of parts) is gone...
+            while (!FightFrame()) co_await engine::NextFrame();
+            // ...then comes its end and the pause (ChangeState), the other guns firing on.
+            co_await engine::NextFrame();
+            while (state == 0) {
+                FightFrame();
+                co_await engine::NextFrame();
+            }
+        }
+    // The last wave (or a TimeElapsed boss's waves, which follow their clock) until it dies.
+    for (;;) {
+        FightFrame();
+        co_await engine::NextFrame();
+    }
+}
+
+bool BossController::FightFrame() {
+    if (!enabled() || (gameManager && gameManager->stopTime) || !aircraft || aircraft->HP <= 0) return false;
     const int32_t parts = PartsLeft();
     if (invisibleWhileChildrenLive && parts > 0) {
-        aircraft->isInvisible = true;
-        return;
+        aircraft->isInvisible = true;  // nothing fires and the clock stands still
+        return false;
     }
     aircraft->isInvisible = false;
     const bool hard = UsesHardSets();
-    const auto L = static_cast<int32_t>(waves.size());
-    if (state != 0 && state <= L) {
+    const auto last = static_cast<int32_t>(waves.size());
+    bool ended = false;
+    if (state != 0 && state <= last) {
         const Wave& wave = waves[static_cast<size_t>(state - 1)];
         if (waveType == WaveType::PartDestruction)
             if (RotateManager* swing = rotateManager.get())
                 swing->cycle = defRotationCycle + static_cast<float>(parts);
-        if (state < L) {
-            const float share = static_cast<float>(L - state) / static_cast<float>(L);
-            if (waveType == WaveType::PartDestruction) {
-                if (static_cast<float>(parts) <=
-                    defChildCount / static_cast<float>(L) * static_cast<float>(L - state))
-                    startSequence("ChangeState", ChangeState(state + 1, 0));
-            } else if (waveType == WaveType::RemainingHP) {
-                const float threshold = aircraft->maxHP * share;
-                if (counter2 > wave.waveTime) aircraft->HP = threshold - 1;
-                if (aircraft->HP < threshold)
-                    startSequence("ChangeState", ChangeState(state + 1, kHPWavePause));
-            }
+        if (state < last && WaveRuleEnds(wave, parts)) {
+            startSequence("ChangeState",
+                          ChangeState(state + 1, waveType == WaveType::PartDestruction ? 0 : kHPWavePause));
+            ended = true;
         }
+        // Asked even in the frame its wave ends: the normal set is stopped by then, the hard
+        // set fires once more.
         ShotShooters(hard ? wave.shooters_hard : wave.shooters);
     }
     ShotShooters(hard ? shooters_always_hard : shooters_always);
@@ -189,6 +206,25 @@ void BossController::onUpdate() {
     if (berserk) ShotShooters(hard ? shooters_berserk_hard : shooters_berserk);
     if (counter2 > time) aircraft->Damage(kFatalDamage, false);
     counter2 += world().clock().frameDeltaTime;
+    return ended;
+}
+
+bool BossController::WaveRuleEnds(const Wave& wave, int32_t parts) {
+    const auto last = static_cast<float>(waves.size());
+    // The share of the hit points the waves after this one hold.
+    const float share = (last - static_cast<float>(state)) / last;
+    switch (waveType) {
+        case WaveType::PartDestruction:
+            return static_cast<float>(parts) <= defChildCount / last * (last - static_cast<float>(state));
+        case WaveType::RemainingHP: {
+            const float threshold = aircraft->maxHP * share;
+            if (counter2 > wave.waveTime) aircraft->HP = threshold - 1;  // as if shot away
+            return aircraft->HP < threshold;
+        }
+        case WaveType::TimeElapsed:
+            break;
+    }
+    return false;
 }
 
 engine::Sequence BossController::ChangeState(int32_t newState, float delay) {

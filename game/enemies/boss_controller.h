@@ -10,6 +10,9 @@
 // Its parts are ordinary enemies (NormalEnemy) listed in its Aircraft's childAircrafts; they
 // die with it and credit nothing.
 //
+// The fight is one sequence that reads as it plays (Fight): each wave fires until its rule ends
+// it, a pause, the next wave; every frame of it also fires the guns that always fire.
+//
 // Clocks: the wave clock `counter2` counts scaled frame time from the end of the entrance
 // (reset at every wave change, except for PartDestruction and the TimeElapsed cycle); the
 // movement clock `counter1` counts physics-step time.
@@ -90,7 +93,6 @@ public:
     bool UsesHardSets() const;
 
     void onStarted() override;
-    void onUpdate() override;
     void onPhysicsStep() override;
     void onBecameVisible() override;
     void onBecameInvisible() override;
@@ -101,6 +103,16 @@ public:
 
 private:
     engine::Sequence Appear();
+    // The fight from the end of the entrance to the boss's death, wave after wave.
+    engine::Sequence Fight();
+    // One frame of the fight: the running wave's guns (its rule checked first), those that
+    // always fire, the berserk ones near defeat, the time limit and the wave clock; nothing
+    // while the game is frozen, the boss is dead or hidden behind its parts. True when the
+    // running wave ended in it.
+    bool FightFrame();
+    // Whether the running wave's share of hit points or parts is gone (a RemainingHP wave whose
+    // waveTime has run out is pushed just under its share first).
+    bool WaveRuleEnds(const Wave& wave, int32_t parts);
     // A wave's end: its bomb, its guns stopped, the parts silenced for `delay`, then the next.
     engine::Sequence ChangeState(int32_t newState, float delay);
     // The TimeElapsed clock: waves 1, 2, ..., L, 1, ... each `cycle` long with pauses between.

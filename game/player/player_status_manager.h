@@ -53,8 +53,10 @@ public:
         bool explosiveHomingShot = false;
         bool highVoltage = false;  // stronger lightning
 
-        // What one power-up of `type` changes in the record (nothing else).
+        // What one power-up of `type` changes in the record (nothing else; nothing for a type
+        // the game does not have).
         void PowerUp(PowerUpType type);
+        bool operator==(const PlayerStatus&) const = default;
         static void describe(engine::Fields<PlayerStatus>& f);
     };
 

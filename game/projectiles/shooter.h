@@ -99,8 +99,38 @@ public:
     void hashState(engine::StateHash& hash) const override;
 
 private:
+    // The fan of one firing: bullets per line, and degrees either side of the gun's facing.
+    struct Spread {
+        int ways = 0;
+        float halfAngle = 0;
+    };
+    // One bullet of a firing: where it starts, which way it faces (degrees), its colour.
+    struct ShotDefinition {
+        engine::Vec3 spawn;
+        float rotation = 0;
+        engine::Color color;
+    };
+    // The enemies in view, nearest first, shared out among one firing's homing lasers.
+    struct HomingShare {
+        std::vector<Aircraft*> targets;
+        int lasersOnNearest = 0;
+    };
+
     engine::Sequence ShotCorutine(engine::Vec2 position, bool thisPosition);
     engine::Sequence ShotMultithred(engine::Vec2 position);
+    Spread SpreadOfThisFiring() const;
+    // A way's direction: evenly across a regular fan, drawn from the world's generator in a
+    // random one.
+    float WayRotation(const Spread& spread, int way);
+    // Where line `lineNumber` (1 to `lines`) starts from the gun: side by side across
+    // `rotation`, or one behind the other along it.
+    engine::Vec2 LineOffset(int lineNumber, int lines, float rotation) const;
+    // The bullet's colour from the gradient, which also becomes bColor.
+    engine::Color ShotColor(int way, int ways, int lineNumber, int lines);
+    // Hands one pooled bullet its place and colour and the gun's values.
+    void LoadShot(Bullet& bullet, const ShotDefinition& shot);
+    // An enemy gun's homing laser goes for the ship; the ship's share out the enemies in view.
+    void AimHoming(Bullet& bullet, HomingShare& share) const;
     std::vector<Aircraft*> HomingTargets() const;
     bool IsStopTime() const;
 };

@@ -169,7 +169,7 @@ TEST_F(AircraftTest, DestroyedChildrenLeaveTheListByTheNextFrame) {
 TEST_F(AircraftTest, DeathLeavesItsExplosionWhereTheShipWas) {
     auto& pool = world.createEntity("pool").addComponent<game::ObjectPool>();
     engine::Entity& proto = world.createPrototype("boom");
-    pool.effectTemplates.type3Effect = &proto.addComponent<game::Effect>();
+    pool.Row(game::ObjectPool::EffectType::Type3).prototype = &proto.addComponent<game::Effect>();
     world.runPendingStarts();
     Aircraft& quiet = ship("quiet", 1);
     Aircraft& loud = ship("loud", 1, [](Aircraft& a) { a.effectType = game::ObjectPool::EffectType::Type3; });

@@ -15,8 +15,8 @@ class BulletTest : public ProjectileWorld {
 protected:
     void SetUp() override {
         ProjectileWorld::SetUp();
-        flyingTemplate(pool->bulletTemplates.type2Bullet).destroyedEffect = ET::Type2;
-        effectTemplate(pool->effectTemplates.type2Effect);
+        flyingTemplate(BT::Type2).destroyedEffect = ET::Type2;
+        effectTemplate(ET::Type2);
         start();
     }
     // A player's bullet at `from`, flying along `rotation` at `speed` world units/s.
@@ -189,7 +189,7 @@ class HomingTest : public BulletTest {
 protected:
     void SetUp() override {
         BulletTest::SetUp();
-        flyingTemplate(pool->bulletTemplates.type8Bullet).destroyedEffect = ET::Type2;
+        flyingTemplate(BT::Type8).destroyedEffect = ET::Type2;
     }
     game::Shooter& laserGun(int ways, float damage) {
         game::Shooter& s = gun({0, -8}, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "engine/audio/audio.h"
@@ -77,12 +78,12 @@ TEST_F(ProjectileContent, ThePoolTemplateNamesEveryKindAndWarmsUp) {
     engine::Entity& e = world.clone(*t);
     auto* pool = e.getComponent<game::ObjectPool>();
     for (const auto& [id, kind] : kBulletKinds) {
-        game::Bullet* slot = pool->bulletTemplates.ForType(kind);
+        game::Bullet* slot = pool->TemplateOf(kind);
         ASSERT_NE(slot, nullptr) << id;
         EXPECT_EQ(&slot->entity(), content->findTemplate(id)) << id;
     }
     for (const auto& [id, kind] : kEffectKinds) {
-        game::Effect* slot = pool->effectTemplates.ForType(kind);
+        game::Effect* slot = pool->TemplateOf(kind);
         ASSERT_NE(slot, nullptr) << id;
         EXPECT_EQ(&slot->entity(), content->findTemplate(id)) << id;
     }
@@ -99,6 +100,64 @@ TEST_F(ProjectileContent, ThePoolTemplateNamesEveryKindAndWarmsUp) {
         }
 }
 
+// A pool table as content writes it: a row of each kind in order, kinds numbered from `first`.
+template <class Kind>
+engine::Json KindRows(size_t first = 0) {
+    engine::Json rows = engine::Json::array();
+    const auto& names = engine::EnumNames<Kind>::names;
+    for (size_t i = first; i < std::size(names); ++i) rows.push_back({{"kind", names[i]}});
+    return rows;
+}
+
+TEST_F(ProjectileContent, APoolTableWithoutEveryKindInOrderIsAContentError) {
+    struct Case {
+        std::function<void(engine::Json& bullets, engine::Json& effects, engine::Json& coins)> change;
+        std::string message;  // empty: it loads
+    };
+    const Case cases[] = {
+        {[](engine::Json&, engine::Json&, engine::Json&) {}, ""},
+        {[](engine::Json& b, engine::Json&, engine::Json&) { std::swap(b[1], b[2]); },
+         "ObjectPool.bulletTemplates[1].kind: expected SmallOrb, found MediumOrb"},
+        {[](engine::Json&, engine::Json& e, engine::Json&) { e.erase(11); },
+         "ObjectPool.effectTemplates: 11 rows; expected one for each of the 12 kinds, in order from "
+         "HitSpark"},
+        {[](engine::Json&, engine::Json& e, engine::Json&) {
+             e.insert(e.begin(), engine::Json{{"kind", "None"}});
+         },
+         "ObjectPool.effectTemplates: 13 rows"},
+        {[](engine::Json&, engine::Json&, engine::Json& c) { c[1]["warmUp"] = -1; },
+         "ObjectPool.coinTemplates[1].warmUp: -1 is outside 0 to 20000"},
+        {[](engine::Json& b, engine::Json&, engine::Json&) { b[3]["warmUp"] = 20001; },
+         "ObjectPool.bulletTemplates[3].warmUp: 20001 is outside 0 to 20000"},
+    };
+    for (const Case& c : cases) {
+        engine::Json bullets = KindRows<BT>(), effects = KindRows<ET>(1),
+                     coins = KindRows<game::ObjectPool::CoinType>();
+        c.change(bullets, effects, coins);
+        const engine::Json pool = {{"templates",
+                                    {{{"id", "pool"},
+                                      {"components",
+                                       {{{"type", "ObjectPool"},
+                                         {"bulletTemplates", bullets},
+                                         {"effectTemplates", effects},
+                                         {"coinTemplates", coins}}}}}}}};
+        engine::World other;
+        engine::Content loader(other, registry, assets);
+        std::string message;
+        try {
+            loader.loadDocuments({{"templates/pool.json", pool.dump()}});
+        } catch (const engine::ContentError& e) {
+            message = e.what();
+        }
+        if (c.message.empty()) {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_NE(message.find("content/templates/pool.json: pool: " + c.message), std::string::npos)
+                << message << "\nexpected: " << c.message;
+        }
+    }
+}
+
 TEST_F(ProjectileContent, PoolWarmsCoinsOfBothKindsOnThePickupLayer) {
     engine::addPhysics(world);
     auto* pool = world.clone(*content->findTemplate("object_pool")).getComponent<game::ObjectPool>();
@@ -106,12 +165,12 @@ TEST_F(ProjectileContent, PoolWarmsCoinsOfBothKindsOnThePickupLayer) {
     EXPECT_EQ(pool->objectList_coin[0].size(), 600u);
     const int pickup = 14;
     for (auto kind : {game::ObjectPool::CoinType::S, game::ObjectPool::CoinType::M}) {
-        game::PooledCoin* coin = pool->coinTemplates.ForType(kind);
+        game::PooledCoin* coin = pool->TemplateOf(kind);
         ASSERT_NE(dynamic_cast<game::Coin*>(coin), nullptr);
         EXPECT_EQ(coin->entity().layer(), pickup);
         EXPECT_NE(coin->entity().getComponent<engine::Collider>(), nullptr);
     }
-    EXPECT_EQ(static_cast<game::Coin*>(pool->coinTemplates.coin_M.get())->value, 5);
+    EXPECT_EQ(static_cast<game::Coin*>(pool->Row(game::ObjectPool::CoinType::M).prototype.get())->value, 5);
 }
 
 TEST_F(ProjectileContent, CameraAreaCoversTheViewAndWallsStandOutsideIt) {

@@ -15,7 +15,7 @@ class ShooterTest : public ProjectileWorld {
 protected:
     void SetUp() override {
         ProjectileWorld::SetUp();
-        bulletTemplate(pool->bulletTemplates.type2Bullet);
+        bulletTemplate(BT::Type2);
         start();
     }
     Shooter& downGun() {
@@ -227,7 +227,7 @@ TEST_F(ShooterTest, ZeroRangeEndsTheBulletAtOnceWithItsBurst) {
     burst.numOfShots = 3;
     burst.spreadType = Shooter::SpreadType::Regular;
     burst.spreadAngle = 90;
-    Bullet& shell = *pool->bulletTemplates.type2Bullet;
+    Bullet& shell = *pool->Row(BT::Type2).prototype;
     shell.shooter = &burst;  // outside the template: shared by every clone
     Shooter& s = downGun();
     s.range = 0;
