@@ -26,6 +26,8 @@ void SettingsManager::describe(engine::Fields<SettingsManager>& f) {
     f.field("languageButton", &SettingsManager::languageButton);
     f.field("languageText", &SettingsManager::languageText);
     f.field("settingMenu", &SettingsManager::settingMenu);
+    f.field("hitboxText", &SettingsManager::hitboxText);
+    f.field("screenShakeText", &SettingsManager::screenShakeText);
 }
 
 bool SettingsManager::GamepadConnected() const {
@@ -73,6 +75,16 @@ void SettingsManager::ChangeBloomEffect() {
     bloom = !bloom;
 }
 
+void SettingsManager::ChangeHitboxDisplay() {
+    bool& always = Settings(world()).alwaysShowHitbox;
+    always = !always;
+}
+
+void SettingsManager::ChangeScreenShake() {
+    bool& shake = Settings(world()).screenShake;
+    shake = !shake;
+}
+
 void SettingsManager::ChangeLanguage() {
     Language& language = Settings(world()).language;
     language = language == Language::Japanese ? Language::English : Language::Japanese;
@@ -103,6 +115,8 @@ void SettingsManager::onUpdate() {
     if (slider_se) s.seVolume = slider_se->value();
     if (slider_moveInsensity) s.moveSensivity = slider_moveInsensity->value() / 10;
     if (bloomEffectText) bloomEffectText->text = s.bloomEffect ? "On" : "Off";
+    if (hitboxText) hitboxText->text = s.alwaysShowHitbox ? "On" : "Off";
+    if (screenShakeText) screenShakeText->text = s.screenShake ? "On" : "Off";
     if (languageText) languageText->text = s.language == Language::Japanese ? "Japanese" : "English";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The settings panel, on the panel's own entity: music and effect volumes, movement
-// sensitivity, bloom and language on the basic page, the gamepad's buttons on the control page
+// sensitivity, bloom, how play is shown (the hit core always, the screen shake) and language
+// on the basic page, the gamepad's buttons on the control page
 // (only with a gamepad). Everything is written straight into the save record's settings, so it
 // takes effect at once; the title's next save (Home, or the start of a run) keeps it.
 #include <cstdint>
@@ -19,6 +20,7 @@ public:
     engine::Ref<engine::ui::Text> bloomEffectText;
     engine::Ref<engine::ui::Button> defaultButton, controlButton, keyButton, languageButton;
     engine::Ref<engine::ui::Text> languageText;
+    engine::Ref<engine::ui::Text> hitboxText, screenShakeText;  // "On" or "Off"
     SettingMenu settingMenu = SettingMenu::Basic;
 
     void OpenBasicSetting();
@@ -29,6 +31,8 @@ public:
     void SetDefault();
     void ChangeBloomEffect();
     void ChangeLanguage();
+    void ChangeHitboxDisplay();
+    void ChangeScreenShake();
 
     void onCreated() override { SetPanel(); }
     void onEnabled() override;

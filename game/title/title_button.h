@@ -55,6 +55,8 @@ public:
         WaitForInput,
         ResetConfig,
         ShareResault,
+        ChangeHitboxDisplay,
+        ChangeScreenShake,
     };
     struct Call {
         Action action = Action::OpenHome;
@@ -110,5 +112,7 @@ struct engine::EnumNames<game::TitleButton::Action> {
                                             "ChangeLanguage",
                                             "WaitForInput",
                                             "ResetConfig",
-                                            "ShareResault"};
+                                            "ShareResault",
+                                            "ChangeHitboxDisplay",
+                                            "ChangeScreenShake"};
 };
