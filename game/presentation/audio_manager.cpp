@@ -13,6 +13,19 @@ void AudioManager::describe(engine::Fields<AudioManager>& f) {
     f.field("audioSource_BGM", &AudioManager::audioSource_BGM);
     f.field("bgmVolume", &AudioManager::bgmVolume);
     f.field("seVolume", &AudioManager::seVolume);
+    f.field("restartInterval", &AudioManager::restartInterval);
+    f.field("restartIntervals", &AudioManager::restartIntervals);
+}
+
+void AudioManager::RestartInterval::describe(engine::Fields<RestartInterval>& f) {
+    f.field("sound", &RestartInterval::sound);
+    f.field("seconds", &RestartInterval::seconds);
+}
+
+float AudioManager::RestartIntervalOf(const engine::AudioClip* clip) const {
+    for (const RestartInterval& own : restartIntervals)
+        if (own.sound == clip) return own.seconds;
+    return restartInterval;
 }
 
 float AudioManager::UserBGMVolume() const {
@@ -56,7 +69,15 @@ engine::AudioSource* AudioManager::SourceOf(SEType type) const {
 
 void AudioManager::PlaySE(const engine::AudioClip* clip, SEType type, float volumeScale) {
     if (!clip) return;
-    if (engine::AudioSource* source = SourceOf(type)) source->PlayOneShot(clip, volumeScale);
+    engine::AudioSource* source = SourceOf(type);
+    if (!source) return;
+    const double now = world().clock().unscaledTime;
+    if (const float interval = RestartIntervalOf(clip); interval > 0) {
+        auto last = lastStart_.find(clip);
+        if (last != lastStart_.end() && now - last->second < interval) return;
+        lastStart_[clip] = now;
+    }
+    source->PlayOneShot(clip, volumeScale);
 }
 
 bool AudioManager::Sounding(const engine::MusicTrack* track) const {

@@ -11,6 +11,7 @@
 // track is ready when its stage starts (none is made for a device nobody hears).
 // Scenery for the state hash: keep it on an entity of its own, with its sources as children.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -37,8 +38,20 @@ public:
     float seVolume = 0.5f;       // sound-effect level of this manager, 0..1
     bool isStoppingBGM = false;  // a music fade-out is running
 
+    // The least time between two starts of one effect, unscaled seconds (0: none), so that
+    // many hits or grazes a second sound as a quick patter, not a buzz: a start that comes
+    // sooner is dropped. One effect may take an interval of its own.
+    struct RestartInterval {
+        const engine::AudioClip* sound = nullptr;
+        float seconds = 0;
+        static void describe(engine::Fields<RestartInterval>& f);
+    };
+    float restartInterval = 0;
+    std::vector<RestartInterval> restartIntervals;
+
     // `clip` once on the source of `type`, at volumeScale times that source's volume, over
-    // whatever it already plays; nothing for no clip or an unknown type.
+    // whatever it already plays; nothing for no clip or an unknown type, or when the same clip
+    // started less than its restart interval ago.
     void PlaySE(const engine::AudioClip* clip, SEType type, float volumeScale);
     // bgms[bgmIndex] from its start; a running fade ends. An index outside bgms stops the music.
     void PlayBGM(int32_t bgmIndex);
@@ -63,6 +76,9 @@ private:
     bool Sounding(const engine::MusicTrack* track) const;
     // Asks for the track of `bgmIndex` and the next one, and lets go of the others.
     void PrepareAround(int32_t bgmIndex);
+    float RestartIntervalOf(const engine::AudioClip* clip) const;
+
+    std::unordered_map<const engine::AudioClip*, double> lastStart_;  // unscaled clock time
 };
 
 }  // namespace game
