@@ -18,6 +18,7 @@
 #include "game/hud/ui_manager.h"
 #include "game/player/barrier.h"
 #include "game/player/graze_counter.h"
+#include "game/player/hit_core_display.h"
 #include "game/player/option.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_status_manager.h"
@@ -74,6 +75,7 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<SaveDataManager>();
     registry.component<LeaderBoardManager>();
     registry.component<PlayerController>();
+    registry.component<HitCoreDisplay>();
     registry.component<PlayerStatusManager>();
     registry.component<Option>();
     registry.component<Barrier>();

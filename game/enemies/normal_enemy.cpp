@@ -6,6 +6,7 @@
 #include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
 #include "game/core/math_assistant.h"
+#include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/projectiles/aircraft.h"
@@ -217,6 +218,8 @@ void NormalEnemy::OnDied() {
             pool->CollectAllItems();
         }
     if (Session* session = world().service<Session>()) session->activeData.playData.enemiesDefeated += 1;
+    if (ScoreManager* score = gameManager ? gameManager->scoreManager.get() : nullptr)
+        score->CountEnemyDestroyed();
 }
 
 void NormalEnemy::hashState(engine::StateHash& hash) const {

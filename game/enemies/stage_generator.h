@@ -16,6 +16,7 @@
 
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
+#include "game/core/tips.h"
 
 namespace game {
 
@@ -35,6 +36,8 @@ public:
     // The first section of a stage comes this much later than the first area's startDelay.
     static constexpr float kFirstSectionDelay = 2;
 
+    // Where the stage is, in both languages, for its caption (the name; info unused).
+    Tips place;
     int32_t waves = 10;                             // areas in the stage, the item and boss areas included
     std::vector<const StageArea*> stageAreas;       // ordinary: each used at most once a stage
     std::vector<const StageArea*> stageAreas_boss;  // one is drawn for the last area

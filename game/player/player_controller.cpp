@@ -47,6 +47,11 @@ void PlayerController::MovementSpeed::describe(engine::Fields<MovementSpeed>& f)
     f.field("lowSpeedMultipliar", &MovementSpeed::lowSpeedMultipliar);
 }
 
+void PlayerController::LossSlowDown::describe(engine::Fields<LossSlowDown>& f) {
+    f.field("timeScale", &LossSlowDown::timeScale);
+    f.field("seconds", &LossSlowDown::seconds);
+}
+
 void PlayerController::describe(engine::Fields<PlayerController>& f) {
     f.field("movementRange", &PlayerController::movementRange);
     f.field("movementSpeed", &PlayerController::movementSpeed);
@@ -70,6 +75,7 @@ void PlayerController::describe(engine::Fields<PlayerController>& f) {
     f.field("bombSound", &PlayerController::bombSound);
     f.field("powerUpSound", &PlayerController::powerUpSound);
     f.field("reviveSound", &PlayerController::reviveSound);
+    f.field("lossSlowDown", &PlayerController::lossSlowDown);
 }
 
 // ---- Set-up ----
