@@ -14,7 +14,12 @@
 #include "game/enemies/stage.h"
 #include "game/enemies/stage_area.h"
 #include "game/enemies/stage_generator.h"
+#include "game/hud/boss_display.h"
 #include "game/hud/game_button.h"
+#include "game/hud/hud_band.h"
+#include "game/hud/pickup_labels.h"
+#include "game/hud/stage_caption.h"
+#include "game/hud/stage_clear_display.h"
 #include "game/hud/ui_manager.h"
 #include "game/player/barrier.h"
 #include "game/player/graze_counter.h"
@@ -134,6 +139,11 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<GamesServiceScreen>();
     registry.component<UIManager>();
     registry.component<GameButton>();
+    registry.component<HudBand>();
+    registry.component<BossDisplay>();
+    registry.component<StageCaptionDisplay>();
+    registry.component<StageClearDisplay>();
+    registry.component<PickupLabels>();
 }
 
 }  // namespace game
