@@ -77,10 +77,12 @@ BotPilot::Decision BotPilot::Decide() const {
             threats.push_back({p, v, RadiusOf(b->entity())});
         }
 
-    // The target: the boss, else the lowest enemy in view; a power-up choice comes first.
+    // The target, among what its shots can hurt now: the boss, else one of the boss's parts
+    // (a boss that cannot be hurt while they live), else the lowest enemy in view; a
+    // power-up choice comes first.
     Vec2 goal{0, kHomeY};
     float lowest = std::numeric_limits<float>::max();
-    bool boss = false;
+    int rank = -1;  // 2 the boss, 1 a part of it, 0 another enemy
     if (StageGenerator* stage = gm->stageGenerator())
         for (Aircraft* enemy : stage->GetAllEnemies()) {
             engine::Entity& e = enemy->entity();
@@ -90,11 +92,16 @@ BotPilot::Decision BotPilot::Decide() const {
                 const auto* body = e.getComponent<engine::Body>();
                 threats.push_back({p, body ? body->velocity() : Vec2{}, RadiusOf(e)});
             }
-            if (!e.compareTag(TagNames::Enemy) || !OnScreen(p) || !enemy->Alive) continue;
-            const bool isBoss = e.getComponent<BossController>() != nullptr;
-            if ((isBoss && !boss) || (isBoss == boss && p.y < lowest)) {
-                boss = boss || isBoss;
-                lowest = p.y;
+            if (!e.compareTag(TagNames::Enemy) || !OnScreen(p) || !enemy->Alive || enemy->isInvisible) continue;
+            const engine::Transform* holder = e.transform().parent();
+            const int kind = e.getComponent<BossController>()                                          ? 2
+                             : holder && holder->entity().getComponent<BossController>() != nullptr ? 1
+                                                                                                     : 0;
+            // Among parts, the one nearest the ship's line of fire; among others, the lowest.
+            const float order = kind == 1 ? std::fabs(p.x - here.x) : p.y;
+            if (kind > rank || (kind == rank && order < lowest)) {
+                rank = kind;
+                lowest = order;
                 goal.x = p.x;
             }
         }

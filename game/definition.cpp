@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/io/printable.h"
 #include "game/bot_pilot.h"
+#include "game/core/game_manager.h"
 #include "game/core/power_up.h"
 #include "game/core/save_data_manager.h"
+#include "game/core/scene_names.h"
 #include "game/core/session.h"
 #include "game/registry.h"
 #include "game/run_summary.h"
@@ -17,6 +21,23 @@
 namespace game {
 
 namespace {
+
+// Stages as the player counts them: five, and the extra one.
+constexpr int32_t kStageCount = 6;
+
+// --stage and --invulnerable make runs of the main scene; anywhere else, or over a replay
+// (which brings its own), they are refused.
+void CheckAuthorsOptions(const Session& session, const engine::AppOptions& options) {
+    const bool stage = session.startStage != 0;
+    if (!stage && !session.invulnerable) return;
+    const std::string option = stage ? "--stage" : "--invulnerable";
+    if (!options.replay.empty())
+        throw engine::StartupError(option + " cannot be given with --replay: a replay plays as it was recorded", 2);
+    if (options.scene != "Main")
+        throw engine::StartupError(option + " plays in the main scene only: give --scene Main" +
+                                       (options.scene.empty() ? std::string() : ", not " + engine::quote(options.scene)),
+                                   2);
+}
 
 // A whole number from `lo` to `hi`, or the option's one-line complaint.
 std::string ReadNumber(const std::string& option, const std::string& text, int32_t lo, int32_t hi,
@@ -46,24 +67,38 @@ std::vector<std::string> SplitIds(const std::string& text) {
     return ids;
 }
 
-// Every granted id must be in the catalogue, which is known once the content is loaded.
-void CheckGrants(const engine::World& world, const Session& session) {
-    if (session.grantedPowerUps.empty()) return;
+// What is wrong with a list of power-ups a run starts with, or nothing: every id must be in
+// the catalogue (known once the content is loaded), and none may come more often than it has
+// levels, which is all a run can hold.
+std::string GrantsProblem(const engine::World& world, const std::vector<std::string>& ids) {
+    if (ids.empty()) return {};
     const auto* assets = world.service<engine::Assets>();
     std::vector<const PowerUp*> catalogue = assets ? assets->all<PowerUp>() : std::vector<const PowerUp*>();
-    for (const std::string& id : session.grantedPowerUps) {
-        bool known =
-            std::any_of(catalogue.begin(), catalogue.end(), [&](const PowerUp* p) { return p->id == id; });
-        if (known) continue;
-        std::string all;
-        for (const PowerUp* p : catalogue) all += (all.empty() ? "" : ", ") + p->id;
-        throw engine::StartupError("--grant: no power-up \"" + id + "\" (there are: " + all + ")", 2);
+    std::map<std::string_view, int32_t> taken;
+    for (const std::string& id : ids) {
+        auto entry =
+            std::find_if(catalogue.begin(), catalogue.end(), [&](const PowerUp* p) { return p->id == id; });
+        if (entry == catalogue.end()) {
+            std::string all;
+            for (const PowerUp* p : catalogue) all += (all.empty() ? "" : ", ") + p->id;
+            return "no power-up " + engine::quote(id) + " (there are: " + all + ")";
+        }
+        if (++taken[(*entry)->id] > (*entry)->maxLevel)
+            return engine::quote(id) + " more often than its " + std::to_string((*entry)->maxLevel) +
+                   " levels";
     }
+    return {};
+}
+
+void CheckGrants(const engine::World& world, const Session& session) {
+    if (std::string problem = GrantsProblem(world, session.grantedPowerUps); !problem.empty())
+        throw engine::StartupError("--grant: " + problem, 2);
 }
 
 std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<bool>& bot) {
     return {
-        {"--seed", "N", "the seed of the next run (0 to 2147483647), as the custom game's seed field sets it",
+        {"--seed", "N", "0 to 2147483647: the seed of the run of --scene Main, and the custom game's seed field "
+         "(Start always draws a fresh seed)",
          [&session](const std::string& v) {
              std::string error = ReadNumber("--seed", v, 0, 2147483647, session.seed);
              if (error.empty()) session.seedFromCommandLine = session.seed;
@@ -94,6 +129,22 @@ std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<
              return "--mode needs Normal, Hard or Endless, not " + engine::quote(v);
          },
          "a mode name"},
+        {"--stage", "N",
+         "runs start at stage N (1 to 6) with the starting loadout, for authors: they count for "
+         "nothing (main scene only)",
+         [&session](const std::string& v) -> std::string {
+             int32_t stage = 0;
+             std::string error = ReadNumber("--stage", v, 1, kStageCount, stage);
+             if (error.empty()) session.startStage = stage - 1;
+             return error;
+         },
+         "a stage number"},
+        {"--invulnerable", "",
+         "the ship takes no hits, for authors: the run counts for nothing (main scene only)",
+         [&session](const std::string&) {
+             session.invulnerable = true;
+             return std::string();
+         }},
         {"--bot", "", "a simple pilot flies the ship: it starts the stage, holds fire and dodges",
          [bot](const std::string&) {
              *bot = true;
@@ -108,7 +159,7 @@ std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<
                      session.quality = static_cast<Quality>(i);
                      return {};
                  }
-             return "--quality needs VeryLow, Low or Medium, not \"" + v + "\"";
+             return "--quality needs VeryLow, Low or Medium, not " + engine::quote(v);
          }},
     };
 }
@@ -118,7 +169,11 @@ std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<
 engine::AppDefinition GameDefinition(Session& session) {
     engine::AppDefinition game;
     game.name = "quorvane";
-    game.firstScene = "Title";
+    game.firstScene = kTitleScene;
+    game.scenes.assign(kLoadedScenes.begin(), kLoadedScenes.end());
+    // Every file the game writes in the data folder (the engine adds its own).
+    game.dataFiles = {std::string(SaveDataManager::kFileName), std::string(LocalGamesService::kFileName),
+                      std::string(SaveDataManager::kAsFoundPattern)};
     game.registerContent = registerContentTypes;
     auto bot = std::make_shared<bool>(false);  // set by --bot, read once the world exists
     game.options = Options(session, bot);
@@ -126,7 +181,8 @@ engine::AppDefinition GameDefinition(Session& session) {
         if (!*bot) return nullptr;
         return std::make_unique<BotPilot>(world);
     };
-    game.prepareWorld = [&session](engine::World& world, const engine::AppOptions&) {
+    game.prepareWorld = [&session](engine::World& world, const engine::AppOptions& options) {
+        CheckAuthorsOptions(session, options);
         world.setService(&session);
         SaveDataManager::CheckAtStart(world);
         CheckGrants(world, session);
@@ -136,9 +192,16 @@ engine::AppDefinition GameDefinition(Session& session) {
         SummarizeSandbox(world, summary);
         SummarizeTitle(world, summary);
     };
+    game.closedMidway = [](engine::World& world) {
+        if (GameManager* controller = GameManager::FindGameManager(world)) controller->RunInterrupted();
+    };
     game.hashState = [&session](const engine::World&, engine::StateHash& hash) { session.HashState(hash); };
-    game.startReplay = [&session](engine::World&, const engine::Json& header) {
+    game.startReplay = [&session](engine::World& world, const engine::Json& header) {
         session.StartReplay(header);
+        // Refused before the run is built: a list no run can hold would cost the whole load-out
+        // for every grant before the replay is found not to match.
+        if (std::string problem = GrantsProblem(world, session.grantedPowerUps); !problem.empty())
+            throw std::runtime_error("its grants: " + problem);
     };
     return game;
 }

@@ -9,6 +9,7 @@
 #include "game/core/power_up.h"
 #include "game/core/run_data.h"
 #include "game/core/save_data_manager.h"
+#include "game/core/scene_names.h"
 #include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
@@ -30,45 +31,30 @@ namespace {
 
 using IDs = LeaderBoardManager::IDs;
 
-// The achievement of a cleared stage; none for the extra stage outside Hard mode.
+// The achievement of each cleared stage, by stage index; the extra stage's only in Hard mode.
+const std::string* const kStageAchievements[] = {&IDs::achievement_stage1, &IDs::achievement_stage2,
+                                                  &IDs::achievement_stage3, &IDs::achievement_stage4,
+                                                  &IDs::achievement_stage5, &IDs::achievement_secretBoss};
+// The achievement of a final clear, by the run's ship.
+const std::string* const kShipAchievements[] = {&IDs::achievement_typeA, &IDs::achievement_typeB,
+                                                 &IDs::achievement_typeC, &IDs::achievement_typeD,
+                                                 &IDs::achievement_typeE, &IDs::achievement_typeF,
+                                                 &IDs::achievement_unknown};
+constexpr int32_t kExtraStage = 5;
+
+// The entry at `index`, or none past either end.
+template <size_t N>
+std::string Entry(const std::string* const (&table)[N], int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < N ? *table[index] : std::string();
+}
+
 std::string StageAchievement(int32_t index, GameMode mode) {
-    switch (index) {
-        case 0:
-            return IDs::achievement_stage1;
-        case 1:
-            return IDs::achievement_stage2;
-        case 2:
-            return IDs::achievement_stage3;
-        case 3:
-            return IDs::achievement_stage4;
-        case 4:
-            return IDs::achievement_stage5;
-        case 5:
-            return mode == GameMode::Hard ? IDs::achievement_secretBoss : std::string();
-        default:
-            return {};
-    }
+    if (index == kExtraStage && mode != GameMode::Hard) return {};
+    return Entry(kStageAchievements, index);
 }
 
 std::string ShipAchievement(int32_t playerType) {
-    switch (playerType) {
-        case 0:
-            return IDs::achievement_typeA;
-        case 1:
-            return IDs::achievement_typeB;
-        case 2:
-            return IDs::achievement_typeC;
-        case 3:
-            return IDs::achievement_typeD;
-        case 4:
-            return IDs::achievement_typeE;
-        case 5:
-            return IDs::achievement_typeF;
-        case 6:
-            return IDs::achievement_unknown;
-        default:
-            return {};
-    }
+    return Entry(kShipAchievements, playerType);
 }
 
 std::vector<RankingData>& RankingOf(SaveData& save, GameMode mode) {
@@ -82,6 +68,7 @@ std::vector<RankingData>& RankingOf(SaveData& save, GameMode mode) {
     }
 }
 
+// Entries of each mode's ranking: the length of the save file's ranking lists.
 constexpr size_t kRankingSize = 3;
 
 }  // namespace
@@ -157,11 +144,14 @@ void GameManager::SetUp() {
     HidePlayer();
     if (newRun) {
         FillPowerUpPool();
-        s.stageIndex = 0;
+        // An author's run may begin at a later stage; it counts for nothing.
+        s.stageIndex = s.startStage;
+        run.firstStage = s.startStage;
+        run.invulnerable = s.invulnerable;
         ChooseShip();
         if (run.gameMode == GameMode::Endless) run.stock = 0;
         s.loop = 0;
-        s.activeData.playData.gamePlayedTimes += 1;
+        if (run.CountsForRecords()) AddToCounter(s.activeData.playData.gamePlayedTimes);
         engine::Random& global = world().random();
         std::optional<int32_t> clockSeed;
         if (s.seed < 0) {
@@ -230,7 +220,7 @@ void GameManager::StartStage() {
 }
 
 void GameManager::ReportAchievement(const std::string& key) {
-    if (key.empty() || !leaderboardManager) return;
+    if (key.empty() || !leaderboardManager || !RunCounts()) return;
     try {
         leaderboardManager->ReportProgress(key, 100);
     } catch (...) {
@@ -259,7 +249,7 @@ void GameManager::ClearStage() {
         SavePlayData();
         playDataEntered = true;
     } else if (stageIndex > 3) {
-        s.activeData.playData.gameClearedTimes += 1;
+        if (run->CountsForRecords()) AddToCounter(s.activeData.playData.gameClearedTimes);
         // The end of the run: its statistics and its ranking entry in one write.
         EnterPlayData();
         EnterHighScore();
@@ -282,7 +272,8 @@ engine::Sequence GameManager::TransitionNextStage() {
     Session& s = session();
     int32_t last = s.loop == 0 ? 4 : 5;
     int32_t next = s.stageIndex + 1;
-    if (s.stageIndex == last) {
+    // At or past it (an author's run may start at the extra stage in the first loop).
+    if (s.stageIndex >= last) {
         next = 0;
         s.loop += 1;
     }
@@ -326,6 +317,7 @@ void GameManager::Resume() {
 
 void GameManager::Quit() {
     OpenConfirmationPanel([this] {
+        EnterGivenUpRun();
         EndReplay();  // the run is given up here
         CoverScreen(Fade::Paused, 1, true, [this] { LoadTitle(); });
     });
@@ -354,11 +346,11 @@ void GameManager::Confirm() {
 }
 
 void GameManager::LoadTitle() {
-    world().loadScene("Title");
+    world().loadScene(kTitleScene);
 }
 
 void GameManager::LoadMain() {
-    world().loadScene("Main");
+    world().loadScene(kMainScene);
 }
 
 void GameManager::StopTime(float time) {
@@ -406,15 +398,44 @@ void GameManager::SaveHighScore() {
     SaveRecord();
 }
 
+bool GameManager::RunCounts() const {
+    const RunData* run = session().activeRunData.get();
+    return run && run->CountsForRecords();
+}
+
 void GameManager::SaveRecord() {
-    if (saveDataManager) saveDataManager->Save();
+    // An author's run writes nothing; what it changed in the record in memory goes with the
+    // next scene's reload.
+    if (saveDataManager && RunCounts()) saveDataManager->Save();
+}
+
+void GameManager::EnterGivenUpRun() {
+    RunData* run = session().activeRunData.get();
+    if (!run) return;
+    // Given up also in the fade after a stage clear (whose statistics are in), but not once
+    // its final clear has ranked it.
+    if (!run->isCleared) run->quit = true;
+    if (playDataEntered) return;
+    playDataEntered = rankingEntered = true;
+    if (!RunCounts()) return;
+    PlayData& play = session().activeData.playData;
+    if (ScoreManager* score = scoreManager.get()) AddToCounter(play.powerUpsCollected, score->PowerUp);
+    play.playTime.Add(0, 0, static_cast<int32_t>(timer));
+    // The collection already holds what the run found: the record is written with it.
+    SaveRecord();
+}
+
+void GameManager::RunInterrupted() {
+    if (state == State::GameOver) return;
+    EnterGivenUpRun();
 }
 
 bool GameManager::EnterPlayData() {
+    if (!RunCounts()) return false;
     PlayData& play = session().activeData.playData;
     if (ScoreManager* score = scoreManager.get()) {
-        play.itemsCollected += score->Coin;
-        play.powerUpsCollected += score->PowerUp;
+        AddToCounter(play.itemsCollected, score->Coin);
+        AddToCounter(play.powerUpsCollected, score->PowerUp);
     }
     play.playTime.Add(0, 0, static_cast<int32_t>(timer));
     return true;
@@ -423,7 +444,7 @@ bool GameManager::EnterPlayData() {
 bool GameManager::EnterHighScore() {
     Session& s = session();
     RunData* run = s.activeRunData.get();
-    if (s.customizedGame || !run) return false;
+    if (s.customizedGame || !run || !run->CountsForRecords()) return false;
     std::vector<RankingData>& list = RankingOf(s.activeData, run->gameMode);
     // The title pads every list to three; a main scene started without it compares against
     // the same placeholders rather than reading past the end.

@@ -82,6 +82,16 @@ void RunLink::PlayExplosionSE(const GameManager* gameManager, const engine::Audi
         audio->PlaySE(clip, AudioManager::SEType::Explosion, volumeScale);
 }
 
+void RunLink::PlayBossAlarm(const GameManager* gameManager) {
+    if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
+        audio->PlaySE(audio->bossAlarmSound, AudioManager::SEType::Explosion, audio->bossAlarmVolume);
+}
+
+void RunLink::PlayCancel(const GameManager* gameManager) {
+    if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
+        audio->PlaySE(audio->cancelSound, AudioManager::SEType::Explosion, audio->cancelVolume);
+}
+
 void RunLink::PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip) {
     if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
         audio->PlaySE(clip, AudioManager::SEType::Coin, 0.33f);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "engine/app/summary_line.h"
 #include "engine/io/app_services.h"
 #include "engine/io/printable.h"
 
@@ -65,7 +66,7 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
     while (!stopSignalled && app->running()) app->frame();
-    app->stop();
+    app->stop(stopSignalled);
 
     if (!options.screenshot.empty()) {
         std::string error;
@@ -77,7 +78,7 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
     // The summary stays the last line.
     const std::string& divergence = app->replayDivergence();
     if (!divergence.empty()) std::cerr << definition.name << ": " << divergence << std::endl;
-    if (options.headless) std::cout << app->summary().dump() << std::endl;
+    if (options.headless) std::cout << summaryLine(app->summary()) << std::endl;
     return divergence.empty() ? 0 : 3;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/app/options.h"
 #include "engine/app/replay.h"
@@ -28,6 +29,13 @@ class Renderer;
 struct AppDefinition {
     std::string name = "quorvane";
     std::string firstScene = "Title";
+    // Every scene the game loads by name (the first one included): each is checked at start,
+    // and one the content lacks is a content error.
+    std::vector<std::string> scenes;
+    // The files the game writes in the data folder, as fnmatch(3) patterns of their names
+    // inside it ("Save Data.json"); the start-up removes the temporaries their interrupted
+    // writes left, and nothing else (DataFolder::removeStaleTemporaries).
+    std::vector<std::string> dataFiles;
     // Registers the game's component and asset types.
     std::function<void(ContentRegistry&)> registerContent;
     // Called once the world and its services exist, before the first scene loads.
@@ -42,6 +50,10 @@ struct AppDefinition {
     // at the start of every frame like them, so what it does is recorded as theirs is; none
     // when it returns null. Not asked while a replay plays: the replay holds what it did.
     std::function<std::unique_ptr<InputBackend>(World&)> extraInput;
+    // The program is closed before its end (the window closed, a quit asked for, Ctrl+C or
+    // SIGTERM), not by the frame count or the end of a replay: called once, while the world
+    // still stands, before a replay being recorded is written. Not while a replay plays.
+    std::function<void(World&)> closedMidway;
     // Puts a replay's game header into effect, before its scene is built; throws
     // std::exception for a header it cannot use.
     std::function<void(World&, const Json& game)> startReplay;
@@ -74,20 +86,22 @@ public:
     bool running() const;
     long frames() const;
     // The program stops: a run still being recorded is written as it stands, and a window's
-    // place, size and mode are kept for the next run (window_settings.h).
-    void stop();
+    // place, size and mode are kept for the next run (window_settings.h). `signalled`: Ctrl+C
+    // or SIGTERM ended it (the game hears of it as of a closed window).
+    void stop(bool signalled = false);
 
     // The hash of everything that decides how play goes on (StateHash).
     uint64_t stateHash();
     ReplayRecorder& replays();
     // While a replay plays: "replay FILE diverges at frame F (expected HASH, got HASH)" once
-    // it stopped matching; empty while it matches.
+    // it stopped matching (FILE as printable() shows it); empty while it matches.
     const std::string& replayDivergence() const;
 
     World& world();
     Renderer& renderer();
     // The end state: frames, scene, scaled time, the state hash, the notices on screen, the
-    // replay played, the interface's visible texts in draw order, and the game's members.
+    // replay played, the interface's visible texts in draw order, and the game's members;
+    // every text valid UTF-8 (summary_line.h).
     Json summary();
     // The last frame as PNG (a headless run draws it now); false with the reason in `error`.
     bool screenshot(const std::string& path, std::string* error);
@@ -95,6 +109,8 @@ public:
     struct Parts;
 
 private:
+    // Locks the data folder for this program, or makes it read-only when it cannot.
+    void takeDataFolder();
     void checkReplayHash();
     // F12: the frame as drawn into screenshots/ of the data folder, and a notice saying so.
     void takeScreenshot();

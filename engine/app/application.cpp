@@ -13,6 +13,7 @@
 #include "engine/app/frame_pacer.h"
 #include "engine/app/notices.h"
 #include "engine/app/screenshots.h"
+#include "engine/app/summary_line.h"
 #include "engine/app/window_settings.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
@@ -209,22 +210,13 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
                          const std::string& programPath)
     : parts_((keepLargeBlocksOutOfTheHeap(), std::make_unique<Parts>(definition, options))) {
     Parts& p = *parts_;
-    if (!p.data.ensureExists()) throw StartupError("cannot use the data folder " + quote(p.data.path()), 2);
-    // One program writes a data folder at a time; another one on the same folder plays, and
-    // writes nothing, not even its log.
-    p.lock.emplace(p.data);
-    bool another = p.lock->state() == DataFolderLock::State::HeldByAnother;
-    if (another) {
-        p.data.setReadOnly("another program is using the data folder");
-        p.recorder.setEnabled(false);
-        debugLog().warning("another " + definition.name + " is using the data folder " +
-                           quote(p.data.path()) + ": this one plays without saving");
-        if (options.replay.empty())
-            p.notices.show("data-folder",
-                           "Another copy of the game is using this data folder:\nnothing is saved", 0);
+    if (options.replay.empty()) {
+        takeDataFolder();
     } else {
-        if (p.lock->state() == DataFolderLock::State::Held) p.data.removeStaleTemporaries();
-        debugLog().openFile(p.data.pathOf("last-run.log"));
+        // A replay plays beside whatever else uses the folder and leaves it as it was: no lock,
+        // no log, no file of any kind.
+        p.data.setReadOnly("a replay is playing back: nothing is written");
+        p.recorder.setEnabled(false);
     }
     p.startup.done("data folder");
 
@@ -257,7 +249,7 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     p.startup.done("sound device");
 
     const std::string contentDir = findContentFolder(options.contentDir, programPath, definition.name);
-    debugLog().info("content from " + contentDir);
+    debugLog().info("content from " + quote(contentDir));
     registerAudioContent(p.registry, p.clips, p.assets);
     registerRenderContent(p.registry, p.atlas, p.assets);
     PhysicsSettings physics;
@@ -271,6 +263,13 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
         throw StartupError(e.what(), 2);
     }
     p.startup.done("content");
+    std::vector<std::string> loaded = definition.scenes;
+    loaded.push_back(definition.firstScene);
+    for (const std::string& name : loaded)
+        if (!p.content->hasScene(name))
+            throw StartupError("content/scenes/" + printable(name) +
+                                   ".json: missing (the game loads the scene " + quote(name) + ")",
+                               2);
     std::string scene = p.playback              ? p.playback->replay.scene
                         : options.scene.empty() ? definition.firstScene
                                                 : options.scene;
@@ -313,7 +312,9 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
         try {
             if (definition.startReplay) definition.startReplay(world, replay.game);
         } catch (const std::exception& e) {
-            throw StartupError(p.playback->path + ": the header cannot be used: " + e.what(), 2);
+            throw StartupError(printable(p.playback->path, kMaxLongChars) +
+                                   ": the header cannot be used: " + printable(e.what(), kMaxLongChars),
+                               2);
         }
         world.restoreFrameState(replay.start);
     }
@@ -325,6 +326,36 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
 }
 
 Application::~Application() = default;
+
+// One program writes a data folder at a time; another one on the same folder plays, and writes
+// nothing there, not even its log. So does one that cannot take the lock: another may hold
+// the folder in a way the lock cannot see.
+void Application::takeDataFolder() {
+    Parts& p = *parts_;
+    const std::string& name = p.definition.name;
+    if (!p.data.ensureExists()) throw StartupError("cannot use the data folder " + quote(p.data.path()), 2);
+    p.lock.emplace(p.data);
+    const DataFolderLock::State state = p.lock->state();
+    if (state == DataFolderLock::State::Held) {
+        std::vector<std::string> written = p.definition.dataFiles;
+        written.insert(written.end(), {std::string(kWindowSettingsFile), "replays/*.qvr"});
+        p.data.removeStaleTemporaries(written);
+        debugLog().openFile(p.data.pathOf("last-run.log"));
+        return;
+    }
+    p.recorder.setEnabled(false);
+    if (state == DataFolderLock::State::FolderClosed) {
+        p.data.setReadOnly(p.lock->problem());
+        debugLog().error("progress cannot be saved: " + p.lock->problem());
+        p.notices.show("data-folder", "Progress cannot be saved:\n" + p.lock->problem(), 0);
+        return;
+    }
+    p.data.setReadOnly("another program is using the data folder");
+    std::string why = state == DataFolderLock::State::Unavailable ? " (" + p.lock->problem() + ")" : "";
+    debugLog().warning("another " + name + " is using the data folder " + quote(p.data.path()) + why +
+                       ": this one plays without saving");
+    p.notices.show("data-folder", "Another copy of the game is using this data folder:\nnothing is saved", 0);
+}
 
 void Application::frame() {
     Parts& p = *parts_;
@@ -391,9 +422,9 @@ void Application::checkReplayHash() {
     if (!expected) return;
     uint64_t got = stateHash();
     if (got != *expected)
-        p.playback->divergence = "replay " + p.playback->path + " diverges at frame " +
-                                 std::to_string(p.frames) + " (expected " + hashToHex(*expected) + ", got " +
-                                 hashToHex(got) + ")";
+        p.playback->divergence = "replay " + printable(p.playback->path, kMaxLongChars) +
+                                 " diverges at frame " + std::to_string(p.frames) + " (expected " +
+                                 hashToHex(*expected) + ", got " + hashToHex(got) + ")";
 }
 
 bool Application::running() const {
@@ -404,8 +435,10 @@ bool Application::running() const {
     return !p.services.quitRequested() && !(p.options.frames && p.frames >= *p.options.frames);
 }
 
-void Application::stop() {
+void Application::stop(bool signalled) {
     Parts& p = *parts_;
+    if ((signalled || p.services.quitRequested()) && !p.playback && p.definition.closedMidway)
+        p.definition.closedMidway(p.world);
     p.recorder.finish([this] { return stateHash(); });
     debugLog().info("stops after " + std::to_string(p.frames) + " frames");
     // A second program on the folder keeps nothing, its window's place neither.
@@ -477,7 +510,7 @@ Json Application::summary() {
     for (const ui::Text* text : ui::visibleTexts(p.world)) texts.push_back(text->text);
     summary["texts"] = std::move(texts);
     if (p.definition.summarize) p.definition.summarize(p.world, summary);
-    return summary;
+    return withValidTexts(std::move(summary));
 }
 
 bool Application::screenshot(const std::string& path, std::string* error) {

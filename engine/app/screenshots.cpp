@@ -17,6 +17,10 @@ std::string screenshotName(const std::string& app, std::time_t when) {
 
 std::string saveScreenshot(const Renderer& renderer, const DataFolder& folder, const std::string& app,
                            std::string* error) {
+    if (!folder.writable()) {
+        if (error) *error = folder.readOnlyReason();
+        return {};
+    }
     std::string name = screenshotName(app, std::time(nullptr));
     const std::string stem = name.substr(0, name.size() - 4);
     for (int n = 2; folder.exists(name); ++n) name = stem + "-" + std::to_string(n) + ".png";

@@ -12,7 +12,7 @@ class Renderer;
 // The name within the data folder for a screenshot taken at `when`.
 std::string screenshotName(const std::string& app, std::time_t when);
 // Writes the last rendered frame; its name within the data folder, or empty with the reason
-// in `error`.
+// in `error` (also when the folder is not this program's to write: DataFolder::writable).
 std::string saveScreenshot(const Renderer& renderer, const DataFolder& folder, const std::string& app,
                            std::string* error);
 

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 void Assets::add(std::type_index type, const std::string& id, std::shared_ptr<void> asset) {
     Table& t = byType_[type];
-    if (t.index.count(id)) throw ContentError("two assets of one kind share the id \"" + id + "\"");
+    if (t.index.count(id)) throw ContentError("two assets of one kind share the id " + quote(id));
     t.index[id] = t.ordered.size();
     t.ordered.emplace_back(id, std::move(asset));
 }
@@ -53,14 +53,16 @@ const ContentRegistry::AssetType* ContentRegistry::findAsset(std::string_view na
 Json parseContentJson(std::string_view text, const std::string& file) {
     // Entities and fields are read recursively: a document nested past any real file would
     // run the stack out.
-    if (auto deep = jsonNestingProblem(text, /*comments=*/true)) throw ContentError(file + ": " + *deep);
+    if (auto deep = jsonNestingProblem(text, /*comments=*/true))
+        throw ContentError(printable(file, kMaxLongChars) + ": " + *deep);
     try {
         return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const Json::exception& e) {  // a syntax error, or a number too large (1e999)
         std::string what = e.what();
         // Drop nlohmann's "[json.exception.parse_error.101] " prefix; keep "parse error at line ...".
         if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-        throw ContentError(file + ": " + what);
+        // What the parser read is quoted in its message: outside bytes.
+        throw ContentError(printable(file, kMaxLongChars) + ": " + printable(what, kMaxLongChars));
     }
 }
 
@@ -105,7 +107,8 @@ struct Content::Impl {
 
     [[noreturn]] static void fail(const std::string& file, const std::string& where,
                                   const std::string& what) {
-        throw ContentError(file + ": " + (where.empty() ? "" : where + ": ") + what);
+        throw ContentError(printable(file, kMaxLongChars) + ": " +
+                           (where.empty() ? "" : printable(where, kMaxLongChars) + ": ") + what);
     }
 
     struct Resolver : FieldResolver {
@@ -114,9 +117,9 @@ struct Content::Impl {
         Resolver(Impl& i, Entity* r) : impl(i), root(r) {}
         Entity* resolveEntity(std::string_view path) override {
             if (path.starts_with("@")) return impl.templateRoot(path.substr(1));
-            if (!root) throw FieldError("\"" + std::string(path) + "\" is not a template (\"@id\")");
+            if (!root) throw FieldError(quote(path) + " is not a template (\"@id\")");
             Transform* t = root->transform().find(path);
-            if (!t) throw FieldError("no entity at \"" + std::string(path) + "\"");
+            if (!t) throw FieldError("no entity at " + quote(path));
             return &t->entity();
         }
         const void* resolveAsset(std::type_index type, std::string_view id) override {
@@ -128,7 +131,7 @@ struct Content::Impl {
 
     Entity* templateRoot(std::string_view id) {
         auto it = templates.find(id);
-        if (it == templates.end()) throw FieldError("no template \"" + std::string(id) + "\"");
+        if (it == templates.end()) throw FieldError("no template " + quote(id));
         if (it->second.state == State::Waiting) build(it->first, it->second);
         return it->second.root;
     }
@@ -136,7 +139,7 @@ struct Content::Impl {
     // A template ready to be instanced inside another: built with all its fields.
     Entity& finishedTemplate(const std::string& file, const std::string& where, const std::string& id) {
         auto it = templates.find(id);
-        if (it == templates.end()) fail(file, where, "no template \"" + id + "\"");
+        if (it == templates.end()) fail(file, where, "no template " + quote(id));
         if (it->second.state == State::Building) fail(file, where, "template \"" + id + "\" contains itself");
         if (it->second.state == State::Waiting) build(it->first, it->second);
         return *it->second.root;
@@ -180,7 +183,7 @@ struct Content::Impl {
         if (j.is_string()) {
             auto it = registry.layers().find(j.get<std::string>());
             if (it == registry.layers().end())
-                fail(file, where, "layer: unknown layer \"" + j.get<std::string>() + "\"");
+                fail(file, where, "layer: unknown layer " + quote(j.get<std::string>()));
             return it->second;
         }
         fail(file, where, "layer: expected a number or a layer name");
@@ -209,7 +212,7 @@ struct Content::Impl {
                                                 "components", "children", "template"};
         for (auto it = j.begin(); it != j.end(); ++it)
             if (!keys.count(it.key()) || (it.key() == "id" && !isTemplateRoot))
-                fail(file, path, "unknown key \"" + it.key() + "\"");
+                fail(file, path, "unknown key " + quote(it.key()));
 
         Entity* e;
         if (auto t = j.find("template"); t != j.end()) {
@@ -255,7 +258,7 @@ struct Content::Impl {
                     fail(file, path, "a component needs \"type\"");
                 std::string typeName = entry["type"].get<std::string>();
                 const ComponentType* type = registry.findComponent(typeName);
-                if (!type) fail(file, path, "unknown component type \"" + typeName + "\"");
+                if (!type) fail(file, path, "unknown component type " + quote(typeName));
                 Component* c = nullptr;
                 for (const auto& existing : e->components())
                     if (&existing->type() == type) c = existing.get();
@@ -360,7 +363,7 @@ struct Content::Impl {
                     std::string id = entry["id"].get<std::string>();
                     const auto* type = registry.findAsset(entry["type"].get<std::string>());
                     if (!type)
-                        fail(d.file, id, "unknown asset type \"" + entry["type"].get<std::string>() + "\"");
+                        fail(d.file, id, "unknown asset type " + quote(entry["type"].get<std::string>()));
                     auto object = type->create();
                     if (type->setId) type->setId(object.get(), id);
                     try {
@@ -434,7 +437,7 @@ void Content::loadFolder(const std::string& root) {
         if (!it->is_regular_file() || it->path().extension() != ".json") continue;
         std::string rel = fs::relative(it->path(), root).generic_string();
         auto text = readWholeFile(it->path().string());
-        if (!text) throw ContentError("content/" + rel + ": cannot be read");
+        if (!text) throw ContentError("content/" + printable(rel, kMaxLongChars) + ": cannot be read");
         files[rel] = *text;
     }
     if (files.empty()) throw ContentError(quote(root) + ": this folder holds no content (no .json files)");

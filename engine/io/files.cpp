@@ -1,16 +1,21 @@
 #include "engine/io/files.h"
 
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+
+#include "engine/io/printable.h"
 
 namespace engine {
 
@@ -50,7 +55,7 @@ bool DataFolder::write(std::string_view fileName, std::string_view text, std::st
     fs::path folder = fs::path(pathOf(fileName)).parent_path();
     fs::create_directories(folder, ec);
     if (!fs::is_directory(folder, ec)) {
-        if (error) *error = "cannot create folder " + folder.string();
+        if (error) *error = "cannot create the folder " + quote(folder.string(), kMaxLongChars);
         return false;
     }
     return writeFileAtomically(pathOf(fileName), text, error);
@@ -72,14 +77,28 @@ bool DataFolder::rename(std::string_view from, std::string_view to) const {
 namespace {
 
 // What writeFileAtomically names its temporary files: the target's name, ".tmp-" and six
-// letters mkstemp picks.
+// letters or digits mkstemp picks.
 constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryLetters = 6;
+// Older versions wrote "NAME.tmp" for every write.
+constexpr std::string_view kOldTemporaryMark = ".tmp";
 
-bool isTemporaryName(const std::string& name) {
-    size_t at = name.rfind(kTemporaryMark);
-    // Older versions wrote "NAME.tmp" for every write.
-    return (at != std::string::npos && name.size() - at == kTemporaryMark.size() + 6) ||
-           name.ends_with(".tmp");
+bool isMkstempLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The name of the file a temporary was written for ("Save Data.json" for
+// "Save Data.json.tmp-a1B2c3"), or nothing for a name that is not a temporary's.
+std::optional<std::string> temporaryTarget(const std::string& name) {
+    const size_t letters = name.size() - std::min(name.size(), kTemporaryLetters);
+    if (letters >= kTemporaryMark.size() &&
+        std::string_view(name).substr(letters - kTemporaryMark.size(), kTemporaryMark.size()) ==
+            kTemporaryMark &&
+        std::all_of(name.begin() + static_cast<long>(letters), name.end(), isMkstempLetter))
+        return name.substr(0, letters - kTemporaryMark.size());
+    if (name.size() > kOldTemporaryMark.size() && name.ends_with(kOldTemporaryMark))
+        return name.substr(0, name.size() - kOldTemporaryMark.size());
+    return std::nullopt;
 }
 
 }  // namespace
@@ -92,38 +111,72 @@ bool DataFolder::canWrite(std::string_view fileName, std::string* error) const {
     if (!readOnly_.empty()) return fail(readOnly_);
     std::error_code ec;
     fs::path target = pathOf(fileName);
-    if (fs::is_directory(target, ec)) return fail("\"" + target.string() + "\" is a folder, not a file");
+    if (fs::is_directory(target, ec))
+        return fail(quote(target.string(), kMaxLongChars) + " is a folder, not a file");
     if (fs::exists(fs::symlink_status(target, ec)) && !fs::is_regular_file(target, ec))
-        return fail("\"" + target.string() + "\" is not a plain file");
+        return fail(quote(target.string(), kMaxLongChars) + " is not a plain file");
     // A probe made and removed the way a write makes its temporary file.
     std::string probe = target.string() + std::string(kTemporaryMark) + "XXXXXX";
     int fd = ::mkostemp(probe.data(), O_CLOEXEC);
-    if (fd < 0) return fail("the folder \"" + path_ + "\" takes no new files: " + std::strerror(errno));
+    if (fd < 0)
+        return fail("the folder " + quote(path_, kMaxLongChars) +
+                    " takes no new files: " + std::strerror(errno));
     ::close(fd);
     ::unlink(probe.c_str());
     return true;
 }
 
-void DataFolder::removeStaleTemporaries() const {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(path_, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        std::error_code kind;
-        if (it->is_regular_file(kind) && isTemporaryName(it->path().filename().string())) {
+void DataFolder::removeStaleTemporaries(const std::vector<std::string>& written) const {
+    // The top of the folder, and the sub-folders the patterns name ("replays" of
+    // "replays/*.qvr"), each read one level deep.
+    std::set<std::string> folders{""};
+    for (const std::string& pattern : written)
+        if (size_t slash = pattern.rfind('/'); slash != std::string::npos)
+            folders.insert(pattern.substr(0, slash + 1));
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(pathOf(folder), ec); !ec && it != fs::directory_iterator();
+             it.increment(ec)) {
+            std::error_code kind;
+            if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+            std::optional<std::string> target = temporaryTarget(it->path().filename().string());
+            if (!target) continue;
+            const std::string name = folder + *target;
+            bool ours = std::any_of(written.begin(), written.end(), [&](const std::string& pattern) {
+                return ::fnmatch(pattern.c_str(), name.c_str(), FNM_PATHNAME | FNM_PERIOD) == 0;
+            });
             std::error_code gone;
-            fs::remove(it->path(), gone);
+            if (ours) fs::remove(it->path(), gone);
         }
     }
 }
 
 DataFolderLock::DataFolderLock(const DataFolder& folder) {
-    fd_ = ::open(folder.pathOf(".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) return;
+    const std::string path = folder.pathOf(".lock");
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        const int why = errno;
+        struct stat there {};
+        // Nothing of that name, and none can be made: the folder takes no new files (read-only,
+        // not ours, full), so no other program writes here either. Anything else in the way
+        // may be another program's.
+        if (::lstat(path.c_str(), &there) != 0 && errno == ENOENT) {
+            state_ = State::FolderClosed;
+            problem_ = "the folder " + quote(folder.path(), kMaxLongChars) +
+                       " takes no new files: " + std::strerror(why);
+        } else {
+            state_ = State::Unavailable;
+            problem_ = quote(path, kMaxLongChars) + " cannot be opened: " + std::strerror(why);
+        }
+        return;
+    }
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         state_ = State::Held;
         return;
     }
-    state_ = errno == EWOULDBLOCK ? State::HeldByAnother : State::Unavailable;
+    const int why = errno;
+    state_ = why == EWOULDBLOCK ? State::HeldByAnother : State::Unavailable;
+    problem_ = quote(path, kMaxLongChars) + " cannot be locked: " + std::strerror(why);
     ::close(fd_);
     fd_ = -1;
 }
@@ -188,7 +241,7 @@ bool writeFileAtomically(const std::string& path, std::string_view text, std::st
     };
     std::string temp = path + std::string(kTemporaryMark) + "XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return fail("cannot create a temporary file beside " + path);
+    if (fd < 0) return fail("cannot create a temporary file beside " + quote(path, kMaxLongChars));
     // mkostemp makes the file private; the saved file keeps the rights it always had.
     ::fchmod(fd, 0644);
     const char* data = text.data();
@@ -201,7 +254,7 @@ bool writeFileAtomically(const std::string& path, std::string_view text, std::st
             ::close(fd);
             ::unlink(temp.c_str());
             errno = saved;
-            return fail("cannot write " + temp);
+            return fail("cannot write " + quote(temp, kMaxLongChars));
         }
         data += n;
         left -= static_cast<size_t>(n);
@@ -210,13 +263,13 @@ bool writeFileAtomically(const std::string& path, std::string_view text, std::st
         int saved = errno;
         ::unlink(temp.c_str());
         errno = saved;
-        return fail("cannot flush " + temp);
+        return fail("cannot flush " + quote(temp, kMaxLongChars));
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         int saved = errno;
         ::unlink(temp.c_str());
         errno = saved;
-        return fail("cannot replace " + path);
+        return fail("cannot replace " + quote(path, kMaxLongChars));
     }
     // The rename lives in the folder's own data: without this a power cut can bring back
     // the old file.

@@ -2,30 +2,77 @@
 
 namespace engine {
 
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void appendEscapedByte(std::string& out, unsigned char byte) {
+    out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+}
+
+bool inRange(unsigned char byte, unsigned char lo, unsigned char hi) {
+    return byte >= lo && byte <= hi;
+}
+
+}  // namespace
+
+size_t utf8SequenceLength(std::string_view text) {
+    if (text.empty()) return 0;
+    auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = at(0);
+    if (lead < 0x80) return 1;
+    // The second byte's range depends on the first (no overlong forms, no surrogates, nothing
+    // past U+10FFFF); every later byte is 80 to BF.
+    size_t length = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (inRange(lead, 0xC2, 0xDF))
+        length = 2;
+    else if (lead == 0xE0)
+        length = 3, lo = 0xA0;
+    else if (inRange(lead, 0xE1, 0xEC) || inRange(lead, 0xEE, 0xEF))
+        length = 3;
+    else if (lead == 0xED)
+        length = 3, hi = 0x9F;
+    else if (lead == 0xF0)
+        length = 4, lo = 0x90;
+    else if (inRange(lead, 0xF1, 0xF3))
+        length = 4;
+    else if (lead == 0xF4)
+        length = 4, hi = 0x8F;
+    else
+        return 0;
+    if (text.size() < length || !inRange(at(1), lo, hi)) return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (!inRange(at(i), 0x80, 0xBF)) return 0;
+    return length;
+}
+
 std::string printable(std::string_view text, size_t max) {
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = utf8SequenceLength(text.substr(i));
+        const auto byte = static_cast<unsigned char>(text[i]);
         std::string piece;
-        if (c == '\n')
+        if (byte == '\n')
             piece = "\\n";
-        else if (c == '\t')
+        else if (byte == '\t')
             piece = "\\t";
-        else if (c == '\r')
+        else if (byte == '\r')
             piece = "\\r";
-        else if (c == '\\')
+        else if (byte == '\\')
             piece = "\\\\";
-        else if (byte < 0x20 || byte == 0x7f)
-            piece = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-        else
-            piece = std::string(1, c);
-        if (out.size() + piece.size() > max) {
-            // Never cut inside a UTF-8 sequence: drop its leading bytes too.
-            while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-            if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
-            return out + "...";
-        }
+        else if (length == 0 || byte < 0x20 || byte == 0x7f)
+            appendEscapedByte(piece, byte);
+        else if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            // A C1 control (U+0080 to U+009F): some terminals take U+009B as the start of an
+            // escape sequence, as they do ESC [.
+            appendEscapedByte(piece, byte);
+            appendEscapedByte(piece, static_cast<unsigned char>(text[i + 1]));
+        } else
+            piece = std::string(text.substr(i, length));
+        i += length == 0 ? 1 : length;
+        // Whole pieces only, so the cut never falls inside a character or an escape.
+        if (out.size() + piece.size() > max) return out + "...";
         out += piece;
     }
     return out;
@@ -33,6 +80,21 @@ std::string printable(std::string_view text, size_t max) {
 
 std::string quote(std::string_view text, size_t max) {
     return "\"" + printable(text, max) + "\"";
+}
+
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (size_t length = utf8SequenceLength(text.substr(i)); length > 0) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            appendEscapedByte(out, static_cast<unsigned char>(text[i]));
+            ++i;
+        }
+    }
+    return out;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/physics/physics.h"
 
+#include "engine/io/printable.h"
+
 namespace engine {
 
 LayerMatrix::LayerMatrix() {
@@ -42,7 +44,7 @@ LayerMatrix readLayerMatrix(const Json& json) {
     if (!json.is_object()) throw FieldError("layer matrix: expected an object, found " + jsonTypeName(json));
     for (const auto& [key, value] : json.items())
         if (key != "layers" && key != "meets")
-            throw FieldError("layer matrix: unknown member \"" + key + "\"");
+            throw FieldError("layer matrix: unknown member " + quote(key));
     LayerMatrix m = LayerMatrix::none();
     // Members are read where they are: a copy of a deeply nested one would recurse as deep.
     static const Json noLayers = Json::object(), noMeets = Json::array();
@@ -51,11 +53,11 @@ LayerMatrix readLayerMatrix(const Json& json) {
     if (!layers.is_object()) throw FieldError("layers: expected an object, found " + jsonTypeName(layers));
     for (const auto& [name, number] : layers.items()) {
         if (!number.is_number_integer() || number.get<int64_t>() < 0 || number.get<int64_t>() > 31)
-            throw FieldError("layers." + name + ": expected a layer number from 0 to 31");
+            throw FieldError("layers." + printable(name) + ": expected a layer number from 0 to 31");
         int layer = number.get<int>();
         if (!m.name(layer).empty())
-            throw FieldError("layers." + name + ": layer " + std::to_string(layer) + " is already \"" +
-                             m.name(layer) + "\"");
+            throw FieldError("layers." + printable(name) + ": layer " + std::to_string(layer) +
+                             " is already " + quote(m.name(layer)));
         m.setName(layer, name);
     }
     auto meetsAt = json.find("meets");
@@ -67,8 +69,8 @@ LayerMatrix readLayerMatrix(const Json& json) {
         if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
             throw FieldError(where + ": expected two layer names");
         int a = m.layerNamed(pair[0].get<std::string>()), b = m.layerNamed(pair[1].get<std::string>());
-        if (a < 0) throw FieldError(where + ": unknown layer \"" + pair[0].get<std::string>() + "\"");
-        if (b < 0) throw FieldError(where + ": unknown layer \"" + pair[1].get<std::string>() + "\"");
+        if (a < 0) throw FieldError(where + ": unknown layer " + quote(pair[0].get<std::string>()));
+        if (b < 0) throw FieldError(where + ": unknown layer " + quote(pair[1].get<std::string>()));
         m.setMeets(a, b, true);
     }
     return m;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/io/printable.h"
+
 namespace engine {
 
 std::string jsonTypeName(const Json& j) {
@@ -35,7 +37,7 @@ void readDescribed(void* dst, const std::vector<FieldInfo>& fields, const Json& 
                 found = &f;
                 break;
             }
-        if (!found) throw FieldError("unknown field \"" + it.key() + "\"");
+        if (!found) throw FieldError("unknown field " + quote(it.key()));
         try {
             found->read(dst, it.value(), r);
         } catch (const FieldError& e) {
@@ -80,7 +82,7 @@ void FieldCodec<Color>::read(const Json& j, Color& out, FieldResolver&) {
         std::string s = j.get<std::string>();
         bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
         for (size_t i = 1; ok && i < s.size(); ++i) ok = std::isxdigit(static_cast<unsigned char>(s[i]));
-        if (!ok) throw FieldError("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
+        if (!ok) throw FieldError("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found " + quote(s));
         auto channel = [&](size_t at) { return std::strtol(s.substr(at, 2).c_str(), nullptr, 16) / 255.0f; };
         out = {channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.0f};
         return;

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "engine/io/log.h"
+#include "engine/io/printable.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world_internals.h"
 
@@ -99,7 +100,8 @@ SequenceHandle Component::startSequence(Sequence sequence) { return startSequenc
 SequenceHandle Component::startSequence(std::string name, Sequence sequence) {
     if (!sequence.valid()) return {};
     if (!entity_ || !entity_->activeInHierarchy()) {
-        debugLog().warning("a sequence cannot start on inactive entity \"" + (entity_ ? entity_->name() : "") + "\"");
+        debugLog().warning("a sequence cannot start on inactive entity " +
+                           quote(entity_ ? entity_->name() : ""));
         return {};
     }
     World::Internals& in = world_->internals();

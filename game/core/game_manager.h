@@ -105,6 +105,9 @@ public:
     float PlayTimeScale() const { return slowDownRemaining > 0 ? slowDownScale : 1; }
     void SavePlayData();
     void SaveHighScore();
+    // The program is closed mid-run (the window, Ctrl+C, SIGTERM): the run is given up as a
+    // quit from the pause menu gives it up. Nothing once this scene's end has been entered.
+    void RunInterrupted();
 
 private:
     void SetUp();
@@ -117,8 +120,12 @@ private:
     // The parts of SavePlayData and SaveHighScore that change the save record (true when the
     // record changed), and the one write of the file.
     bool EnterPlayData();
+    // A run given up: its play time and the power-ups it found count, the rest does not.
+    void EnterGivenUpRun();
     bool EnterHighScore();
     void SaveRecord();
+    // The run enters statistics, rankings and the games service (not an author's run).
+    bool RunCounts() const;
     void ReportAchievement(const std::string& key);
 
     // What the controller asks of the ship and of managers that may be absent

@@ -4,6 +4,7 @@
 
 #include "engine/app/notices.h"
 #include "engine/io/log.h"
+#include "engine/io/printable.h"
 #include "game/core/session.h"
 #include "game/persistence/corrupt_file.h"
 #include "game/persistence/save_data_json.h"
@@ -16,6 +17,17 @@ void ShowCannotSave(const engine::World& world, const std::string& reason) {
     engine::debugLog().error("progress cannot be saved: " + reason);
     if (auto* notices = world.service<engine::Notices>())
         notices->show(std::string(SaveDataManager::kNoticeKey), "Progress cannot be saved:\n" + reason, 0);
+}
+
+// The first few member paths, as a player may read them: "playData.gamePlayedTimes, ships and
+// 3 more". They come from the file, so they are quoted as outside text.
+std::string Listed(const std::vector<std::string>& paths) {
+    constexpr size_t kShown = 3;
+    std::string out;
+    for (size_t i = 0; i < paths.size() && i < kShown; ++i)
+        out += (i == 0 ? "" : ", ") + engine::printable(paths[i]);
+    if (paths.size() > kShown) out += " and " + std::to_string(paths.size() - kShown) + " more";
+    return out;
 }
 
 }  // namespace
@@ -48,20 +60,31 @@ void SaveDataManager::Load() {
         session.activeData = SaveData();
         return;
     }
-    std::string error = "unreadable";
-    std::optional<SaveData> loaded;
-    bool repaired = false;
+    std::string error;
     std::optional<std::string> text =
         engine::readUserFile(data->pathOf(kFileName), kMaxSaveFileBytes, &error);
-    if (text) loaded = SaveDataFromJson(*text, &error, &repaired);
-    if (loaded && repaired && session.persistent) keepAsFound(*data, *text);
-    if (!loaded) {
+    SaveFileReading reading = text ? ReadSaveFile(*text) : SaveFileReading{.error = error};
+    if (!reading.data) {
         // Kept aside for the next save not to destroy it; a program that may not write
         // leaves it where it is.
-        if (session.persistent) KeepCorruptFileAside(*data, kFileName, error);
-        loaded = SaveData();
+        if (session.persistent) {
+            std::string aside = KeepCorruptFileAside(*data, kFileName, reading.error);
+            if (!aside.empty())
+                Tell("The save file could not be read, so the game starts fresh.\nIt is kept as " +
+                     engine::printable(data->pathOf(aside), engine::kMaxLongChars));
+        }
+        session.activeData = SaveData();
+        return;
     }
-    session.activeData = std::move(*loaded);
+    if (!reading.changed.empty() && session.persistent) {
+        std::string kept = keepAsFound(*data, *text, reading.changed);
+        Tell("Values in the save file that the game cannot use are repaired (" + Listed(reading.changed) +
+             "); the rest is kept.\n" +
+             (kept.empty() ? std::string("The file as it was could not be kept.")
+                           : "The file as it was is kept as " +
+                                 engine::printable(data->pathOf(kept), engine::kMaxLongChars)));
+    }
+    session.activeData = std::move(*reading.data);
 }
 
 void SaveDataManager::Save() {
@@ -82,26 +105,34 @@ void SaveDataManager::write(const SaveData& record) {
         notices->clear(kNoticeKey);
 }
 
+void SaveDataManager::Tell(const std::string& text) const {
+    if (auto* notices = world().service<engine::Notices>())
+        notices->show("save.read", text, readNoticeSeconds);
+}
+
 // Each scene reloads the file, so the same file would be copied again at every load until
 // the next save: a copy with the same text already there is enough.
-void SaveDataManager::keepAsFound(const engine::DataFolder& data, const std::string& text) {
+std::string SaveDataManager::keepAsFound(const engine::DataFolder& data, const std::string& text,
+                                         const std::vector<std::string>& changed) {
     namespace fs = std::filesystem;
     const std::string prefix = "Save Data.as-found-";
     std::error_code ec;
     for (auto it = fs::directory_iterator(data.path(), ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (name.starts_with(prefix) && data.read(name) == text) return;
+        if (name.starts_with(prefix) && data.read(name) == text) return name;
     }
     std::string name = CorruptFileName(kFileName, std::time(nullptr));
     name.replace(name.find(".corrupt-"), 9, ".as-found-");
     std::string error;
-    if (data.write(name, text, &error))
-        engine::debugLog().warning("\"" + std::string(kFileName) +
-                                   "\" had values out of range or unknown members: " +
-                                   "read in range, the file as it was kept as \"" + name + "\"");
-    else
+    if (!data.write(name, text, &error)) {
         engine::debugLog().error("cannot keep \"" + std::string(kFileName) + "\" as it was: " + error);
+        return {};
+    }
+    engine::debugLog().warning("\"" + std::string(kFileName) + "\" had members the game cannot use (" +
+                               Listed(changed) + "): read in range, the file as it was kept as \"" + name +
+                               "\"");
+    return name;
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 // nothing is read either (the record is the replay's).
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/io/files.h"
 #include "engine/scene/scene.h"
@@ -16,15 +17,26 @@ namespace game {
 class SaveDataManager : public engine::Component {
 public:
     static constexpr const char* kTypeName = "SaveDataManager";
+    // The save file's name in the data folder: players' existing files are found by it.
     static constexpr std::string_view kFileName = "Save Data.json";
-    static void describe(engine::Fields<SaveDataManager>&) {}
+    // What Load() names a copy of the file as it was found, "Save Data.as-found-" and the
+    // local time as YYYYMMDD-HHMMSS (an fnmatch(3) pattern).
+    static constexpr std::string_view kAsFoundPattern =
+        "Save Data.as-found-[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9].json";
+    static void describe(engine::Fields<SaveDataManager>& f) {
+        f.field("readNoticeSeconds", &SaveDataManager::readNoticeSeconds);
+    }
+
+    // Unscaled seconds the notice of a file repaired or kept aside stays on screen.
+    float readNoticeSeconds = 15;
 
     void onCreated() override { Load(); }
 
-    // Makes the file's record (or a fresh one) the session's activeData. A file that cannot
-    // be read or parsed is kept aside under a dated name and the game goes on fresh. A file
-    // that reads with members dropped or values brought into range is copied once, as it
-    // was, to "Save Data.as-found-YYYYMMDD-HHMMSS.json" (the next save rewrites it).
+    // Makes the file's record (or a fresh one) the session's activeData. A file that is not
+    // JSON (or not one object) is kept aside under a dated name and the game goes on fresh.
+    // A file that reads with members dropped or values brought into range (ReadSaveFile) is
+    // copied once, as it was, to "Save Data.as-found-YYYYMMDD-HHMMSS.json" (the next save
+    // rewrites it). Either way a notice says what was done and where the file as it was is.
     void Load();
     // Writes the session's activeData atomically; a failed write is logged and told to the
     // player (a notice until a save succeeds), and the previous file stays whole.
@@ -38,12 +50,17 @@ public:
     // persistent; a save file that could not be written (a folder that is not writable, a
     // folder in the file's place) is told to the player, and the game goes on.
     static void CheckAtStart(engine::World& world);
+    // The key of the save's notice line, so that a later notice replaces it.
     static constexpr std::string_view kNoticeKey = "save";
 
 private:
     const engine::DataFolder* folder() const;
     void write(const SaveData& data);
-    void keepAsFound(const engine::DataFolder& data, const std::string& text);
+    // The name of the copy of `text` as found (an earlier one with the same text, or a new
+    // one), or empty when it cannot be written.
+    std::string keepAsFound(const engine::DataFolder& data, const std::string& text,
+                            const std::vector<std::string>& changed);
+    void Tell(const std::string& text) const;
 };
 
 }  // namespace game

@@ -21,7 +21,8 @@ namespace game {
 
 namespace {
 
-// A hit that ends any boss: the time limit's.
+// A hit that ends any boss: the time limit's. Larger than any hit points content gives, so
+// not a tuning.
 constexpr float kFatalDamage = 99999;
 
 void SetTag(engine::Entity& e, std::string_view tag) {
@@ -54,7 +55,14 @@ void BossController::describe(engine::Fields<BossController>& f) {
         .field("bombEffect", &BossController::bombEffect)
         .field("rotateManager", &BossController::rotateManager)
         .field("bombSound", &BossController::bombSound)
-        .field("explosionSound", &BossController::explosionSound);
+        .field("explosionSound", &BossController::explosionSound)
+        .field("entranceSeconds", &BossController::entranceSeconds)
+        .field("entrancePause", &BossController::entrancePause)
+        .field("hpWavePause", &BossController::hpWavePause)
+        .field("timeElapsedCycle", &BossController::timeElapsedCycle)
+        .field("clearDelay", &BossController::clearDelay)
+        .field("berserkShare", &BossController::berserkShare)
+        .field("swaySpeed", &BossController::swaySpeed);
 }
 
 void BossController::checkContent(const BossController& boss) {
@@ -136,17 +144,18 @@ void BossController::SetPartsActive(bool fighting) {
 }
 
 engine::Sequence BossController::Appear() {
+    RunLink::PlayBossAlarm(gameManager);  // the boss is announced as it comes down
     SetTag(entity(), TagNames::Untagged);
     if (aircraft) aircraft->isInvisible = true;
     SetPartsActive(false);
     Move({0, -1});
-    co_await engine::Seconds(kEntranceSeconds);
+    co_await engine::Seconds(entranceSeconds);
     Move({});
     defPosition = transform().position().xy();
     if (dontWait)
         co_await engine::NextFrame();
     else
-        co_await engine::Seconds(kEntrancePause);
+        co_await engine::Seconds(entrancePause);
     state = 1;
     if (aircraft) aircraft->isInvisible = false;
     SetPartsActive(true);
@@ -154,7 +163,7 @@ engine::Sequence BossController::Appear() {
     setEnabled(true);
     if (RotateManager* swing = rotateManager.get()) swing->setEnabled(true);
     startSequence("Fight", Fight());
-    if (waveType == WaveType::TimeElapsed) startSequence("WaveClock", ChangeState(kTimeElapsedCycle));
+    if (waveType == WaveType::TimeElapsed) startSequence("WaveClock", ChangeState(timeElapsedCycle));
 }
 
 engine::Sequence BossController::Fight() {
@@ -196,7 +205,7 @@ bool BossController::FightFrame() {
                 swing->cycle = defRotationCycle + static_cast<float>(parts);
         if (state < last && WaveRuleEnds(wave, parts)) {
             startSequence("ChangeState",
-                          ChangeState(state + 1, waveType == WaveType::PartDestruction ? 0 : kHPWavePause));
+                          ChangeState(state + 1, waveType == WaveType::PartDestruction ? 0 : hpWavePause));
             ended = true;
         }
         // Asked even in the frame its wave ends: the normal set is stopped by then, the hard
@@ -205,7 +214,7 @@ bool BossController::FightFrame() {
     }
     ShotShooters(hard ? shooters_always_hard : shooters_always);
     const bool berserk =
-        waveType == WaveType::RemainingHP ? aircraft->HP <= aircraft->maxHP * kBerserkShare : parts == 0;
+        waveType == WaveType::RemainingHP ? aircraft->HP <= aircraft->maxHP * berserkShare : parts == 0;
     if (berserk) ShotShooters(hard ? shooters_berserk_hard : shooters_berserk);
     if (counter2 > time) aircraft->Damage(kFatalDamage, false);
     counter2 += world().clock().frameDeltaTime;
@@ -286,7 +295,7 @@ void BossController::onPhysicsStep() {
             if (rb2d) rb2d->movePosition(defPosition + engine::Vec2{std::sin(c), 0.5f * std::sin(2 * c)});
             break;
         case MoveType::Normal:
-            if (rb2d) rb2d->setVelocity({0, kSwaySpeed * std::sin(c)});
+            if (rb2d) rb2d->setVelocity({0, swaySpeed * std::sin(c)});
             break;
     }
     counter1 += world().clock().fixedDeltaTime;
@@ -297,6 +306,14 @@ void BossController::onBecameVisible() {
 }
 
 void BossController::onBecameInvisible() {
+    // A boss that leaves the view alive (content that moves it out) ends its fight as a
+    // death would, without its score, coins or count: the stage is cleared all the same, so
+    // the run goes on. Its parts go with it.
+    if (aircraft && aircraft->Alive) {
+        aircraft->Alive = false;
+        if (!waves.empty()) StopShooters(waves.back().shooters);
+        EndFight();
+    }
     world().destroy(entity());
 }
 
@@ -312,18 +329,23 @@ void BossController::OnDamaged() {
 void BossController::OnDied() {
     DropCoins(false);
     if (!waves.empty()) StopShooters(waves.back().shooters);
+    if (Session* session = world().service<Session>())
+        AddToCounter(session->activeData.playData.bossesDefeated);
+    EndFight();
+}
+
+void BossController::EndFight() {
     if (ObjectPool* pool = Pool()) {
         pool->DestroyAllBullets(std::string(TagNames::Player), true, true);
         pool->CollectAllItems();
     }
-    if (Session* session = world().service<Session>()) session->activeData.playData.bossesDefeated += 1;
     if (!gameManager) gameManager = GameManager::FindGameManager(world());
     if (GameManager* controller = gameManager) {
         if (CameraEffectManager* camera = controller->cameraEffectManager.get()) camera->Flash(0);
         if (ScoreManager* score = controller->scoreManager.get()) score->StageCleared();
     }
     if (GameManager* controller = gameManager)
-        controller->invoke("ClearStage", kClearDelay, [controller] { controller->ClearStage(); });
+        controller->invoke("ClearStage", clearDelay, [controller] { controller->ClearStage(); });
 }
 
 void BossController::hashState(engine::StateHash& hash) const {

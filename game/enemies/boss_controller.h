@@ -43,19 +43,6 @@ public:
     enum class WaveType : int32_t { RemainingHP = 0, PartDestruction = 1, TimeElapsed = 2 };
     enum class MoveType : int32_t { Normal = 0, MoveFigure8 = 1, Static = 2 };
 
-    // Scaled seconds of the descent, and the pause after it unless dontWait.
-    static constexpr float kEntranceSeconds = 1.5f;
-    static constexpr float kEntrancePause = 1.3f;
-    // Scaled seconds between a RemainingHP wave's end and the next wave.
-    static constexpr float kHPWavePause = 1.5f;
-    // The TimeElapsed clock: each wave lasts this long, with half of it as the pause between.
-    static constexpr float kTimeElapsedCycle = 5;
-    // Scaled seconds from the boss's death to the stage clear.
-    static constexpr float kClearDelay = 4;
-    // Below this share of its hit points a RemainingHP boss goes berserk.
-    static constexpr float kBerserkShare = 0.5f;
-    static constexpr float kSwaySpeed = 0.4f;  // world units per second at the top of the sway
-
     struct Wave {
         std::vector<engine::Ref<Shooter>> shooters;       // Normal play
         std::vector<engine::Ref<Shooter>> shooters_hard;  // Hard play, Endless after its first loop
@@ -87,6 +74,16 @@ public:
     float defChildCount = 0;   // parts at start
     engine::Vec2 defPosition;  // where the entrance ended
     engine::Vec3 defScale;     // nothing reads it
+    // The fight's timing, scaled seconds: the descent and the pause after it unless dontWait,
+    // the pause after a RemainingHP wave, the TimeElapsed clock's wave (half of it the pause
+    // between), and from the boss's death to the stage clear.
+    float entranceSeconds = 1.5f;
+    float entrancePause = 1.3f;
+    float hpWavePause = 1.5f;
+    float timeElapsedCycle = 5;
+    float clearDelay = 4;
+    float berserkShare = 0.5f;  // of its hit points, below which a RemainingHP boss goes berserk
+    float swaySpeed = 0.4f;     // world units per second at the top of the Normal sway
 
     void Move(engine::Vec2 moveVector);
     static void ShotShooters(const std::vector<engine::Ref<Shooter>>& shooters);
@@ -122,6 +119,9 @@ private:
     // The TimeElapsed clock: waves 1, 2, ..., L, 1, ... each `cycle` long with pauses between.
     engine::Sequence ChangeState(float cycle);
     void SetPartsActive(bool fighting);
+    // The fight is over (a death, or leaving the view alive): every enemy bullet becomes a
+    // coin for the ship, and the run controller clears the stage clearDelay later.
+    void EndFight();
     const std::vector<engine::Ref<Shooter>>& WaveShooters(const Wave& wave) const;
 };
 

@@ -6,16 +6,18 @@
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/player/player_controller.h"
+#include "game/presentation/audio_manager.h"
 #include "game/projectiles/aircraft.h"
+#include "game/projectiles/shooter.h"
 #include "game/projectiles/object_pool.h"
 #include "game/projectiles/pooled_coin.h"
 #include "game/projectiles/run_link.h"
 
 namespace game {
 
-float Enemy::ScaledHP(float authored, int32_t stageIndex, int32_t loop) {
+float Enemy::ScaledHP(float authored, int32_t stageIndex, int32_t loop, float hpPerStage) {
     const int32_t stages = stageIndex + loop * kStagesPerLoop;
-    return authored * (1 + static_cast<float>(stages) * kHPPerStage);
+    return authored * (1 + static_cast<float>(stages) * hpPerStage);
 }
 
 void Enemy::onCreated() {
@@ -24,15 +26,27 @@ void Enemy::onCreated() {
     entity().setTag(std::string(TagNames::Untagged));
 }
 
+void Enemy::FillSounds() {
+    const AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr;
+    if (!audio) return;
+    if (aircraft) {
+        if (!aircraft->damageSound) aircraft->damageSound = audio->enemyHitSound;
+        if (!aircraft->dieSound) aircraft->dieSound = audio->enemyDeathSound;
+    }
+    for (Shooter* gun : entity().getComponentsInChildren<Shooter>(true))
+        if (!gun->shotSound) gun->shotSound = audio->enemyShotSound;
+}
+
 void Enemy::onStarted() {
     gameManager = GameManager::FindGameManager(world());
+    FillSounds();
     if (auto* render = world().service<engine::RenderSystem>()) mainCamera = &render->camera();
     player = gameManager ? gameManager->player.get() : nullptr;
     thisTransform = &transform();
     if (aircraft) {
         const Session* session = world().service<Session>();
-        aircraft->maxHP =
-            ScaledHP(aircraft->maxHP, session ? session->stageIndex : 0, session ? session->loop : 0);
+        aircraft->maxHP = ScaledHP(aircraft->maxHP, session ? session->stageIndex : 0,
+                                   session ? session->loop : 0, hpPerStage);
         aircraft->HP = aircraft->maxHP;
     }
 }

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/io/printable.h"
 #include "engine/scene/random.h"
 
 namespace game {
@@ -15,12 +16,17 @@ using engine::FieldError;
 using engine::Json;
 using engine::Vec2;
 
+// Limits of the code: the enemies one formation may place, and the tries a scattered one
+// makes for a free spot.
 constexpr int kMaxCount = 64;
-constexpr float kDefaultSpacing = 1.5f;
-constexpr float kFacingDown = 180;
-// Where a sweep enters when `at` gives no edge: just outside the view's side (world units).
-constexpr float kSweepEdge = 6.5f;
 constexpr int kScatterTries = 64;
+// The format's defaults, for a formation that leaves them out (its own values are content):
+// spacing in world units, and where a sweep enters when `at` gives no edge, just outside the
+// view's side.
+constexpr float kDefaultSpacing = 1.5f;
+constexpr float kSweepEdge = 6.5f;
+// Degrees: an enemy's up axis pointing down the screen.
+constexpr float kFacingDown = 180;
 
 float Number(const Json& f, const char* key, float fallback) {
     auto it = f.find(key);
@@ -124,7 +130,7 @@ void Expand(const Json& f, Json& children, std::map<std::string, int>& numbers) 
                                             "radius", "side",  "area",  "seed",    "components"};
     if (!f.is_object()) throw FieldError("expected a formation object");
     for (auto it = f.begin(); it != f.end(); ++it)
-        if (!keys.count(it.key())) throw FieldError("unknown key \"" + it.key() + "\"");
+        if (!keys.count(it.key())) throw FieldError("unknown key " + engine::quote(it.key()));
     const auto enemy = f.find("enemy");
     if (enemy == f.end() || !enemy->is_string() || enemy->get<std::string>().empty())
         throw FieldError("enemy: expected an enemy template id");

@@ -26,7 +26,8 @@ void StageGenerator::describe(engine::Fields<StageGenerator>& f) {
         .field("stageAreas", &StageGenerator::stageAreas)
         .field("stageAreas_boss", &StageGenerator::stageAreas_boss)
         .field("stageArea_item", &StageGenerator::stageArea_item)
-        .field("rank", &StageGenerator::rank);
+        .field("rank", &StageGenerator::rank)
+        .field("firstSectionDelay", &StageGenerator::firstSectionDelay);
 }
 
 void StageGenerator::checkContent(const StageGenerator& g) {
@@ -61,7 +62,7 @@ void StageGenerator::StartStage() {
     ResetStage();
     setEnabled(true);
     NextStageArea();
-    counter_3 = -kFirstSectionDelay;
+    counter_3 = -firstSectionDelay;
 }
 
 void StageGenerator::ResetStage() {

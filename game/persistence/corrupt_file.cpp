@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/io/log.h"
+#include "engine/io/printable.h"
 
 namespace game {
 
@@ -29,7 +30,11 @@ std::string KeepCorruptFileAside(const engine::DataFolder& folder, std::string_v
     for (int attempt = 2; folder.exists(aside) && attempt < 100; ++attempt)
         aside = CorruptFileName(fileName, now, attempt);
     std::string what("\"");
-    what.append(fileName).append("\" cannot be read (").append(reason).append(")");
+    // The reason may quote what the parser read: outside bytes.
+    what.append(fileName)
+        .append("\" cannot be read (")
+        .append(engine::printable(reason, engine::kMaxLongChars))
+        .append(")");
     if (!folder.rename(fileName, aside)) {
         engine::debugLog().error(what + " and cannot be moved aside; starting fresh");
         return {};

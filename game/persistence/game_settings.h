@@ -6,7 +6,8 @@
 namespace game {
 
 struct GameSettings {
-    // The ranges the record keeps its numbers in; the settings' sliders take the same.
+    // The ranges the record keeps its numbers in; the settings' sliders take the same. Part of
+    // the save file's format: a file with a number outside them is brought back inside.
     static constexpr float kMinVolume = 0, kMaxVolume = 1;
     static constexpr float kMinMoveSensivity = 0.1f, kMaxMoveSensivity = 2.0f;
 

@@ -1,6 +1,8 @@
 #pragma once
 // Lifetime play statistics.
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "game/persistence/simple_time_span.h"
 
@@ -18,5 +20,12 @@ struct PlayData {
 
     bool operator==(const PlayData&) const = default;
 };
+
+// Adds `amount` to a counter, which stops at its largest value rather than overflow (years of
+// play cannot reach it, an edited file can) and at 0 going down.
+inline void AddToCounter(int32_t& counter, int64_t amount = 1) {
+    counter = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t(counter) + amount, 0, std::numeric_limits<int32_t>::max()));
+}
 
 }  // namespace game

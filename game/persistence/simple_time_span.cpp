@@ -1,6 +1,7 @@
 #include "game/persistence/simple_time_span.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace game {
 
@@ -32,7 +33,20 @@ void SimpleTimeSpan::Add(int32_t h, int32_t m, int32_t s) {
     int64_t toHours = carryInto(min, toMinutes);
     seconds = static_cast<int32_t>(sec);
     minutes = static_cast<int32_t>(min);
+    // The hours stop at their largest value, and the span with them, rather than overflow.
+    if (hours + toHours > std::numeric_limits<int32_t>::max()) {
+        *this = Longest();
+        return;
+    }
     hours = static_cast<int32_t>(hours + toHours);
+}
+
+SimpleTimeSpan SimpleTimeSpan::Longest() {
+    SimpleTimeSpan t;
+    t.hours = std::numeric_limits<int32_t>::max();
+    t.minutes = 59;
+    t.seconds = 59;
+    return t;
 }
 
 std::string SimpleTimeSpan::ToString() const {

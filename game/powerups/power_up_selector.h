@@ -44,11 +44,19 @@ public:
     // Up to `count` different candidates, one draw of the dice each, in the order drawn.
     static std::vector<const PowerUp*> Draw(std::vector<const PowerUp*> candidates, size_t count, Dice& dice);
 
+    // A pickup of this choice was touched: true for the first one only, so that two pickups
+    // touched in the same step (whose contacts come before the next frame) give one power-up.
+    bool Claim();
+
     void onStarted() override;
     void onUpdate() override;
 
 private:
+    // The choice is wholly out of sight below the view (its highest pickup 5 % of the view's
+    // height below the bottom edge, as a coin is let go).
+    bool BelowView() const;
     bool drawn = false;
+    bool claimed = false;
 };
 
 }  // namespace game

@@ -13,6 +13,13 @@ void AudioManager::describe(engine::Fields<AudioManager>& f) {
     f.field("audioSource_BGM", &AudioManager::audioSource_BGM);
     f.field("bgmVolume", &AudioManager::bgmVolume);
     f.field("seVolume", &AudioManager::seVolume);
+    f.field("enemyHitSound", &AudioManager::enemyHitSound);
+    f.field("enemyDeathSound", &AudioManager::enemyDeathSound);
+    f.field("enemyShotSound", &AudioManager::enemyShotSound);
+    f.field("bossAlarmSound", &AudioManager::bossAlarmSound);
+    f.field("bossAlarmVolume", &AudioManager::bossAlarmVolume);
+    f.field("cancelSound", &AudioManager::cancelSound);
+    f.field("cancelVolume", &AudioManager::cancelVolume);
     f.field("restartInterval", &AudioManager::restartInterval);
     f.field("restartIntervals", &AudioManager::restartIntervals);
 }

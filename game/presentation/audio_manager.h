@@ -37,6 +37,17 @@ public:
     float bgmVolume = 0.5f;      // music level of this manager, 0..1
     float seVolume = 0.5f;       // sound-effect level of this manager, 0..1
     bool isStoppingBGM = false;  // a music fade-out is running
+    // What an enemy or a boss plays where its content names no sound of its own (its hull's
+    // hit and death, its guns), so that nothing goes silent; set by the scene's content.
+    const engine::AudioClip* enemyHitSound = nullptr;
+    const engine::AudioClip* enemyDeathSound = nullptr;
+    const engine::AudioClip* enemyShotSound = nullptr;
+    // When a boss is announced (its entrance begins), and when enemy bullets are cancelled
+    // into coins (a bomb, a boss's death, a wave-end bomb): Explosion sounds at these factors.
+    const engine::AudioClip* bossAlarmSound = nullptr;
+    float bossAlarmVolume = 1;
+    const engine::AudioClip* cancelSound = nullptr;
+    float cancelVolume = 0.5f;
 
     // The least time between two starts of one effect, unscaled seconds (0: none), so that
     // many hits or grazes a second sound as a quick patter, not a buzz: a start that comes

@@ -6,6 +6,7 @@ namespace game {
 
 void Effect::describe(engine::Fields<Effect>& f) {
     f.field("effectType", &Effect::effectType);
+    f.field("lifetime", &Effect::lifetime);
     f.field("shake", &Effect::shake);
 }
 
@@ -29,7 +30,7 @@ void Effect::onEnabled() {
     if (animator) animator->play();
     for (engine::Animator* a : childrenAnimators) a->play();
     // Particles restart with every activation too (the particle system plays on enabling).
-    startSequence(DestroyEffectCorutine(kLifetime));
+    startSequence(DestroyEffectCorutine(lifetime));
 }
 
 void Effect::onUpdate() {

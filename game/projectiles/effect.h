@@ -17,10 +17,8 @@ class GameManager;
 class Effect : public engine::Component {
 public:
     static constexpr const char* kTypeName = "Effect";
-    // The longest an effect lasts, seconds of unfrozen scaled frame time.
-    static constexpr float kLifetime = 2;
-
     ObjectPool::EffectType effectType = ObjectPool::EffectType::None;  // set by the pool
+    float lifetime = 2;  // the longest it lasts, seconds of unfrozen scaled frame time
     float shake = 0;
     GameManager* gameManager = nullptr;
     engine::ParticleSystem* _particleSystem = nullptr;  // on the effect's own entity

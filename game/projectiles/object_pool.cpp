@@ -13,12 +13,10 @@ namespace game {
 
 namespace {
 
-// Lists beyond the kinds exist but are never used.
+// Lists beyond the kinds exist but are never used: the pool's layout, not a tuning.
 constexpr size_t kBulletLists = 25, kEffectLists = 15, kCoinLists = 3;
-// Where parked bullets wait: far outside every camera and query.
+// Where parked bullets wait: far outside every camera and query, whatever the view.
 constexpr engine::Vec3 kParkingPlace{20000, 20000, 0};
-// A returned homing kind lingers this long (seconds) so its trail can fade, then goes.
-constexpr float kHomingLinger = 0.4f;
 
 // Kinds cloned fresh for every shot (homing lasers set their path up when they start): never
 // reused, so never parked.
@@ -48,7 +46,7 @@ T* cloneOf(engine::World& world, T* source) {
 constexpr size_t kBulletKinds = std::size(engine::EnumNames<ObjectPool::BulletType>::names);
 constexpr size_t kEffectKinds = std::size(engine::EnumNames<ObjectPool::EffectType>::names) - 1;  // not None
 constexpr size_t kCoinKinds = std::size(engine::EnumNames<ObjectPool::CoinType>::names);
-// Warm counts of the pool as the game has always started it.
+// Warm counts of a pool made in code (tests, benchmarks); content sets its own.
 constexpr int32_t kUsualWarmUp = 600;
 // Each parked object is an entity made before the first frame: a limit of start-up time and
 // memory, far above what play needs.
@@ -133,7 +131,8 @@ void ObjectPool::CoinKind::describe(engine::Fields<CoinKind>& f) {
 void ObjectPool::describe(engine::Fields<ObjectPool>& f) {
     f.field("bulletTemplates", &ObjectPool::bulletTemplates)
         .field("effectTemplates", &ObjectPool::effectTemplates)
-        .field("coinTemplates", &ObjectPool::coinTemplates);
+        .field("coinTemplates", &ObjectPool::coinTemplates)
+        .field("homingLinger", &ObjectPool::homingLinger);
 }
 
 void ObjectPool::checkContent(const ObjectPool& pool) {
@@ -232,7 +231,7 @@ void ObjectPool::DestroyBullet(Bullet* bullet, BulletType bulletType) {
     if (bullet->rb2d) bullet->rb2d->setSimulated(false);
     if (fresh) {
         bullet->setEnabled(false);
-        world().destroy(bullet->entity(), kHomingLinger);
+        world().destroy(bullet->entity(), homingLinger);
         return;
     }
     bullet->transform().setPosition(kParkingPlace);
@@ -248,8 +247,10 @@ std::vector<Bullet*> ObjectPool::ActiveBullets() const {
 }
 
 void ObjectPool::DestroyAllBullets(const std::string& targetTag, bool dropCoins, bool sparksToo) {
+    bool cancelled = false;
     for (Bullet* bullet : ActiveBullets()) {
         if (bullet->TargetTag != targetTag) continue;
+        cancelled = true;
         engine::Vec3 where = bullet->transform().position();
         if (dropCoins)
             if (PooledCoin* coin = InstantiateCoin(CoinType::S)) coin->transform().setPosition(where);
@@ -257,6 +258,8 @@ void ObjectPool::DestroyAllBullets(const std::string& targetTag, bool dropCoins,
             if (Effect* effect = InstantiateEffect(EffectType::Type5)) effect->transform().setPosition(where);
         bullet->DestroyBullet();
     }
+    // Bullets turned into coins are heard once, however many there were.
+    if (cancelled && dropCoins) RunLink::PlayCancel(gameManager);
 }
 
 Effect* ObjectPool::InstantiateEffect(EffectType effectType) {

@@ -12,8 +12,8 @@
 //
 // Parked bullets stay active at (20000, 20000) with their Bullet disabled and their body
 // off; parked effects and coins are inactive. Kinds Type8, Type10 and Type11 are fresh
-// clones every time (homing lasers set their path up when their entity starts), and go 0.4 s
-// after they are returned.
+// clones every time (homing lasers set their path up when their entity starts), and go
+// homingLinger seconds after they are returned.
 // The pool also answers as the world's ObjectPool service while it exists.
 #include <deque>
 #include <string>
@@ -93,6 +93,9 @@ public:
     std::vector<BulletKind> bulletTemplates;
     std::vector<EffectKind> effectTemplates;
     std::vector<CoinKind> coinTemplates;
+    // Seconds a returned homing bullet (a kind cloned fresh every shot) lingers, its trail
+    // fading, before it goes.
+    float homingLinger = 0.4f;
     // First in, first out: parking appends, reuse takes the front. Index = kind value.
     std::vector<std::deque<engine::Ref<Bullet>>> objectList_bullet;    // 25 lists
     std::vector<std::deque<engine::Ref<Effect>>> objectList_effect;    // 15 lists

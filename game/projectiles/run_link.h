@@ -38,6 +38,9 @@ struct RunLink {
     static void PlayShotSE(const GameManager* gameManager, const engine::AudioClip* clip);
     static void PlayExplosionSE(const GameManager* gameManager, const engine::AudioClip* clip,
                                 float volumeScale);
+    // The scene's own sounds (AudioManager): the boss's alarm, bullets cancelled into coins.
+    static void PlayBossAlarm(const GameManager* gameManager);
+    static void PlayCancel(const GameManager* gameManager);
     // A coin taken: the coin channel, at a third of its volume.
     static void PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip);
     // The picture shaken by a large explosion (the camera effects' Shake); nothing without them.

@@ -54,6 +54,7 @@ void Shooter::describe(engine::Fields<Shooter>& f) {
         .field("guidedSpeed", &Shooter::guidedSpeed)
         .field("penetrateWall", &Shooter::penetrateWall)
         .field("nagoyaAttack", &Shooter::nagoyaAttack)
+        .field("nagoyaDistanceFactor", &Shooter::nagoyaDistanceFactor)
         .field("shotSound", &Shooter::shotSound)
         .field("targetTag", &Shooter::targetTag);
 }
@@ -61,8 +62,12 @@ void Shooter::describe(engine::Fields<Shooter>& f) {
 void Shooter::checkContent(const Shooter& shooter) {
     if (shooter.nagoyaAttack && !(shooter.shotPower > 0))
         throw engine::FieldError("shotPower: a nagoyaAttack gun's bullets wait 1 / (shotPower x " +
-                                 std::to_string(kNagoyaDistanceFactor).substr(0, 4) +
+                                 std::to_string(shooter.nagoyaDistanceFactor).substr(0, 4) +
                                  ") s before they can hit, so it must be above 0");
+    if (shooter.nagoyaAttack && !(shooter.nagoyaDistanceFactor > 0))
+        throw engine::FieldError(
+            "nagoyaDistanceFactor: a nagoyaAttack gun's bullets wait 1 / (shotPower x "
+            "nagoyaDistanceFactor) s before they can hit, so it must be above 0");
 }
 
 bool Shooter::IsStopTime() const {
@@ -175,7 +180,7 @@ void Shooter::LoadShot(Bullet& bullet, const ShotDefinition& shot) {
     if (nagoyaAttack) {
         bullet.DisableBullet();
         Bullet* armed = &bullet;
-        bullet.invoke("EnableBullet", 1 / (shotPower * kNagoyaDistanceFactor),
+        bullet.invoke("EnableBullet", 1 / (shotPower * nagoyaDistanceFactor),
                       [armed] { armed->EnableBullet(); });
     }
 }

@@ -33,10 +33,6 @@ public:
     enum class SpreadType { Random, Regular };
     enum class LineAxis { Horizontal, Vertical };  // side by side, or one behind the other
 
-    // Speed divisor of the harmless start of a nagoyaAttack bullet: it cannot hit during its
-    // first 1 / 2.66 world units of flight.
-    static constexpr float kNagoyaDistanceFactor = 2.66f;
-
     ObjectPool::EffectType shotEffect = ObjectPool::EffectType::None;
     ObjectPool::BulletType bulletType = ObjectPool::BulletType::Type1;
     Bullet::MoveType bulletMoveType = Bullet::MoveType::Normal;
@@ -69,6 +65,9 @@ public:
     float guidedSpeed = 0;
     bool penetrateWall = false;
     bool nagoyaAttack = false;
+    // The harmless start of a nagoyaAttack bullet: it cannot hit for 1 / (shotPower ×
+    // nagoyaDistanceFactor) seconds, its first 1 / nagoyaDistanceFactor world units of flight.
+    float nagoyaDistanceFactor = 2.66f;
     const engine::AudioClip* shotSound = nullptr;
     std::string targetTag;
     bool IsShooting = false;  // a volley or its cooldown runs

@@ -5,6 +5,7 @@
 #include "engine/app/notices.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
+#include "engine/io/printable.h"
 #include "engine/render/render.h"
 #include "game/core/display_text.h"
 #include "game/core/game_manager.h"
@@ -52,16 +53,24 @@ void ShareManager::Notify(const std::string& text) const {
 
 engine::Sequence ShareManager::Share() {
     const auto* folder = world().service<engine::DataFolder>();
-    const std::string path = folder ? folder->pathOf(kImageName) : std::string(kImageName);
+    // A folder another copy holds, or one a replay plays beside, gets no picture.
+    if (!folder || !folder->writable()) {
+        const std::string why = folder ? folder->readOnlyReason() : "there is no data folder";
+        engine::debugLog().warning("share: nothing shared, as " + why);
+        Notify("The picture cannot be saved (" + why + "),\nso nothing was shared.");
+        co_return;
+    }
+    const std::string path = folder->pathOf(kImageName);
     // The share must never send the picture of an earlier one.
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
+    folder->remove(kImageName);
     if (auto* renderer = world().service<engine::Renderer>()) renderer->captureNextFrame(path);
+    std::error_code ec;
 
     float waited = 0;  // unscaled seconds
     while (!std::filesystem::exists(path, ec)) {
         if (waited >= captureTimeout) {
-            engine::debugLog().warning("share: the screenshot " + path + " did not appear; nothing shared");
+            engine::debugLog().warning("share: the screenshot " + engine::quote(path) +
+                                       " did not appear; nothing shared");
             Notify("The screenshot could not be taken, so nothing was shared.");
             co_return;
         }
@@ -76,8 +85,10 @@ engine::Sequence ShareManager::Share() {
     const std::string address = AddressLine();
     auto* renderer = world().service<engine::Renderer>();
     const bool copied = renderer && renderer->copyToClipboard(text + "\n" + address);
-    Notify(copied ? "Result copied to the clipboard.\nPicture: " + path
-                  : "Picture saved as " + path + "\n(the clipboard could not be reached)");
+    Notify(copied
+               ? "Result copied to the clipboard.\nPicture: " + engine::printable(path, engine::kMaxLongChars)
+               : "Picture saved as " + engine::printable(path, engine::kMaxLongChars) +
+                     "\n(the clipboard could not be reached)");
     engine::debugLog().info("shared screen shot");
 }
 

@@ -6,6 +6,7 @@
 #include "engine/io/app_services.h"
 #include "engine/ui/ui.h"
 #include "game/core/save_data_manager.h"
+#include "game/core/scene_names.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/player/input_assistant.h"
@@ -23,6 +24,7 @@ namespace game {
 
 namespace {
 
+// Entries of each mode's ranking: the length of the save file's ranking lists.
 constexpr size_t kRankingSize = 3;
 
 }  // namespace
@@ -199,6 +201,9 @@ void TitleManager::MoveGameMode(int32_t value) {
 // ---- Runs, results and the system --------------------------------------------------------
 
 void TitleManager::StartGame() {
+    // Only a custom game plays a chosen seed; Start draws a fresh one, whatever was typed.
+    Session& s = Session::Of(world());
+    if (!s.customizedGame) s.seed = -1;
     if (saveDataManager) saveDataManager->Save();
     isLoading = true;
     engine::ScreenFade* fade = titleUIManager ? titleUIManager->fadePanel.get() : nullptr;
@@ -209,7 +214,7 @@ void TitleManager::StartGame() {
 }
 
 void TitleManager::LoadMain() {
-    world().loadScene("Main");
+    world().loadScene(kMainScene);
 }
 
 void TitleManager::Result() {
@@ -217,8 +222,9 @@ void TitleManager::Result() {
     if (titleUIManager) titleUIManager->resultUI.SetUI(world());
     OnMenuChanged();
     const RunData* run = Session::Of(world()).activeRunData.get();
-    if (run && !run->customizedGame) {
-        SendScore();
+    if (run && !run->customizedGame && run->CountsForRecords()) {
+        // A run given up from the pause menu posts no score.
+        if (!run->quit) SendScore();
         UnlockShips();
     }
     if (saveDataManager) saveDataManager->Save();

@@ -47,7 +47,8 @@ TEST(Install, EveryFileInItsPlaceAndTheInstalledProgramRunsFromItsOwnContent) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     // The log file has it (plain lines are not echoed on stderr).
-    EXPECT_NE(logOf(home + "/.local/share/quorvane").find(" content from " + prefix + "/share/quorvane/content\n"),
+    EXPECT_NE(logOf(home + "/.local/share/quorvane")
+                  .find(" content from \"" + prefix + "/share/quorvane/content\"\n"),
               std::string::npos)
         << run.output;
 
@@ -56,7 +57,8 @@ TEST(Install, EveryFileInItsPlaceAndTheInstalledProgramRunsFromItsOwnContent) {
     fs::create_symlink(prefix + "/bin/quorvane", root + "/games/quorvane");
     run = runCommand({root + "/games/quorvane", "--headless", "--frames", "3", "--data-dir", root + "/data"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(logOf(root + "/data").find(" content from " + prefix + "/share/quorvane/content\n"), std::string::npos)
+    EXPECT_NE(logOf(root + "/data").find(" content from \"" + prefix + "/share/quorvane/content\"\n"),
+              std::string::npos)
         << run.output;
     fs::remove_all(root);  // a whole program's worth
 }

@@ -79,12 +79,11 @@ TEST(Replays, AWindowedRunWithUnevenStepsPlaysBackHeadless) {
     EXPECT_EQ(run.summary["frames"], run.summary["replay"]["frames"]);
     EXPECT_GT(run.summary["frames"].get<int>(), 300);
     EXPECT_LT(run.summary["stock"].get<int>(), 2) << "the run should have lost a ship";
-    // Playing back writes nothing: no save file, games service or replay of its own (only the
-    // log, and the folder's lock).
+    // Playing back writes nothing at all in the data folder: no save file, games service or
+    // replay of its own, no log and no lock, so it may play beside a copy that holds the folder.
     std::vector<std::string> written;
     for (const auto& e : fs::directory_iterator(elsewhere)) written.push_back(e.path().filename().string());
-    std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string>{".lock", "last-run.log"}));
+    EXPECT_EQ(written, std::vector<std::string>());
 }
 
 // A lost ship slows play for a moment (the time scale is part of play) and comes back blinking
@@ -166,6 +165,94 @@ TEST(Replays, TruncatedAndGarbledFilesAreRefusedWithTwo) {
     EXPECT_NE(missing.output.find("cannot read the replay"), std::string::npos) << missing.output;
 }
 
+// Texts from outside that are not UTF-8 (a replay's program line and file name, a folder's
+// name in a notice) reach the summary line with those bytes escaped: the line is written, and
+// a replay that diverges ends with 3 as any other.
+TEST(Replays, TextsThatAreNotUtf8ReachTheSummaryLineEscaped) {
+    std::string dir = freshDataDir();
+    std::string text = read(recordWindowedRun(dir, 400));
+    text.replace(text.find("\nprogram 0.1.0\n"), 15, "\nprogram 0.1\xff\n");
+    size_t hash = text.find("\n300 hash ");
+    ASSERT_NE(hash, std::string::npos);
+    text.replace(hash + 10, 16, "0123456789abcdef");
+    std::string path = write(dir + "/\xff.qvr", text);
+    GameRun run = runGame({"--headless", "--replay", path});
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_NE(run.output.find("quorvane: replay " + dir +
+                              "/\\xff.qvr diverges at frame 300 (expected "
+                              "0123456789abcdef, got "),
+              std::string::npos)
+        << run.output;
+    ASSERT_TRUE(run.summary.is_object()) << run.output;
+    EXPECT_EQ(run.summary["replay"]["file"], dir + "/\\xff.qvr");
+    EXPECT_EQ(run.summary["replay"]["recordedBy"], "0.1\\xff");
+
+    const std::string folder = freshDataDir() + "/\xff";
+    fs::create_directories(folder + "/Save Data.json");
+    GameRun blocked = runGame({"--headless", "--frames", "2", "--data-dir", folder});
+    EXPECT_EQ(blocked.exitCode, 0) << blocked.output;
+    ASSERT_TRUE(blocked.summary.is_object()) << blocked.output;
+    EXPECT_NE(blocked.summary["notices"][0].get<std::string>().find("/\\xff/Save Data.json\" is a folder"),
+              std::string::npos)
+        << blocked.summary["notices"];
+}
+
+// A header listing more than a run can hold (a power-up more often than it has levels, one
+// the catalogue lacks) is refused at once, before the run is built.
+TEST(Replays, AHeaderListingMoreThanARunCanHoldIsRefused) {
+    std::string dir = freshDataDir();
+    const std::string text = read(recordWindowedRun(dir, 60));
+    ASSERT_NE(text.find("\"grants\":[]"), std::string::npos);
+    std::string many = "\"wide_shot\"";
+    for (int i = 1; i < 10000; ++i) many += ",\"wide_shot\"";
+    struct Case {
+        std::string grants, problem;
+    };
+    for (const Case& c : {Case{many, "its grants: \"wide_shot\" more often than its 3 levels"},
+                          Case{"\"mega_laser\"", "its grants: no power-up \"mega_laser\" (there are: "}}) {
+        std::string changed = text;
+        changed.replace(changed.find("\"grants\":[]"), 11, "\"grants\":[" + c.grants + "]");
+        const std::string path = write(dir + "/granted.qvr", changed);
+        GameRun run = runGame({"--headless", "--replay", path});
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_TRUE(run.output.starts_with("quorvane: " + path + ": the header cannot be used: " + c.problem))
+            << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    }
+}
+
+// Outside text in a message (a file name, a folder name) shows its control bytes escaped, so
+// a message never drives the terminal.
+TEST(Messages, OutsideTextInEveryMessageIsEscaped) {
+    std::string dir = freshDataDir();
+    std::string text = read(recordWindowedRun(dir, 400));
+    size_t hash = text.find("\n300 hash ");
+    ASSERT_NE(hash, std::string::npos);
+    text.replace(hash + 10, 16, "0123456789abcdef");
+    const std::string red = dir + "/\x1b[31mred";
+    const std::string replay = write(red + ".qvr", text);
+    fs::create_directories(red + "/Save Data.json");
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    };
+    for (const Case& c :
+         {Case{
+              {"--replay", replay}, 3, "quorvane: replay " + dir + "/\\x1b[31mred.qvr diverges at frame 300"},
+          Case{{"--frames", "2", "--data-dir", red},
+               0,
+               "error: progress cannot be saved: \"" + dir +
+                   "/\\x1b[31mred/Save Data.json\" is a folder, not a file"}}) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "--headless");
+        GameRun run = runGame(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+    }
+}
+
 TEST(Replays, ARunToItsGameOverIsWrittenAndPlaysBack) {
     std::string dir = freshDataDir();
     GameRun run = runGame({"--headless", "--scene", "Sandbox", "--seed", "4242", "--frames", "3000",
@@ -180,6 +267,27 @@ TEST(Replays, ARunToItsGameOverIsWrittenAndPlaysBack) {
     EXPECT_EQ(played.summary["state"], "GameOver");
     EXPECT_EQ(played.summary["score"], run.summary["score"]);
     EXPECT_EQ(played.summary["seed"], 4242);
+}
+
+// An author's run (a later stage, a ship that takes no hits) is recorded as one and plays back
+// so, with no option given to the playback; it writes no save file.
+TEST(Replays, AnAuthorsRunPlaysBackAtItsStageWithItsShipUnhurt) {
+    std::string dir = freshDataDir();
+    GameRun run = runGame({"--headless", "--scene", "Main", "--stage", "3", "--invulnerable", "--bot", "--seed",
+                           "77", "--frames", "2400", "--data-dir", dir});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.summary["stageIndex"], 2);
+    EXPECT_EQ(run.summary["counted"], false);
+    EXPECT_FALSE(fs::exists(dir + "/Save Data.json"));
+    std::vector<std::string> replays = replaysIn(dir);
+    ASSERT_EQ(replays.size(), 1u);
+    GameRun played = runGame({"--headless", "--replay", replays[0]});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_TRUE(played.summary["replay"]["matched"]);
+    EXPECT_EQ(played.summary["stageIndex"], 2);
+    EXPECT_EQ(played.summary["counted"], false);
+    EXPECT_EQ(played.summary["score"], run.summary["score"]);
+    EXPECT_EQ(played.summary["stock"], 2);
 }
 
 TEST(Replays, ARunStartedFromTheTitleBeginsWhereTheRunDoes) {
@@ -251,6 +359,14 @@ TEST(CommandLine, BadGameOptionsExitWithTwoAndOneLine) {
              Case{{"--replay"}, "--replay needs a file name"},
              Case{{"--seed"}, "--seed needs a seed"},
              Case{{"--replay", "x.qvr", "--scene", "Main"}, "--replay plays its own scene and input"},
+             Case{{"--stage", "0", "--scene", "Main"}, "--stage needs a whole number from 1 to 6, not \"0\""},
+             Case{{"--stage", "2"}, "--stage plays in the main scene only: give --scene Main"},
+             Case{{"--stage", "2", "--scene", "Sandbox"},
+                  "--stage plays in the main scene only: give --scene Main, not \"Sandbox\""},
+             Case{{"--invulnerable", "--scene", "Title"},
+                  "--invulnerable plays in the main scene only: give --scene Main, not \"Title\""},
+             Case{{"--invulnerable", "--replay", std::string(QV_SOURCE_DIR) + "/tests/replays/main.qvr"},
+                  "--invulnerable cannot be given with --replay"},
          }) {
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), "--headless");
@@ -260,7 +376,7 @@ TEST(CommandLine, BadGameOptionsExitWithTwoAndOneLine) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
     GameRun help = runGame({"--help"});
-    for (const char* option : {"--seed N", "--ship N", "--mode NAME", "--replay FILE"})
+    for (const char* option : {"--seed N", "--ship N", "--mode NAME", "--replay FILE", "--stage N", "--invulnerable"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
 }
 

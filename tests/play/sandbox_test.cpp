@@ -64,3 +64,25 @@ TEST(Sandbox, TheSameRunTwiceEndsTheSame) {
     ASSERT_TRUE(first.summary.is_object());
     EXPECT_EQ(first.summary.dump(), second.summary.dump());
 }
+
+// Statistics at their largest stay there: the run's count, its coins and its play time stop
+// at the top instead of wrapping round to negative numbers.
+TEST(Sandbox, StatisticsAtTheirLargestStayThere) {
+    std::string dir = freshDataDir();
+    const std::string most = "2147483647";
+    ASSERT_TRUE(engine::DataFolder(dir).write(
+        "Save Data.json", R"({"playData":{"playTime":{"hours":)" + most + R"(,"minutes":59,"seconds":59},)" +
+                              R"("gamePlayedTimes":)" + most + R"(,"itemsCollected":)" + most +
+                              R"(,"enemiesDefeated":)" + most + R"(,"bossesDefeated":)" + most + "}}"));
+    GameRun run = runSandbox(1800, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.summary["scene"], "Title");
+    auto saved =
+        nlohmann::json::parse(engine::DataFolder(dir).read("Save Data.json").value_or("{}"), nullptr, false);
+    ASSERT_TRUE(saved.is_object());
+    const nlohmann::json& play = saved["playData"];
+    EXPECT_EQ(play["playTime"],
+              nlohmann::json::parse(R"({"hours":)" + most + R"(,"minutes":59,"seconds":59})"));
+    for (const char* counter : {"gamePlayedTimes", "itemsCollected", "enemiesDefeated", "bossesDefeated"})
+        EXPECT_EQ(play[counter], 2147483647) << counter;
+}

@@ -112,32 +112,35 @@ TEST(TitlePlay, FromTheFirstStartToARunAndBackByKeysAlone) {
     engine::DataFolder folder(dir + "/420");
     std::optional<game::SaveData> save = game::SaveDataFromJson(folder.read("Save Data.json").value_or(""));
     ASSERT_TRUE(save);
-    // Left by the pause menu: the run saved no statistics and no ranking entry; every list holds
-    // its three placeholders from the first start.
-    EXPECT_EQ(save->playData, game::PlayData());
+    // Left by the pause menu: the run counts as played, with its second of play, and has no
+    // ranking entry; every list holds its three placeholders from the first start.
+    game::PlayData played;
+    played.gamePlayedTimes = 1;
+    played.playTime.seconds = 1;
+    EXPECT_EQ(save->playData, played);
     for (const auto* list :
          {&save->rankingDataList_normal, &save->rankingDataList_hard, &save->rankingDataList_endless})
         EXPECT_EQ(*list, std::vector<game::RankingData>(3));
     EXPECT_FALSE(save->isFirstPlay);
-    // The result posted the run's score to the Normal board of the games service.
+    // A run given up posts nothing to the games service.
     nlohmann::json services = nlohmann::json::parse(folder.read("Services.json").value_or("null"));
-    ASSERT_EQ(services["leaderboards"]["leaderboard_normal"].size(), 1u);
-    EXPECT_EQ(services["leaderboards"]["leaderboard_normal"][0]["score"], 0);
+    EXPECT_TRUE(services["leaderboards"]["leaderboard_normal"].empty()) << services.dump();
 }
 
 TEST(TitlePlay, ARunThatEndsInAGameOverIsResultStatisticsAndRanking) {
     std::string dir = freshDataDir();
-    // Into stage 1 as before, and then the ship waits under the enemies' fire until its stock is
-    // spent; the result follows the game over's fade, and Escape goes Home.
-    std::string script = keyScript(
-        dir, {{20, "Enter"}, {40, "Enter"}, {60, "Enter"}, {80, "Enter"}, {170, "Space"}, {5500, "Escape"}});
+    // A run of the main scene on a chosen seed (Start would draw a fresh one): the ship waits
+    // under the enemies' fire until its stock is spent; the result follows the game over's
+    // fade, and Escape goes Home.
+    std::string script = keyScript(dir, {{20, "Space"}, {3300, "Escape"}});
     auto run = [&](int frames) {
         return std::async(std::launch::async, [&, frames] {
-            return runGame({"--headless", "--seed", "424242", "--frames", std::to_string(frames), "--input",
-                            script, "--data-dir", dir + "/" + std::to_string(frames)});
+            return runGame({"--headless", "--scene", "Main", "--seed", "424242", "--frames",
+                            std::to_string(frames), "--input", script, "--data-dir",
+                            dir + "/" + std::to_string(frames)});
         });
     };
-    std::future<GameRun> atResult = run(5400), atHome = run(5600);
+    std::future<GameRun> atResult = run(3200), atHome = run(3400);
     GameRun result = atResult.get();
     ASSERT_EQ(result.exitCode, 0) << result.output;
     ASSERT_EQ(result.summary["menu"], "Result") << result.summary.dump();
@@ -148,7 +151,7 @@ TEST(TitlePlay, ARunThatEndsInAGameOverIsResultStatisticsAndRanking) {
     GameRun home = atHome.get();
     ASSERT_EQ(home.exitCode, 0) << home.output;
     EXPECT_EQ(home.summary["menu"], "Home");
-    engine::DataFolder folder(dir + "/5600");
+    engine::DataFolder folder(dir + "/3400");
     std::optional<game::SaveData> save = game::SaveDataFromJson(folder.read("Save Data.json").value_or(""));
     ASSERT_TRUE(save);
     EXPECT_EQ(save->playData.gamePlayedTimes, 1);

@@ -29,7 +29,7 @@ TEST(InputScriptErrors, NameTheLineAndTheProblem) {
         // HID codes 1 to 3 are no keys, and would write back as the digit keys.
         {"0 key_down 01\n", 1, "unknown key '01'"},
         {"0 key_down \x1b[2J\n", 1, "unknown key '\\x1b[2J'"},
-        {"0 \x9b\x07 Space\n", 1, "unknown verb '\x9b\\x07'"},
+        {"0 \x9b\x07 Space\n", 1, "unknown verb '\\x9b\\x07'"},
     };
     for (const Case& c : cases) {
         try {

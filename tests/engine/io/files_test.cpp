@@ -91,20 +91,27 @@ TEST_F(DataFolderTest, WritersAtOnceEachLeaveAWholeFile) {
     EXPECT_TRUE(last == a || last == b);
 }
 
-TEST_F(DataFolderTest, LeftoverTemporariesNeitherBlockWritesNorStay) {
+// Only what a write of one of the program's own files left goes: the folder may be a home
+// folder, where other programs keep temporaries of the same shape.
+TEST_F(DataFolderTest, OnlyTheProgramsOwnTemporariesGoAndOnlyWhereItWrites) {
     DataFolder folder(root.string());
-    fs::create_directories(folder.pathOf("Save Data.json.tmp"));  // a folder where older versions wrote
-    fs::create_directories(folder.pathOf("replays"));
-    for (const char* stale : {"Services.json.tmp", "Save Data.json.tmp-a1B2c3", "replays/run.qvr.tmp-zzzzzz"})
-        std::ofstream(folder.pathOf(stale)) << "half";
-    std::ofstream(folder.pathOf("notes.txt")) << "mine";
+    fs::create_directories(folder.pathOf("Save Data.json.tmp"));  // a folder, not ours to remove
+    for (const char* sub : {"replays/old", "Documents/thesis"}) fs::create_directories(folder.pathOf(sub));
+    const std::vector<std::string> ours = {"Services.json.tmp", "Save Data.json.tmp-a1B2c3",
+                                           "replays/run.qvr.tmp-zzzzzz"};
+    const std::vector<std::string> others = {"report.odt.tmp-a1b2c3",          "Save Data.json.tmp-a1b2",
+                                             "Save Data.json.tmp-a1b2c!",      "Save Data.jsonx.tmp-a1b2c3",
+                                             "replays/old/run.qvr.tmp-zzzzzz", "replays/notes.txt.tmp-a1b2c3",
+                                             "Documents/thesis/chapter1.tmp",  "notes.txt"};
+    for (const std::vector<std::string>* names : {&ours, &others})
+        for (const std::string& name : *names) std::ofstream(folder.pathOf(name)) << "half";
+    fs::create_symlink(folder.pathOf("notes.txt"), folder.pathOf("Services.json.tmp-a1b2c3"));
     ASSERT_TRUE(folder.write("Save Data.json", "{}"));
-    folder.removeStaleTemporaries();
-    EXPECT_FALSE(fs::exists(folder.pathOf("Services.json.tmp")));
-    EXPECT_FALSE(fs::exists(folder.pathOf("Save Data.json.tmp-a1B2c3")));
-    EXPECT_FALSE(fs::exists(folder.pathOf("replays/run.qvr.tmp-zzzzzz")));
-    EXPECT_TRUE(fs::is_directory(folder.pathOf("Save Data.json.tmp")));  // not ours to remove
-    EXPECT_TRUE(folder.exists("notes.txt"));
+    folder.removeStaleTemporaries({"Save Data.json", "Services.json", "replays/*.qvr"});
+    for (const std::string& name : ours) EXPECT_FALSE(fs::exists(folder.pathOf(name))) << name;
+    for (const std::string& name : others) EXPECT_TRUE(fs::exists(folder.pathOf(name))) << name;
+    EXPECT_TRUE(fs::is_symlink(folder.pathOf("Services.json.tmp-a1b2c3")));
+    EXPECT_TRUE(fs::is_directory(folder.pathOf("Save Data.json.tmp")));
     EXPECT_EQ(folder.read("Save Data.json").value(), "{}");
 }
 
@@ -148,6 +155,29 @@ TEST_F(DataFolderTest, OneLockAtATime) {
     EXPECT_EQ(again.state(), DataFolderLock::State::Held);
 }
 
+// A ".lock" that cannot be opened may be another program's way of holding the folder; a folder
+// that takes no ".lock" takes no other file either. Neither is ever this program's.
+TEST_F(DataFolderTest, ALockThatCannotBeTakenIsNeverHeld) {
+    DataFolder blocked((root / "blocked").string());
+    ASSERT_TRUE(blocked.ensureExists());
+    fs::create_directory(blocked.pathOf(".lock"));
+    DataFolderLock lock(blocked);
+    EXPECT_EQ(lock.state(), DataFolderLock::State::Unavailable);
+    EXPECT_EQ(lock.problem(), quote(blocked.pathOf(".lock")) + " cannot be opened: Is a directory");
+
+    // Root writes through folder modes; /sys takes no files from anyone.
+    DataFolder closed(geteuid() == 0 ? "/sys" : (root / "closed").string());
+    if (geteuid() != 0) {
+        fs::create_directories(closed.path());
+        fs::permissions(closed.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    DataFolderLock none(closed);
+    EXPECT_EQ(none.state(), DataFolderLock::State::FolderClosed);
+    EXPECT_TRUE(none.problem().starts_with("the folder " + quote(closed.path()) + " takes no new files: "))
+        << none.problem();
+    if (geteuid() != 0) fs::permissions(closed.path(), fs::perms::owner_all);
+}
+
 TEST_F(DataFolderTest, UserFilesAreBounded) {
     DataFolder folder(root.string());
     ASSERT_TRUE(folder.write("script.txt", "0 key_down Space\n"));
@@ -176,12 +206,37 @@ TEST(JsonNesting, DepthIsCountedOutsideStringsAndComments) {
     EXPECT_TRUE(jsonNestingProblem("// " + std::string(100, '{'), false));
 }
 
-TEST(Printable, ControlBytesAreEscapedAndLongTextCut) {
+TEST(Printable, ControlBytesAndBytesThatAreNotUtf8AreEscapedAndLongTextCut) {
     EXPECT_EQ(quote("ten"), "\"ten\"");
     EXPECT_EQ(printable("a\nb\tc\x1b[31m\\\x7f"), "a\\nb\\tc\\x1b[31m\\\\\\x7f");
     std::string cut = printable(std::string(200, 'x'));
     EXPECT_EQ(cut, std::string(80, 'x') + "...");
     EXPECT_EQ(printable(std::string(79, 'x') + "\xc3\xa9"), std::string(79, 'x') + "...");  // no half letter
+    EXPECT_EQ(printable(std::string(78, 'x') + "\xff"), std::string(78, 'x') + "...");      // no half escape
+    struct Case {
+        std::string text, printable, valid;
+    };
+    for (const Case& c : {
+             Case{"caf\xc3\xa9 \xe3\x82\xb9 \xf0\x9f\x9a\x80", "caf\xc3\xa9 \xe3\x82\xb9 \xf0\x9f\x9a\x80",
+                  "caf\xc3\xa9 \xe3\x82\xb9 \xf0\x9f\x9a\x80"},  // é, ス and a rocket as they are
+             Case{"a\xff"
+                  "b",
+                  "a\\xffb", "a\\xffb"},
+             Case{"\xc3", "\\xc3", "\\xc3"},                                            // cut short
+             Case{"\xc0\xaf", "\\xc0\\xaf", "\\xc0\\xaf"},                              // an overlong '/'
+             Case{"\xed\xa0\x80", "\\xed\\xa0\\x80", "\\xed\\xa0\\x80"},                // a surrogate
+             Case{"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
+             Case{"\xc2\x9b"
+                  "2J",
+                  "\\xc2\\x9b"
+                  "2J",
+                  "\xc2\x9b"
+                  "2J"},  // the C1 CSI: valid, not printable
+             Case{"\x1b\n", "\\x1b\\n", "\x1b\n"},
+         }) {
+        EXPECT_EQ(printable(c.text), c.printable) << c.printable;
+        EXPECT_EQ(validUtf8(c.text), c.valid) << c.printable;
+    }
 }
 
 TEST(AppServices, OnlyHttpAddressesWithoutControlCharactersOpen) {

@@ -100,7 +100,7 @@ TEST_F(AircraftTest, TenHitsWithinAFlashGiveOneFlashAndRestoreTheFirstColour) {
     });
     for (int i = 0; i < 10; ++i) a.Damage(1, false);
     EXPECT_TRUE(a.isFlashing);
-    EXPECT_EQ(a.spriteRenderer->color, Aircraft::kFlashColor);
+    EXPECT_EQ(a.spriteRenderer->color, a.flashColor);
     world.step(0.01f);
     EXPECT_TRUE(a.isFlashing);
     world.step(0.015f);  // 0.02 s of scaled time have passed

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -108,7 +109,7 @@ TEST(SaveFile, PartialDocumentKeepsFreshValuesAndIgnoresUnknownMembers) {
     EXPECT_EQ(d->ships, (std::array<bool, 7>{true, true, false, false, false, false, false}));
 }
 
-TEST(SaveFile, BadDocumentsAreRefusedWithTheirReason) {
+TEST(SaveFile, DocumentsThatAreNotOneJsonObjectAreRefusedWithTheirReason) {
     struct Case {
         std::string text;
         const char* reason;
@@ -117,11 +118,6 @@ TEST(SaveFile, BadDocumentsAreRefusedWithTheirReason) {
     const std::string huge = "{\"future\":\"" + std::string(kMaxSaveFileBytes, 'x') + "\"}";
     for (const Case& c :
          {Case{deep, "nested deeper than 64 levels at line 1"}, Case{huge, "larger than 1 MB"},
-          Case{R"({"ships":"all"})", "ships: expected a list, found string"},
-          Case{R"({"ships":[true,1]})", "ships[1]: expected true or false, found number"},
-          Case{R"({"playData":{"playTime":{"hours":1.5}}})",
-               "playData.playTime.hours: expected a whole number, found number"},
-          Case{R"({"collectionList":[{"key":7}]})", "collectionList[0].key: expected a string, found number"},
           Case{"[" +
                    [] {
                        std::string many = "1";
@@ -147,6 +143,122 @@ TEST(SaveFile, BadDocumentsAreRefusedWithTheirReason) {
     EXPECT_EQ(d->collectionList.size(), 20001u);
 }
 
+// One member out of its range or of the wrong type costs that member only: it stops at its
+// range's end or takes its fresh value, and the statistics, rankings, ships and collection
+// around it are read as they are.
+TEST(SaveFile, AMemberOutOfRangeOrOfTheWrongTypeIsRepairedAndTheRestKept) {
+    // The document's members as text (a JSON parser gives up on 1e999 before a test could
+    // build the document from values).
+    const std::vector<std::pair<std::string, std::string>> base = {
+        {"playData",
+         R"({"playTime":{"hours":3,"minutes":4,"seconds":5},"gamePlayedTimes":12,"bossesDefeated":6})"},
+        {"gameSettings", R"({"bgmVolume":0.25})"},
+        {"rankingDataList_normal",
+         R"([{"powerUps":["wide_shot","laser"],"score":5000,"seed":7,"playerType":1}])"},
+        {"ships", "[true,true,false,false,false,false,false]"},
+        {"collectionList", R"([{"key":"wide_shot","value":true},{"key":"laser","value":true}])"},
+        {"isFirstPlay", "false"},
+    };
+    auto document = [&](const std::string& member, const std::string& text) {
+        std::string doc;
+        bool replaced = false;
+        for (const auto& [name, value] : base) {
+            replaced |= name == member;
+            doc += (doc.empty() ? "{" : ",") + ("\"" + name + "\":") + (name == member ? text : value);
+        }
+        if (!replaced && !member.empty()) doc += ",\"" + member + "\":" + text;
+        return doc + "}";
+    };
+    const SaveData kept = SaveDataFromJson(document("", "")).value();
+    ASSERT_EQ(kept.playData.gamePlayedTimes, 12);
+    ASSERT_EQ(kept.collectionList.size(), 2u);
+    constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+    auto bosses = [](const char* value) {
+        return std::string(
+                   R"({"playTime":{"hours":3,"minutes":4,"seconds":5},"gamePlayedTimes":12,"bossesDefeated":)") +
+               value + "}";
+    };
+    struct Case {
+        std::string member, text;
+        std::vector<std::string> changed;
+        std::function<void(SaveData&)> expected;  // from the record as kept
+    };
+    const Case cases[] = {
+        {"playData",
+         bosses("2147483648"),
+         {"playData.bossesDefeated"},
+         [](SaveData& d) { d.playData.bossesDefeated = kMost; }},
+        {"playData",
+         bosses("1e999"),
+         {"playData.bossesDefeated"},
+         [](SaveData& d) { d.playData.bossesDefeated = kMost; }},
+        {"playData",
+         bosses("-1e999"),
+         {"playData.bossesDefeated"},
+         [](SaveData& d) { d.playData.bossesDefeated = 0; }},
+        {"playData",
+         bosses("2.5"),
+         {"playData.bossesDefeated"},
+         [](SaveData& d) { d.playData.bossesDefeated = 0; }},
+        {"playData",
+         bosses("\"many\""),
+         {"playData.bossesDefeated"},
+         [](SaveData& d) { d.playData.bossesDefeated = 0; }},
+        {"playData",
+         bosses("4e3"),
+         {},
+         [](SaveData& d) { d.playData.bossesDefeated = 4000; }},  // whole, written so
+        {"playData",
+         R"({"playTime":{"hours":1.5},"gamePlayedTimes":12,"bossesDefeated":6})",
+         {"playData.playTime.hours"},
+         [](SaveData& d) { d.playData.playTime = SimpleTimeSpan(); }},
+        {"playData", "4", {"playData"}, [](SaveData& d) { d.playData = PlayData(); }},
+        {"rankingDataList_normal",
+         R"([{"powerUps":["wide_shot",3],"score":5000.5,"seed":7,"playerType":1}])",
+         {"rankingDataList_normal[0].powerUps", "rankingDataList_normal[0].score"},
+         [](SaveData& d) {
+             d.rankingDataList_normal[0].powerUps = {"wide_shot"};
+             d.rankingDataList_normal[0].score = 0;
+         }},
+        {"rankingDataList_normal",
+         R"([{"powerUps":[],"score":1e999,"seed":-3000000000,"playerType":1}])",
+         {"rankingDataList_normal[0].score", "rankingDataList_normal[0].seed"},
+         [](SaveData& d) {
+             d.rankingDataList_normal[0] = {
+                 {}, std::numeric_limits<int64_t>::max(), std::numeric_limits<int32_t>::min(), 1};
+         }},
+        {"ships", "\"all\"", {"ships"}, [](SaveData& d) { d.ships = SaveData().ships; }},
+        {"ships",
+         "[true,1,true]",
+         {"ships"},
+         [](SaveData& d) {
+             d.ships = {true, false, true};
+         }},
+        {"collectionList",
+         R"([{"key":7,"value":true},{"key":"laser","value":true}])",
+         {"collectionList[0].key"},
+         [](SaveData& d) { d.collectionList[0].key = ""; }},
+        {"collectionList",
+         R"([5,{"key":"laser","value":true}])",
+         {"collectionList"},
+         [](SaveData& d) { d.collectionList.erase(d.collectionList.begin()); }},
+        {"gameSettings",
+         R"({"bgmVolume":"loud"})",
+         {"gameSettings.bgmVolume"},
+         [](SaveData& d) { d.gameSettings.bgmVolume = 0.5f; }},
+        {"isFirstPlay", "7", {"isFirstPlay"}, [](SaveData& d) { d.isFirstPlay = true; }},
+        {"future", "1", {"future"}, [](SaveData&) {}},
+    };
+    for (const Case& c : cases) {
+        SaveFileReading reading = ReadSaveFile(document(c.member, c.text));
+        ASSERT_TRUE(reading.data) << c.text << ": " << reading.error;
+        SaveData expected = kept;
+        c.expected(expected);
+        EXPECT_EQ(*reading.data, expected) << c.text;
+        EXPECT_EQ(reading.changed, c.changed) << c.text;
+    }
+}
+
 TEST(SaveFile, ValuesOutOfRangeAreBroughtIntoRange) {
     struct Case {
         const char* text;
@@ -160,12 +272,7 @@ TEST(SaveFile, ValuesOutOfRangeAreBroughtIntoRange) {
              Case{R"({"playData":{"playTime":{"hours":1,"minutes":75,"seconds":3601}}})",
                   SimpleTimeSpan(3, 15, 1), 0, first},
              Case{R"({"playData":{"playTime":{"hours":2147483647,"minutes":59,"seconds":60}}})",
-                  [] {
-                      SimpleTimeSpan t;
-                      t.hours = 2147483647;
-                      return t;
-                  }(),
-                  0, first},
+                  SimpleTimeSpan::Longest(), 0, first},
              Case{R"({"playData":{"gamePlayedTimes":-8}})", {}, 0, first},
              Case{R"({"ships":[false,false,false,false,false,false,false]})", {}, 0, first},
              Case{R"({"ships":[false,false,true,false,false,false,false]})",
@@ -200,6 +307,12 @@ TEST(SaveFile, AFileReadInRangeIsKeptAsItWasOnce) {
     EXPECT_EQ(files[1], "Save Data.json");
     EXPECT_TRUE(files[0].starts_with("Save Data.as-found-") && files[0].ends_with(".json")) << files[0];
     EXPECT_EQ(scene.temp.folder.read(files[0]), text);
+    // The player is told what was repaired and where the file as it was is.
+    ASSERT_TRUE(scene.notices.showing("save.read"));
+    EXPECT_EQ(scene.notices.current().back().text,
+              "Values in the save file that the game cannot use are repaired (playData.playTime.hours, "
+              "unknown); the rest is kept.\nThe file as it was is kept as " +
+                  scene.temp.folder.pathOf(files[0]));
     EXPECT_EQ(scene.file(), text);  // loading writes nothing else
     manager.Save();
     EXPECT_EQ(scene.temp.files().size(), 2u);
@@ -282,8 +395,8 @@ TEST(SaveFile, ANumberThatIsNotFiniteIsNeverWrittenAndTheNextStartKeepsTheFile) 
 }
 
 TEST(SaveFile, UnreadableFileIsKeptAsideAndTheGameStartsFresh) {
-    for (const char* text : {"{\"playData\":", "[1,2]", R"({"gameSettings":{"bgmVolume":"loud"}})",
-                             R"({"playData":{"gamePlayedTimes":4294967296}})"}) {
+    for (const char* text :
+         {"{\"playData\":", "[1,2]", "{\"playData\":{\"gamePlayedTimes\":3},\"k\":\"\xff\"}"}) {
         SaveScene scene;
         ASSERT_TRUE(scene.temp.folder.write(SaveDataManager::kFileName, text));
         scene.session.activeData.playData.gamePlayedTimes = 5;
@@ -296,6 +409,10 @@ TEST(SaveFile, UnreadableFileIsKeptAsideAndTheGameStartsFresh) {
         EXPECT_EQ(scene.temp.folder.read(files[0]), text);
         ASSERT_FALSE(scene.log.empty());
         EXPECT_NE(scene.log.back().second.find(files[0]), std::string::npos);
+        ASSERT_TRUE(scene.notices.showing("save.read")) << text;
+        EXPECT_EQ(scene.notices.current().back().text,
+                  "The save file could not be read, so the game starts fresh.\nIt is kept as " +
+                      scene.temp.folder.pathOf(files[0]));
 
         manager.Save();  // the next save writes a new file beside the one kept aside
         EXPECT_EQ(scene.temp.files().size(), 2u);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/core/tag_names.h"
 #include "game/player/player_controller.h"
 #include "game/projectiles/rotate_manager.h"
 #include "tests/game/projectiles/projectile_world.h"
@@ -9,7 +10,7 @@
 namespace qv_test {
 namespace {
 
-constexpr int kEnemy = 11, kPlayer = 10;
+constexpr int kEnemy = game::Layers::Enemy, kPlayer = game::Layers::Player;
 
 class BulletTest : public ProjectileWorld {
 protected:
@@ -27,7 +28,7 @@ protected:
         b->TargetTag = target;
         b->Speed = speed;
         b->Damage = 10;
-        b->entity().setLayer(12);
+        b->entity().setLayer(game::Layers::PlayerBullet);
         b->InvokeDestroyBullet(10);
         return *b;
     }
@@ -91,7 +92,7 @@ TEST_F(BulletTest, SplashPassesOverAnInvisibleShipAndStillHurtsTheOthers) {
 
 TEST_F(BulletTest, PassesTheOtherSideAndStopsAtWallsUnlessPenetrating) {
     thing("Player", kPlayer, {0, 1}, 0.3f);
-    thing("Bullet", 13, {0, 2}, 0.3f, -1);
+    thing("Bullet", game::Layers::EnemyBullet, {0, 2}, 0.3f, -1);
     thing("Untagged", 0, {0, 3}, 0.3f, -1);
     thing("Wall", 0, {0, 5}, 0.3f, -1);
     Bullet& stopped = shoot({0, 0});
@@ -219,6 +220,27 @@ TEST_F(HomingTest, PlayersLaserStrikesItsTargetAfterFourTenthsOfASecond) {
     EXPECT_LT(engine::distance(laser->transform().position().xy(), {4, 6}), 0.6f) << "it stops on the hit";
 }
 
+// A laser that passed through its target used to go on steering by a period run out, whose
+// acceleration grows as one over its square: it shot thousands of units away in a few frames,
+// kept by the view, and its ever larger outline swamped the collision grid.
+TEST_F(HomingTest, APenetratingLaserPastItsTargetFliesStraightOn) {
+    engine::Entity& enemy = thing("Enemy", kEnemy, {4, 6});
+    world.runPhysicsStep();
+    game::Shooter& gun = laserGun(1, 10);
+    gun.penetration = 3;
+    gun.Fire();
+    Bullet* laser = pool->ActiveBullets().at(0);
+    frames(26);
+    ASSERT_FLOAT_EQ(hp(enemy), 90);
+    ASSERT_FALSE(laser->isDestroyed) << "it goes through";
+    const engine::Vec2 at = laser->transform().position().xy();
+    const engine::Vec3 velocity = laser->homingVelocity;
+    frames(6);
+    const engine::Vec2 moved = laser->transform().position().xy() - at;
+    EXPECT_LT(moved.length(), velocity.xy().length() * 0.2f) << moved.x << ", " << moved.y;
+    EXPECT_EQ(laser->homingVelocity, velocity);
+}
+
 TEST_F(HomingTest, LaserWhoseRayFindsNothingLeavesItsEffectAndVanishes) {
     engine::Entity& enemy = thing("Enemy", kEnemy, {4, 6});
     world.runPhysicsStep();
@@ -257,7 +279,7 @@ TEST_F(HomingTest, LaserAimedAtThePlayerIsNotRemovedOffScreen) {
     s.shotPower = 5;
     s.Fire();
     Bullet* laser = pool->ActiveBullets().at(0);
-    EXPECT_EQ(laser->entity().layer(), 13);
+    EXPECT_EQ(laser->entity().layer(), game::Layers::EnemyBullet);
     frames(30);
     EXPECT_FALSE(laser->isDestroyed);
     EXPECT_TRUE(laser->dontDestroyOnInvisible);

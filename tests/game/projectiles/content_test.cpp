@@ -202,7 +202,8 @@ TEST_F(ProjectileContent, PoolWarmsCoinsOfBothKindsOnThePickupLayer) {
     auto* pool = world.clone(*content->findTemplate("object_pool")).getComponent<game::ObjectPool>();
     world.runPendingStarts();
     EXPECT_EQ(pool->objectList_coin[0].size(), 600u);
-    const int pickup = 14;
+    const int pickup = physics.layers.layerNamed("Pickup");
+    ASSERT_GE(pickup, 0);
     for (auto kind : {game::ObjectPool::CoinType::S, game::ObjectPool::CoinType::M}) {
         game::PooledCoin* coin = pool->TemplateOf(kind);
         ASSERT_NE(dynamic_cast<game::Coin*>(coin), nullptr);
@@ -216,7 +217,7 @@ TEST_F(ProjectileContent, CameraAreaCoversTheViewAndWallsStandOutsideIt) {
     engine::Entity* camera = content->findTemplate("main_camera");
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->tag(), "MainCamera");
-    EXPECT_EQ(camera->layer(), 15);
+    EXPECT_EQ(camera->layer(), physics.layers.layerNamed("CameraArea"));
     auto* area = camera->getComponent<engine::BoxCollider>();
     ASSERT_NE(area, nullptr);
     EXPECT_GT(area->size().x, 11.25f);  // the view, 11.25 x 20 world units, and a margin

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "game/core/tag_names.h"
 #include "tests/game/projectiles/projectile_world.h"
 
 namespace qv_test {
@@ -141,7 +142,7 @@ TEST_F(ShooterTest, BulletsCarryTheGunsValues) {
     EXPECT_EQ(b->destroyDelay, 10);
     EXPECT_EQ(b->transform().localScale(), engine::Vec3(2, 2, 1));
     EXPECT_EQ(b->bulletColor, (engine::Color{1, 0, 0, 1}));
-    EXPECT_EQ(b->entity().layer(), 13);  // aimed at the player: an enemy bullet
+    EXPECT_EQ(b->entity().layer(), game::Layers::EnemyBullet);  // aimed at the player
 }
 
 TEST_F(ShooterTest, VolleyBurstsOnPhysicsStepsAndRefusesShotsUntilItsCooldownEnds) {

@@ -1,5 +1,6 @@
 // Sharing a result on the desktop: the text of the run, an old picture deleted before the new
-// capture, the picture written and the text copied, and a wait that gives up.
+// capture, the picture written and the text copied, a wait that gives up, and a folder that is
+// not this program's to write.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,6 +104,24 @@ TEST_F(Sharing, ThePictureIsTheScreenAndTheTextGoesToTheClipboard) {
     EXPECT_GT(std::filesystem::file_size(picture()), 100u);  // a PNG of the screen, not the old file
     EXPECT_EQ(notice(), "Result copied to the clipboard.\nPicture: " + picture());
     EXPECT_NE(std::find(log.begin(), log.end(), "shared screen shot"), log.end());
+}
+
+// A folder another copy holds, or one a replay plays beside, is not written: its picture stays.
+TEST_F(Sharing, AFolderThatIsNotThisProgramsGetsNoPicture) {
+    engine::Renderer screen(engine::WindowDef{.headless = true});
+    renderer = &screen;
+    world.setService(renderer);
+    ASSERT_TRUE(temp.folder.write(ShareManager::kImageName, "another copy's picture"));
+    temp.folder.setReadOnly("a replay is playing back: nothing is written");
+    share->ShareResault();
+    frame();
+    frame();
+    EXPECT_FALSE(share->isSequenceRunning("Share"));
+    EXPECT_FALSE(screen.capturePending());
+    EXPECT_EQ(temp.folder.read(ShareManager::kImageName), "another copy's picture");
+    EXPECT_EQ(notice(),
+              "The picture cannot be saved (a replay is playing back: nothing is written),\nso nothing was "
+              "shared.");
 }
 
 TEST_F(Sharing, WithNoRunInMemoryNothingIsShared) {
