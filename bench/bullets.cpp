@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 #include "bench/frame_times.h"
@@ -23,8 +22,7 @@ constexpr int kFrames = 600;
 constexpr size_t kBullets = 5000;
 
 engine::LayerMatrix gameLayers() {
-    std::ifstream file(std::string(QV_SOURCE_CONTENT_DIR) + "/physics.json");
-    return engine::readLayerMatrix(engine::Json::parse(file));
+    return engine::readContentLayers(QV_SOURCE_CONTENT_DIR);
 }
 
 struct Screen {

@@ -189,6 +189,11 @@ void GameManager::EndReplay() {
     if (auto* recorder = world().service<engine::ReplayRecorder>()) recorder->endRun();
 }
 
+void GameManager::KeepLastMultipliar() {
+    RunData* run = session().activeRunData.get();
+    if (run && scoreManager) run->lastMultipliar = scoreManager->Multipliar;
+}
+
 void GameManager::onUpdate() {
     const InputAssistant input(world());
     bool pausePressed = input.WasPauseButtonPressedThisFrame();
@@ -258,6 +263,7 @@ void GameManager::ClearStage() {
         ReportAchievement(ShipAchievement(run->playerType));
         run->isCleared = true;
         run->reachStage = stageIndex;
+        KeepLastMultipliar();
         EndReplay();
         next = [this] { LoadTitle(); };
     } else {
@@ -289,6 +295,7 @@ engine::Sequence GameManager::TransitionNextStage() {
 void GameManager::GameOver() {
     state = State::GameOver;
     if (RunData* run = session().activeRunData.get()) run->reachStage = session().stageIndex;
+    KeepLastMultipliar();
     EndReplay();
     // One write for the whole end of the run. A clear whose fade this game over cut short
     // has entered this scene's statistics (and at the final clear the ranking) already.
@@ -317,6 +324,7 @@ void GameManager::Resume() {
 
 void GameManager::Quit() {
     OpenConfirmationPanel([this] {
+        KeepLastMultipliar();
         EnterGivenUpRun();
         EndReplay();  // the run is given up here
         CoverScreen(Fade::Paused, 1, true, [this] { LoadTitle(); });

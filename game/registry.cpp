@@ -1,5 +1,7 @@
 #include "game/registry.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/ui/ui.h"
 
 #include "game/core/game_manager.h"
@@ -54,8 +56,10 @@
 #include "game/services/games_service_screen.h"
 #include "game/services/leader_board_manager.h"
 #include "game/services/share_manager.h"
+#include "game/title/breathing.h"
 #include "game/title/button_sound_manager.h"
 #include "game/title/icon_button.h"
+#include "game/title/idle_sway.h"
 #include "game/title/input_state_manager.h"
 #include "game/title/key_config_manager.h"
 #include "game/title/leaderboard_ui.h"
@@ -64,6 +68,7 @@
 #include "game/title/scroll_input.h"
 #include "game/title/settings_manager.h"
 #include "game/title/slider_text.h"
+#include "game/title/star_drift.h"
 #include "game/title/text_by_platform.h"
 #include "game/title/text_translator.h"
 #include "game/title/title_button.h"
@@ -129,6 +134,9 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<TextTranslator>();
     registry.component<TextByPlatform>();
     registry.component<SliderText>();
+    registry.component<StarDrift>();
+    registry.component<IdleSway>();
+    registry.component<Breathing>();
     registry.component<ScrollInput>();
     registry.component<LeftAndRightButton>();
     registry.component<ButtonSoundManager>();

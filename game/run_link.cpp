@@ -71,15 +71,15 @@ std::vector<engine::Entity*> RunLink::StageEnemies(engine::World& world) {
     return world.findAllWithTag(TagNames::Enemy);
 }
 
-void RunLink::PlayShotSE(const GameManager* gameManager, const engine::AudioClip* clip) {
+void RunLink::PlayShotSE(const GameManager* gameManager, const engine::AudioClip* clip, float x) {
     if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
-        audio->PlaySE(clip, AudioManager::SEType::Shot, 1);
+        audio->PlaySE(clip, AudioManager::SEType::Shot, 1, x);
 }
 
 void RunLink::PlayExplosionSE(const GameManager* gameManager, const engine::AudioClip* clip,
-                              float volumeScale) {
+                              float volumeScale, float x) {
     if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
-        audio->PlaySE(clip, AudioManager::SEType::Explosion, volumeScale);
+        audio->PlaySE(clip, AudioManager::SEType::Explosion, volumeScale, x);
 }
 
 void RunLink::PlayBossAlarm(const GameManager* gameManager) {
@@ -92,9 +92,9 @@ void RunLink::PlayCancel(const GameManager* gameManager) {
         audio->PlaySE(audio->cancelSound, AudioManager::SEType::Explosion, audio->cancelVolume);
 }
 
-void RunLink::PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip) {
+void RunLink::PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip, float x) {
     if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
-        audio->PlaySE(clip, AudioManager::SEType::Coin, 0.33f);
+        audio->PlaySE(clip, AudioManager::SEType::Coin, 0.33f, x);
 }
 
 void RunLink::ShakeScreen(const GameManager* gameManager, float magnitude) {

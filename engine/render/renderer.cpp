@@ -418,6 +418,9 @@ WindowPlacement Renderer::placement() const {
 bool Renderer::vsync() const {
     return gpu_->window.vsync();
 }
+int Renderer::displayRate() const {
+    return gpu_->window.displayRate();
+}
 
 void Renderer::beginFrame() {
     if (pinned_) {

@@ -115,6 +115,9 @@ private:
     // fresh seed was drawn from) and ends with its game over, final clear, quit or restart.
     void BeginReplay(std::optional<int32_t> clockSeed);
     void EndReplay();
+    // At the run's game over, final clear or quit: the multiplier the HUD last showed, for the
+    // result.
+    void KeepLastMultipliar();
     engine::Sequence StopTimeSequence(float time);
     engine::Sequence SlowDownSequence();
     // The parts of SavePlayData and SaveHighScore that change the save record (true when the

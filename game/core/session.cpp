@@ -1,5 +1,6 @@
 #include "game/core/session.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/scene/state_hash.h"

@@ -250,7 +250,7 @@ engine::Sequence BossController::ChangeState(int32_t newState, float delay) {
                     if (Effect* blast = pool->InstantiateEffect(bombEffect))
                         blast->transform().setPosition(transform().position());
             }
-            RunLink::PlayExplosionSE(gameManager, bombSound, 0.3f);
+            RunLink::PlayExplosionSE(gameManager, bombSound, 0.3f, transform().position().x);
         }
         StopShooters(wave.shooters);
         if (aircraft)

@@ -4,7 +4,6 @@
 #include "game/core/tips.h"
 #include "game/enemies/boss_controller.h"
 #include "game/enemies/stage_generator.h"
-#include "game/presentation/audio_manager.h"
 #include "game/projectiles/aircraft.h"
 
 namespace game {
@@ -15,8 +14,6 @@ void BossDisplay::describe(engine::Fields<BossDisplay>& f) {
     f.field("nameText", &BossDisplay::nameText);
     f.field("hpSlider", &BossDisplay::hpSlider);
     f.field("waveMarks", &BossDisplay::waveMarks);
-    f.field("alarmSound", &BossDisplay::alarmSound);
-    f.field("alarmVolume", &BossDisplay::alarmVolume);
 }
 
 BossController* BossDisplay::CurrentBoss(const GameManager* gameManager) {
@@ -44,10 +41,6 @@ void BossDisplay::onStarted() {
 
 void BossDisplay::onUpdate() {
     const bool warn = Warning(gameManager_);
-    if (warn && !warned_)
-        if (AudioManager* audio = gameManager_->audioManager.get())
-            audio->PlaySE(alarmSound, AudioManager::SEType::Explosion, alarmVolume);
-    warned_ = warn;
     if (warning) warning->setActive(warn);
     const BossController* boss = CurrentBoss(gameManager_);
     const bool fighting = boss && boss->enabled() && gameManager_->state != GameManager::State::TapToStart;

@@ -1,11 +1,10 @@
 #pragma once
 // The boss as the HUD shows it: a warning banner from the moment the stage's boss area begins
-// until the boss has come down and starts to fight (with the alarm, once), then the boss's name
-// and its hit points on a bar with a mark where each wave ends. It reads the stage in play
-// every frame and changes only widgets.
+// until the boss has come down and starts to fight (its alarm sounds as it comes in, from the
+// boss itself), then the boss's name and its hit points on a bar with a mark where each wave
+// ends. It reads the stage in play every frame and changes only widgets.
 #include <vector>
 
-#include "engine/audio/audio.h"
 #include "engine/ui/ui.h"
 
 namespace game {
@@ -25,8 +24,6 @@ public:
     // Marks along the bar, placed at each wave's end (their anchors' x); those past the
     // boss's waves hide. A boss of L waves needs L - 1.
     std::vector<engine::Ref<engine::ui::RectTransform>> waveMarks;
-    const engine::AudioClip* alarmSound = nullptr;  // as the warning begins
-    float alarmVolume = 0.8f;                       // factor on the effect channel's volume
 
     // The boss of the stage in play, alive, from its section's cloning on; none before or after.
     static BossController* CurrentBoss(const GameManager* gameManager);
@@ -41,7 +38,6 @@ private:
     void ShowBar(const BossController& boss);
 
     GameManager* gameManager_ = nullptr;
-    bool warned_ = false;  // the alarm has sounded for this warning
 };
 
 }  // namespace game

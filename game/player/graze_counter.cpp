@@ -41,7 +41,8 @@ void GrazeCounter::onUpdate() {
             }
         }
     // One sound a check, however many bullets: a crowd of them must not drown the channel.
-    if (grazed) RunLink::PlayExplosionSE(gameManager.get(), grazeSound, grazeSoundVolume);
+    if (grazed)
+        RunLink::PlayExplosionSE(gameManager.get(), grazeSound, grazeSoundVolume, transform().position().x);
     timer -= interval;
 }
 

@@ -148,7 +148,7 @@ void ShipLinks::PlaySE(engine::Entity& ship, const engine::AudioClip* clip, floa
     if (!clip) return;
     GameManager* controller = GameManager::FindGameManager(ship.world());
     if (AudioManager* audio = controller ? controller->audioManager.get() : nullptr) {
-        audio->PlaySE(clip, AudioManager::SEType::Explosion, volume);
+        audio->PlaySE(clip, AudioManager::SEType::Explosion, volume, ship.transform().position().x);
         return;
     }
     if (auto* source = ship.getComponent<engine::AudioSource>()) source->PlayOneShot(clip, volume);

@@ -51,7 +51,8 @@ void Aircraft::onUpdate() {
 void Aircraft::Damage(float dam, bool /*noPoint*/) {
     if (!isInvisible && Alive) {
         HP -= std::clamp(1 - damageResistance, 0.0f, 1.0f) * dam;
-        if (damageSound) RunLink::PlayExplosionSE(gameManager, damageSound, soundVolume);
+        if (damageSound)
+            RunLink::PlayExplosionSE(gameManager, damageSound, soundVolume, transform().position().x);
         startSequence(FlashEffectCorutine());
     }
     entity().notify("OnDamaged");
@@ -64,7 +65,7 @@ void Aircraft::Damage(float dam, bool /*noPoint*/) {
 void Aircraft::Die() {
     if (!gameManager) gameManager = RunLink::FindGameManager(world());
     Alive = false;
-    RunLink::PlayExplosionSE(gameManager, dieSound, soundVolume);
+    RunLink::PlayExplosionSE(gameManager, dieSound, soundVolume, transform().position().x);
     entity().notify("OnDied");
     if (effectType != ObjectPool::EffectType::None)
         if (ObjectPool* pool = RunLink::Pool(world(), gameManager))

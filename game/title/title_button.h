@@ -55,6 +55,8 @@ public:
         WaitForInput,
         ResetConfig,
         ShareResault,
+        OpenDefaultConfirmation,
+        CloseDefaultConfirmation,
         ChangeHitboxDisplay,
         ChangeScreenShake,
     };
@@ -113,6 +115,8 @@ struct engine::EnumNames<game::TitleButton::Action> {
                                             "WaitForInput",
                                             "ResetConfig",
                                             "ShareResault",
+                                            "OpenDefaultConfirmation",
+                                            "CloseDefaultConfirmation",
                                             "ChangeHitboxDisplay",
                                             "ChangeScreenShake"};
 };

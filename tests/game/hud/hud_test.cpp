@@ -228,6 +228,47 @@ TEST_F(Hud, GameOverCoversTheSceneOverEightSeconds) {
     EXPECT_EQ(loads, (std::vector<std::string>{"Title"}));
 }
 
+// However the run ends, the result shows the multiplier the HUD showed last: the stage's own,
+// which starts at 1, not the sum of the run's gains.
+struct RunEnd {
+    const char* name;
+    int32_t stageIndex;
+    void (*end)(GameManager&);
+    float wait;  // seconds until the title is loaded
+};
+
+class HudAtTheRunsEnd : public Hud, public ::testing::WithParamInterface<RunEnd> {};
+
+TEST_P(HudAtTheRunsEnd, TheResultShowsTheMultiplierTheHudShowedLast) {
+    const RunEnd& c = GetParam();
+    session.stageIndex = c.stageIndex;
+    press(Key::Space);
+    ASSERT_EQ(gm->state, State::Playing);
+    session.activeRunData->totalMultipliar = 10;  // gains of the stages before
+    score->AddMultipliar(3.3f);
+    frame();
+    EXPECT_EQ(hudText("Playing/Multiplier"), "x4.3");
+    c.end(*gm);
+    wait(c.wait);
+    ASSERT_EQ(loads, (std::vector<std::string>{"Title"}));
+    frame();
+    ASSERT_EQ(title().selectedMenu, TitleManager::Menu::Result);
+    EXPECT_EQ(text("Canvas/Result/Score"), "0\nx4.3");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, HudAtTheRunsEnd,
+    ::testing::Values(RunEnd{"GameOver", 0, [](GameManager& gm) { gm.GameOver(); }, 8.1f},
+                      RunEnd{"Quit", 0,
+                             [](GameManager& gm) {
+                                 gm.Pause();
+                                 gm.Quit();
+                                 gm.Confirm();
+                             },
+                             1.1f},
+                      RunEnd{"FinalClear", 4, [](GameManager& gm) { gm.ClearStage(); }, 4.6f}),
+    [](const ::testing::TestParamInfo<RunEnd>& info) { return std::string(info.param.name); });
+
 TEST_F(Hud, TheStagesPlaceShowsBeforeItStartsAndBothCaptionsAsItStarts) {
     frame();
     EXPECT_TRUE(showing("Stage 1"));

@@ -36,7 +36,7 @@ struct SaveScene {
     Session session;
     engine::World world;
     std::vector<std::pair<engine::LogKind, std::string>> log;
-    int subscription = engine::debugLog().subscribe(
+    int subscription = world.log().subscribe(
         [this](engine::LogKind kind, std::string_view m) { log.emplace_back(kind, std::string(m)); });
     engine::Notices notices;
     SaveScene() {
@@ -44,7 +44,7 @@ struct SaveScene {
         world.setService(&session);
         world.setService(&notices);
     }
-    ~SaveScene() { engine::debugLog().unsubscribe(subscription); }
+    ~SaveScene() { world.log().unsubscribe(subscription); }
     SaveDataManager& start() {
         return world.createEntity("GameController").addComponent<SaveDataManager>();  // loads at once
     }

@@ -3,6 +3,8 @@
 // ahead of time, and how often one effect may start again.
 #include "tests/game/presentation/audio_world.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using SEType = game::AudioManager::SEType;
@@ -62,6 +64,23 @@ TEST_F(AudioWorld, AFadeFallsInAStraightLineAndASecondFadeChangesNothing) {
     manager->PlayBGM(&song);
     manager->StopBGM(0);  // at once, in the same call
     EXPECT_FALSE(music().isPlaying());
+}
+
+// The title's loop rises from silence once it sounds (it may still be being made at the start).
+TEST_F(AudioWorld, AFadeInRisesInAStraightLineFromWhenTheMusicSounds) {
+    settings().bgmVolume = 1;
+    manager->fadeIn = 2;
+    frames(10);  // nothing plays yet
+    const engine::AudioClip song = steady("song", 0.25f, 4);
+    music().clip = &song;
+    music().loop = true;
+    music().Play();
+    frames(1);
+    EXPECT_LT(music().volume, 0.011f);
+    frames(60);
+    EXPECT_NEAR(music().volume, 0.3f, 0.011f);  // half the level after 1 s
+    frames(70);
+    EXPECT_FLOAT_EQ(music().volume, 0.6f);
 }
 
 TEST_F(AudioWorld, NewMusicDuringAFadeCancelsItAndPlaysAtTheNormalLevel) {

@@ -258,12 +258,12 @@ TEST(CameraEffect, ItsMaterialPassRunsWhileItIsEnabledAndABadShaderIsLogged) {
     EXPECT_EQ(centre(), 0);
 
     std::vector<std::string> errors;
-    const int id = engine::debugLog().subscribe([&](engine::LogKind kind, std::string_view m) {
+    const int id = world.log().subscribe([&](engine::LogKind kind, std::string_view m) {
         if (kind == engine::LogKind::Error) errors.emplace_back(m);
     });
     effect._material = "#version 330 core\nvoid main() { nonsense; }";
     effect.setEnabled(true);  // the picture goes through unchanged
-    engine::debugLog().unsubscribe(id);
+    world.log().unsubscribe(id);
     EXPECT_EQ(centre(), 0);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("camera effect"), std::string::npos) << errors[0];
