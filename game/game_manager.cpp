@@ -373,7 +373,8 @@ engine::Sequence GameManager::StopTimeSequence(float time) {
 }
 
 void GameManager::SlowDown(float timeScale, float seconds) {
-    if (seconds <= 0) return;
+    if (!(seconds > 0)) return;
+    // A scale of 0 would read as the pause, which holds the slow-down: it would never end.
     slowDownScale = std::clamp(timeScale, 0.05f, 1.0f);
     slowDownRemaining = std::max(slowDownRemaining, seconds);
     if (world().clock().timeScale > 0) world().clock().timeScale = slowDownScale;

@@ -87,6 +87,11 @@ void PlayerController::checkContent(const PlayerController& ship) {
         throw engine::FieldError("spTuning.bladeHitEvery: expected a whole number of frames, 1 or more");
     if (ship.spTuning.hyperFrames < 1)
         throw engine::FieldError("spTuning.hyperFrames: expected a whole number of frames, 1 or more");
+    // Play slowed to nothing would be a pause that never ends.
+    if (!(ship.lossSlowDown.timeScale >= 0.05f && ship.lossSlowDown.timeScale <= 1))
+        throw engine::FieldError("lossSlowDown.timeScale: expected 0.05 to 1");
+    if (!(ship.lossSlowDown.seconds >= 0 && ship.lossSlowDown.seconds <= 10))
+        throw engine::FieldError("lossSlowDown.seconds: expected 0 to 10");
 }
 
 void PlayerController::describe(engine::Fields<PlayerController>& f) {
