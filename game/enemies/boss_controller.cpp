@@ -6,9 +6,11 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
+#include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/enemies/normal_enemy.h"
+#include "game/presentation/camera_effect_manager.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/rotate_manager.h"
@@ -38,7 +40,8 @@ void BossController::Wave::describe(engine::Fields<Wave>& f) {
 
 void BossController::describe(engine::Fields<BossController>& f) {
     describeEnemy(f);
-    f.field("waveType", &BossController::waveType)
+    f.field("bossName", &BossController::bossName)
+        .field("waveType", &BossController::waveType)
         .field("waves", &BossController::waves)
         .field("shooters_always", &BossController::shooters_always)
         .field("shooters_berserk", &BossController::shooters_berserk)
@@ -333,10 +336,14 @@ void BossController::OnDied() {
 
 void BossController::EndFight() {
     if (ObjectPool* pool = Pool()) {
-        pool->DestroyAllBullets(std::string(TagNames::Player), true);
+        pool->DestroyAllBullets(std::string(TagNames::Player), true, true);
         pool->CollectAllItems();
     }
     if (!gameManager) gameManager = GameManager::FindGameManager(world());
+    if (GameManager* controller = gameManager) {
+        if (CameraEffectManager* camera = controller->cameraEffectManager.get()) camera->Flash(0);
+        if (ScoreManager* score = controller->scoreManager.get()) score->StageCleared();
+    }
     if (GameManager* controller = gameManager)
         controller->invoke("ClearStage", clearDelay, [controller] { controller->ClearStage(); });
 }

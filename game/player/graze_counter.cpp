@@ -50,6 +50,7 @@ void GrazeCounter::Graze(engine::Entity& bullet) {
     if (ScoreManager* score = gameManager ? gameManager->scoreManager.get() : nullptr) {
         score->AddScore(10, false);
         score->AddMultipliar(0.1f);
+        score->CountGraze();
     }
     ObjectPool* pool = gameManager ? gameManager->objectPool.get() : nullptr;
     if (Effect* spark = pool && grazeEffect != ObjectPool::EffectType::None

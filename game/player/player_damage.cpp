@@ -1,6 +1,7 @@
 // The ship's hits, loss and revival: one hit loses the ship unless a full shield takes it;
 // a lost ship loses its options with it and comes back, with them, from the run's stock
-// after revival.delay, or the run ends revival.gameOverDelay later.
+// after revival.delay, or the run ends revival.gameOverDelay later (scaled seconds: the loss's
+// slow-down lengthens both).
 #include <algorithm>
 
 #include "engine/input/input.h"
@@ -40,6 +41,10 @@ void PlayerController::OnDied() {
     ResetAllSPCounters();
     if (rb2d) rb2d->setSimulated(false);
     if (!gameManager) gameManager = GameManager::FindGameManager(world());
+    // The loss is felt: the screen flashes and play slows for a moment (the hull leaves its
+    // explosion, which shakes the picture, and plays the loss's sound).
+    ShipLinks::FlashScreen(world());
+    if (gameManager) gameManager->SlowDown(lossSlowDown.timeScale, lossSlowDown.seconds);
     RunData* run = Session::Of(world()).activeRunData.get();
     if (!run || run->stock <= 0) {
         if (GameManager* controller = gameManager) {

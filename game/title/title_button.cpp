@@ -110,6 +110,14 @@ constexpr ActionEntry kActions[] = {
      [](TitleManager& t, const Call&) {
          if (t.settingsManager) t.settingsManager->CloseDefaultConfirmation();
      }},
+    {A::ChangeHitboxDisplay,
+     [](TitleManager& t, const Call&) {
+         if (t.settingsManager) t.settingsManager->ChangeHitboxDisplay();
+     }},
+    {A::ChangeScreenShake,
+     [](TitleManager& t, const Call&) {
+         if (t.settingsManager) t.settingsManager->ChangeScreenShake();
+     }},
 };
 
 constexpr bool OneEntryPerActionInOrder() {
