@@ -30,6 +30,17 @@ struct Threat {
     float radius;
 };
 
+// A homing laser aimed at the ship. It steers so as to reach the ship when its `period` runs
+// out, and hurts only then, along a short ray ahead of it, so the pilot flies its steering
+// against each course it weighs rather than drawing it straight on.
+struct Seeker {
+    Vec2 position, velocity;  // world units, world units per second
+    float period;             // seconds until it arrives
+    float maxAcceleration;    // its steering's limit, world units/s²
+};
+// The reach of its ray when it arrives (world units).
+constexpr float kSeekerReach = 1;
+
 // Threats farther than this from the ship are not weighed (world units).
 constexpr float kSightRadius = 7;
 // Clearance (world units between the outlines) below which a course counts as dangerous.
@@ -50,6 +61,13 @@ float RadiusOf(const engine::Entity& e) {
     return 0.2f;
 }
 
+float DistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const float len2 = ab.lengthSquared();
+    const float t = len2 > 0 ? std::clamp(engine::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return engine::distance(p, a + ab * t);
+}
+
 bool OnScreen(Vec2 p) {
     return p.y < kViewTop && std::fabs(p.x) < kViewSide;
 }
@@ -68,20 +86,30 @@ BotPilot::Decision BotPilot::Decide() const {
         ship->movementSpeed.speed * (session ? session->activeData.gameSettings.moveSensivity : 1.0f);
 
     std::vector<Threat> threats;
+    std::vector<Seeker> seekers;
     if (ObjectPool* pool = gm->objectPool.get()) {
         std::vector<BulletInPlay> bullets;
         pool->BulletsInPlay(bullets);
         for (const BulletInPlay& b : bullets) {
             if (b.targetTag != TagNames::Player || !b.enabled) continue;
             if (engine::distance(b.position, here) > kSightRadius) continue;
+            if (const Bullet* laser = b.entity; laser && laser->moveType == Bullet::MoveType::HomingLaser) {
+                // One without a target, or past its arrival, can no longer hit.
+                if (laser->homingTarget && laser->period > 0)
+                    seekers.push_back({laser->homingPosition.xy(), laser->homingVelocity.xy(), laser->period,
+                                       laser->maxHomingAcceleration});
+                continue;
+            }
             threats.push_back({b.position, b.velocity, b.entity ? RadiusOf(b.entity->entity()) : b.reach});
         }
     }
 
-    // The target: the boss, else the lowest enemy in view; a power-up choice comes first.
+    // The target, among what its shots can hurt now: the boss, else one of the boss's parts
+    // (a boss that cannot be hurt while they live), else the lowest enemy in view; a
+    // power-up choice comes first.
     Vec2 goal{0, kHomeY};
     float lowest = std::numeric_limits<float>::max();
-    bool boss = false;
+    int rank = -1;  // 2 the boss, 1 a part of it, 0 another enemy
     if (StageGenerator* stage = gm->stageGenerator())
         for (Aircraft* enemy : stage->GetAllEnemies()) {
             engine::Entity& e = enemy->entity();
@@ -91,11 +119,17 @@ BotPilot::Decision BotPilot::Decide() const {
                 const auto* body = e.getComponent<engine::Body>();
                 threats.push_back({p, body ? body->velocity() : Vec2{}, RadiusOf(e)});
             }
-            if (!e.compareTag(TagNames::Enemy) || !OnScreen(p) || !enemy->Alive) continue;
-            const bool isBoss = e.getComponent<BossController>() != nullptr;
-            if ((isBoss && !boss) || (isBoss == boss && p.y < lowest)) {
-                boss = boss || isBoss;
-                lowest = p.y;
+            if (!e.compareTag(TagNames::Enemy) || !OnScreen(p) || !enemy->Alive || enemy->isInvisible)
+                continue;
+            const engine::Transform* holder = e.transform().parent();
+            const int kind = e.getComponent<BossController>()                                       ? 2
+                             : holder && holder->entity().getComponent<BossController>() != nullptr ? 1
+                                                                                                    : 0;
+            // Among parts, the one nearest the ship's line of fire; among others, the lowest.
+            const float order = kind == 1 ? std::fabs(p.x - here.x) : p.y;
+            if (kind > rank || (kind == rank && order < lowest)) {
+                rank = kind;
+                lowest = order;
                 goal.x = p.x;
             }
         }
@@ -123,23 +157,42 @@ BotPilot::Decision BotPilot::Decide() const {
     const int steps = static_cast<int>(kLookAhead / kLookStep + 0.5f);
     float bestScore = -std::numeric_limits<float>::max();
     Decision best;
+    const float physicsStep = world_.clock().fixedDeltaTime;
     auto weigh = [&](Vec2 stick) {
         const Vec2 velocity = stick * speed;
         float danger = 0;
         bool hitSoon = false;
+        auto weighGap = [&](float gap, int i) {
+            if (gap >= kMargin) return;
+            const float closeness = kMargin - gap;
+            danger += closeness * closeness / static_cast<float>(i);
+            if (gap < 0) {
+                danger += 4.0f / static_cast<float>(i);
+                hitSoon = hitSoon || i <= kCorneredSteps;
+            }
+        };
+        std::vector<Seeker> flying = seekers;
         Vec2 p = here;
         for (int i = 1; i <= steps; ++i) {
             const float t = static_cast<float>(i) * kLookStep;
             p = clampToRange(here + velocity * t);
-            for (const Threat& th : threats) {
-                const float gap = engine::distance(p, th.position + th.velocity * t) - th.radius - shipRadius;
-                if (gap >= kMargin) continue;
-                const float closeness = kMargin - gap;
-                danger += closeness * closeness / static_cast<float>(i);
-                if (gap < 0) {
-                    danger += 4.0f / static_cast<float>(i);
-                    hitSoon = hitSoon || i <= kCorneredSteps;
+            for (const Threat& th : threats)
+                weighGap(engine::distance(p, th.position + th.velocity * t) - th.radius - shipRadius, i);
+            for (Seeker& s : flying) {
+                if (s.period <= 0) continue;
+                // The laser's own steering, step by step, toward where this course puts the ship.
+                for (float left = kLookStep; left > 0 && s.period > 0; left -= physicsStep) {
+                    const float dt = std::min({physicsStep, left, s.period});
+                    Vec2 a = (p - s.position - s.velocity * s.period) * (2 / (s.period * s.period));
+                    if (a.length() > s.maxAcceleration) a = a * (s.maxAcceleration / a.length());
+                    s.velocity = s.velocity + a * dt;
+                    s.position = s.position + s.velocity * dt;
+                    s.period -= dt;
                 }
+                if (s.period > 0) continue;
+                const Vec2 reach =
+                    s.velocity.length() > 0 ? s.velocity * (kSeekerReach / s.velocity.length()) : Vec2{};
+                weighGap(DistanceToSegment(p, s.position, s.position + reach) - shipRadius, i);
             }
         }
         const float score = -danger * 40 - engine::distance(p, goal) - 0.05f * (stick - stick_).length();

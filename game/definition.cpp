@@ -8,6 +8,7 @@
 
 #include "engine/io/printable.h"
 #include "game/bot_pilot.h"
+#include "game/core/game_manager.h"
 #include "game/core/power_up.h"
 #include "game/core/save_data_manager.h"
 #include "game/core/scene_names.h"
@@ -20,6 +21,23 @@
 namespace game {
 
 namespace {
+
+// Stages as the player counts them: five, and the extra one.
+constexpr int32_t kStageCount = 6;
+
+// --stage and --invulnerable make runs of the main scene; anywhere else, or over a replay
+// (which brings its own), they are refused.
+void CheckAuthorsOptions(const Session& session, const engine::AppOptions& options) {
+    const bool stage = session.startStage != 0;
+    if (!stage && !session.invulnerable) return;
+    const std::string option = stage ? "--stage" : "--invulnerable";
+    if (!options.replay.empty())
+        throw engine::StartupError(option + " cannot be given with --replay: a replay plays as it was recorded", 2);
+    if (options.scene != "Main")
+        throw engine::StartupError(option + " plays in the main scene only: give --scene Main" +
+                                       (options.scene.empty() ? std::string() : ", not " + engine::quote(options.scene)),
+                                   2);
+}
 
 // A whole number from `lo` to `hi`, or the option's one-line complaint.
 std::string ReadNumber(const std::string& option, const std::string& text, int32_t lo, int32_t hi,
@@ -79,7 +97,8 @@ void CheckGrants(const engine::World& world, const Session& session) {
 
 std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<bool>& bot) {
     return {
-        {"--seed", "N", "the seed of the next run (0 to 2147483647), as the custom game's seed field sets it",
+        {"--seed", "N", "0 to 2147483647: the seed of the run of --scene Main, and the custom game's seed field "
+         "(Start always draws a fresh seed)",
          [&session](const std::string& v) {
              std::string error = ReadNumber("--seed", v, 0, 2147483647, session.seed);
              if (error.empty()) session.seedFromCommandLine = session.seed;
@@ -110,6 +129,22 @@ std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<
              return "--mode needs Normal, Hard or Endless, not " + engine::quote(v);
          },
          "a mode name"},
+        {"--stage", "N",
+         "runs start at stage N (1 to 6) with the starting loadout, for authors: they count for "
+         "nothing (main scene only)",
+         [&session](const std::string& v) -> std::string {
+             int32_t stage = 0;
+             std::string error = ReadNumber("--stage", v, 1, kStageCount, stage);
+             if (error.empty()) session.startStage = stage - 1;
+             return error;
+         },
+         "a stage number"},
+        {"--invulnerable", "",
+         "the ship takes no hits, for authors: the run counts for nothing (main scene only)",
+         [&session](const std::string&) {
+             session.invulnerable = true;
+             return std::string();
+         }},
         {"--bot", "", "a simple pilot flies the ship: it starts the stage, holds fire and dodges",
          [bot](const std::string&) {
              *bot = true;
@@ -146,7 +181,8 @@ engine::AppDefinition GameDefinition(Session& session) {
         if (!*bot) return nullptr;
         return std::make_unique<BotPilot>(world);
     };
-    game.prepareWorld = [&session](engine::World& world, const engine::AppOptions&) {
+    game.prepareWorld = [&session](engine::World& world, const engine::AppOptions& options) {
+        CheckAuthorsOptions(session, options);
         world.setService(&session);
         SaveDataManager::CheckAtStart(world);
         CheckGrants(world, session);
@@ -155,6 +191,9 @@ engine::AppDefinition GameDefinition(Session& session) {
         SummarizeRun(world, summary);
         SummarizeSandbox(world, summary);
         SummarizeTitle(world, summary);
+    };
+    game.closedMidway = [](engine::World& world) {
+        if (GameManager* controller = GameManager::FindGameManager(world)) controller->RunInterrupted();
     };
     game.hashState = [&session](const engine::World&, engine::StateHash& hash) { session.HashState(hash); };
     game.startReplay = [&session](engine::World& world, const engine::Json& header) {

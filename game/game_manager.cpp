@@ -31,45 +31,30 @@ namespace {
 
 using IDs = LeaderBoardManager::IDs;
 
-// The achievement of a cleared stage; none for the extra stage outside Hard mode.
+// The achievement of each cleared stage, by stage index; the extra stage's only in Hard mode.
+const std::string* const kStageAchievements[] = {&IDs::achievement_stage1, &IDs::achievement_stage2,
+                                                  &IDs::achievement_stage3, &IDs::achievement_stage4,
+                                                  &IDs::achievement_stage5, &IDs::achievement_secretBoss};
+// The achievement of a final clear, by the run's ship.
+const std::string* const kShipAchievements[] = {&IDs::achievement_typeA, &IDs::achievement_typeB,
+                                                 &IDs::achievement_typeC, &IDs::achievement_typeD,
+                                                 &IDs::achievement_typeE, &IDs::achievement_typeF,
+                                                 &IDs::achievement_unknown};
+constexpr int32_t kExtraStage = 5;
+
+// The entry at `index`, or none past either end.
+template <size_t N>
+std::string Entry(const std::string* const (&table)[N], int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < N ? *table[index] : std::string();
+}
+
 std::string StageAchievement(int32_t index, GameMode mode) {
-    switch (index) {
-        case 0:
-            return IDs::achievement_stage1;
-        case 1:
-            return IDs::achievement_stage2;
-        case 2:
-            return IDs::achievement_stage3;
-        case 3:
-            return IDs::achievement_stage4;
-        case 4:
-            return IDs::achievement_stage5;
-        case 5:
-            return mode == GameMode::Hard ? IDs::achievement_secretBoss : std::string();
-        default:
-            return {};
-    }
+    if (index == kExtraStage && mode != GameMode::Hard) return {};
+    return Entry(kStageAchievements, index);
 }
 
 std::string ShipAchievement(int32_t playerType) {
-    switch (playerType) {
-        case 0:
-            return IDs::achievement_typeA;
-        case 1:
-            return IDs::achievement_typeB;
-        case 2:
-            return IDs::achievement_typeC;
-        case 3:
-            return IDs::achievement_typeD;
-        case 4:
-            return IDs::achievement_typeE;
-        case 5:
-            return IDs::achievement_typeF;
-        case 6:
-            return IDs::achievement_unknown;
-        default:
-            return {};
-    }
+    return Entry(kShipAchievements, playerType);
 }
 
 std::vector<RankingData>& RankingOf(SaveData& save, GameMode mode) {
@@ -144,6 +129,8 @@ void GameManager::hashState(engine::StateHash& hash) const {
     hash.add(static_cast<bool>(confirmAction));
     hash.add(playDataEntered);
     hash.add(rankingEntered);
+    hash.add(slowDownScale);
+    hash.add(slowDownRemaining);
 }
 
 void GameManager::SetUp() {
@@ -157,11 +144,14 @@ void GameManager::SetUp() {
     HidePlayer();
     if (newRun) {
         FillPowerUpPool();
-        s.stageIndex = 0;
+        // An author's run may begin at a later stage; it counts for nothing.
+        s.stageIndex = s.startStage;
+        run.firstStage = s.startStage;
+        run.invulnerable = s.invulnerable;
         ChooseShip();
         if (run.gameMode == GameMode::Endless) run.stock = 0;
         s.loop = 0;
-        AddToCounter(s.activeData.playData.gamePlayedTimes);
+        if (run.CountsForRecords()) AddToCounter(s.activeData.playData.gamePlayedTimes);
         engine::Random& global = world().random();
         std::optional<int32_t> clockSeed;
         if (s.seed < 0) {
@@ -199,6 +189,11 @@ void GameManager::EndReplay() {
     if (auto* recorder = world().service<engine::ReplayRecorder>()) recorder->endRun();
 }
 
+void GameManager::KeepLastMultipliar() {
+    RunData* run = session().activeRunData.get();
+    if (run && scoreManager) run->lastMultipliar = scoreManager->Multipliar;
+}
+
 void GameManager::onUpdate() {
     const InputAssistant input(world());
     bool pausePressed = input.WasPauseButtonPressedThisFrame();
@@ -230,7 +225,7 @@ void GameManager::StartStage() {
 }
 
 void GameManager::ReportAchievement(const std::string& key) {
-    if (key.empty() || !leaderboardManager) return;
+    if (key.empty() || !leaderboardManager || !RunCounts()) return;
     try {
         leaderboardManager->ReportProgress(key, 100);
     } catch (...) {
@@ -259,7 +254,7 @@ void GameManager::ClearStage() {
         SavePlayData();
         playDataEntered = true;
     } else if (stageIndex > 3) {
-        AddToCounter(s.activeData.playData.gameClearedTimes);
+        if (run->CountsForRecords()) AddToCounter(s.activeData.playData.gameClearedTimes);
         // The end of the run: its statistics and its ranking entry in one write.
         EnterPlayData();
         EnterHighScore();
@@ -268,6 +263,7 @@ void GameManager::ClearStage() {
         ReportAchievement(ShipAchievement(run->playerType));
         run->isCleared = true;
         run->reachStage = stageIndex;
+        KeepLastMultipliar();
         EndReplay();
         next = [this] { LoadTitle(); };
     } else {
@@ -282,7 +278,8 @@ engine::Sequence GameManager::TransitionNextStage() {
     Session& s = session();
     int32_t last = s.loop == 0 ? 4 : 5;
     int32_t next = s.stageIndex + 1;
-    if (s.stageIndex == last) {
+    // At or past it (an author's run may start at the extra stage in the first loop).
+    if (s.stageIndex >= last) {
         next = 0;
         s.loop += 1;
     }
@@ -298,6 +295,7 @@ engine::Sequence GameManager::TransitionNextStage() {
 void GameManager::GameOver() {
     state = State::GameOver;
     if (RunData* run = session().activeRunData.get()) run->reachStage = session().stageIndex;
+    KeepLastMultipliar();
     EndReplay();
     // One write for the whole end of the run. A clear whose fade this game over cut short
     // has entered this scene's statistics (and at the final clear the ranking) already.
@@ -320,12 +318,14 @@ void GameManager::Pause() {
 
 void GameManager::Resume() {
     state = State::Playing;
-    world().clock().timeScale = 1;
+    world().clock().timeScale = PlayTimeScale();
     ResumeBGM();
 }
 
 void GameManager::Quit() {
     OpenConfirmationPanel([this] {
+        KeepLastMultipliar();
+        EnterGivenUpRun();
         EndReplay();  // the run is given up here
         CoverScreen(Fade::Paused, 1, true, [this] { LoadTitle(); });
     });
@@ -372,6 +372,29 @@ engine::Sequence GameManager::StopTimeSequence(float time) {
     stopTime = false;
 }
 
+void GameManager::SlowDown(float timeScale, float seconds) {
+    if (!(seconds > 0)) return;
+    // A scale of 0 would read as the pause, which holds the slow-down: it would never end.
+    slowDownScale = std::clamp(timeScale, 0.05f, 1.0f);
+    slowDownRemaining = std::max(slowDownRemaining, seconds);
+    if (world().clock().timeScale > 0) world().clock().timeScale = slowDownScale;
+    if (!isSequenceRunning("SlowDown")) startSequence("SlowDown", SlowDownSequence());
+}
+
+engine::Sequence GameManager::SlowDownSequence() {
+    engine::Clock& clock = world().clock();
+    while (slowDownRemaining > 0) {
+        co_await engine::NextFrame();
+        // A pause (time scale 0) holds the slow-down where it is; Resume goes back to it.
+        if (clock.timeScale > 0) {
+            slowDownRemaining -= clock.unscaledDeltaTime;
+            clock.timeScale = PlayTimeScale();
+        }
+    }
+    slowDownRemaining = 0;
+    if (clock.timeScale > 0) clock.timeScale = 1;
+}
+
 void GameManager::SavePlayData() {
     EnterPlayData();
     SaveRecord();
@@ -384,11 +407,40 @@ void GameManager::SaveHighScore() {
     SaveRecord();
 }
 
+bool GameManager::RunCounts() const {
+    const RunData* run = session().activeRunData.get();
+    return run && run->CountsForRecords();
+}
+
 void GameManager::SaveRecord() {
-    if (saveDataManager) saveDataManager->Save();
+    // An author's run writes nothing; what it changed in the record in memory goes with the
+    // next scene's reload.
+    if (saveDataManager && RunCounts()) saveDataManager->Save();
+}
+
+void GameManager::EnterGivenUpRun() {
+    RunData* run = session().activeRunData.get();
+    if (!run) return;
+    // Given up also in the fade after a stage clear (whose statistics are in), but not once
+    // its final clear has ranked it.
+    if (!run->isCleared) run->quit = true;
+    if (playDataEntered) return;
+    playDataEntered = rankingEntered = true;
+    if (!RunCounts()) return;
+    PlayData& play = session().activeData.playData;
+    if (ScoreManager* score = scoreManager.get()) AddToCounter(play.powerUpsCollected, score->PowerUp);
+    play.playTime.Add(0, 0, static_cast<int32_t>(timer));
+    // The collection already holds what the run found: the record is written with it.
+    SaveRecord();
+}
+
+void GameManager::RunInterrupted() {
+    if (state == State::GameOver) return;
+    EnterGivenUpRun();
 }
 
 bool GameManager::EnterPlayData() {
+    if (!RunCounts()) return false;
     PlayData& play = session().activeData.playData;
     if (ScoreManager* score = scoreManager.get()) {
         AddToCounter(play.itemsCollected, score->Coin);
@@ -401,7 +453,7 @@ bool GameManager::EnterPlayData() {
 bool GameManager::EnterHighScore() {
     Session& s = session();
     RunData* run = s.activeRunData.get();
-    if (s.customizedGame || !run) return false;
+    if (s.customizedGame || !run || !run->CountsForRecords()) return false;
     std::vector<RankingData>& list = RankingOf(s.activeData, run->gameMode);
     // The title pads every list to three; a main scene started without it compares against
     // the same placeholders rather than reading past the end.

@@ -90,6 +90,8 @@ void SummarizeRun(engine::World& world, engine::Json& summary) {
                 break;
             }
     summary["cleared"] = run ? run->stagesCleared : 0;
+    // An author's run (--stage, --invulnerable) counts for nothing.
+    summary["counted"] = run ? engine::Json(run->CountsForRecords()) : engine::Json();
 }
 
 }  // namespace game

@@ -69,7 +69,7 @@ int runApplication(int argc, char** argv, const AppDefinition& definition) {
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
     while (!stopSignalled && app->running()) app->frame();
-    app->stop();
+    app->stop(stopSignalled);
 
     if (!options.screenshot.empty()) {
         std::string error;

@@ -50,6 +50,10 @@ struct AppDefinition {
     // at the start of every frame like them, so what it does is recorded as theirs is; none
     // when it returns null. Not asked while a replay plays: the replay holds what it did.
     std::function<std::unique_ptr<InputBackend>(World&)> extraInput;
+    // The program is closed before its end (the window closed, a quit asked for, Ctrl+C or
+    // SIGTERM), not by the frame count or the end of a replay: called once, while the world
+    // still stands, before a replay being recorded is written. Not while a replay plays.
+    std::function<void(World&)> closedMidway;
     // Puts a replay's game header into effect, before its scene is built; throws
     // std::exception for a header it cannot use.
     std::function<void(World&, const Json& game)> startReplay;
@@ -82,8 +86,9 @@ public:
     bool running() const;
     long frames() const;
     // The program stops: a run still being recorded is written as it stands, and a window's
-    // place, size and mode are kept for the next run (window_settings.h).
-    void stop();
+    // place, size and mode are kept for the next run (window_settings.h). `signalled`: Ctrl+C
+    // or SIGTERM ended it (the game hears of it as of a closed window).
+    void stop(bool signalled = false);
 
     // The hash of everything that decides how play goes on (StateHash).
     uint64_t stateHash();

@@ -34,9 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A cap under vsync, for swaps that do not wait after all (some drivers, a covered window).
-constexpr int kFastestVsyncRate = 500;
-
 std::string joined(const std::vector<std::string>& names) {
     std::string out;
     for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
@@ -367,11 +364,9 @@ void Application::frame() {
     }
     float dt = 1.0f / 60.0f;
     if (!p.options.headless) {
-        // With vsync the buffer swap paces the frames, at the display's rate; without it, or in
-        // the background (where many systems stop waiting), the target rate does.
-        int rate = p.renderer->vsync() && p.input->state().windowFocused()
-                       ? kFastestVsyncRate
-                       : std::max(1, p.world.clock().targetFrameRate);
+        // In the background many systems stop waiting for the display: the target rate paces.
+        int rate = FramePacer::frameRateLimit(p.renderer->vsync() && p.input->state().windowFocused(),
+                                              p.renderer->displayRate(), p.world.clock().targetFrameRate);
         std::this_thread::sleep_until(p.last + std::chrono::microseconds(1000000 / rate));
         auto now = Clock::now();
         dt = p.pacer.step(std::chrono::duration<float>(now - p.last).count());
@@ -429,8 +424,10 @@ bool Application::running() const {
     return !p.services.quitRequested() && !(p.options.frames && p.frames >= *p.options.frames);
 }
 
-void Application::stop() {
+void Application::stop(bool signalled) {
     Parts& p = *parts_;
+    if ((signalled || p.services.quitRequested()) && !p.playback && p.definition.closedMidway)
+        p.definition.closedMidway(p.world);
     p.recorder.finish([this] { return stateHash(); });
     p.log.info("stops after " + std::to_string(p.frames) + " frames");
     // A second program on the folder keeps nothing, its window's place neither.

@@ -84,6 +84,7 @@ WindowDef windowForRun(const WindowSettings& saved, const AppOptions& options) {
     WindowDef def{.width = options.windowWidth,
                   .height = options.windowHeight,
                   .headless = options.headless,
+                  .sizeGiven = options.windowSizeGiven,
                   .vsync = options.vsync.value_or(saved.vsync),
                   .fullscreen = options.fullscreen};
     if (const auto& w = saved.window) {

@@ -166,9 +166,10 @@ public:
     bool isPlaying() const;
     bool isPaused() const { return paused_; }
 
-    // Plays `clip` once over whatever the source plays, at volumeScale times the source's volume.
+    // Plays `clip` once over whatever the source plays, at volumeScale times the source's volume,
+    // placed by `pan` from -1 (left only) through 0 (both sides at full) to 1 (right only).
     // On a paused source the one-shot waits for resume().
-    void playOneShot(const AudioClip& clip, float volumeScale = 1);
+    void playOneShot(const AudioClip& clip, float volumeScale = 1, float pan = 0);
 
     // 0..1; applies at once to what is playing, one-shots included.
     void setVolume(float volume);
@@ -261,8 +262,9 @@ public:
     void Stop();
     void Pause();
     void UnPause();
-    // `clip` once over what the source plays, at volumeScale times `volume`; nothing for no clip.
-    void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1);
+    // `clip` once over what the source plays, at volumeScale times `volume`, panned by `pan`
+    // (-1 left .. 1 right, SoundSource::playOneShot); nothing for no clip.
+    void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1, float pan = 0);
     // The main clip is playing and not paused.
     bool isPlaying() const { return source_ && source_->isPlaying(); }
     // Play() was asked for `music`, which is still being rendered.

@@ -141,7 +141,9 @@ public:
     bool keyHeld(Key key) const;
     bool keyPressed(Key key) const;   // went down this frame
     bool keyReleased(Key key) const;  // went up this frame
-    bool anyKeyPressed() const { return keysPressed_.any(); }
+    // A key went down this frame, other than the program's own: F3, F11, F12, Alt, and Enter
+    // pressed with Alt (the fullscreen switch). None of them stands for "any key".
+    bool anyKeyPressed() const;
 
     bool mouseHeld(int button) const;
     bool mousePressed(int button) const;
@@ -211,6 +213,7 @@ private:
     Vec2 stick_, stickAtFrameStart_;
     std::string text_;
     bool quitRequested_ = false, windowResized_ = false, fullscreenToggled_ = false;
+    bool altEnterPressed_ = false;
     Vec2 windowSize_;
     bool windowFocused_ = true, focusLost_ = false, gamepadLost_ = false;
 };

@@ -20,6 +20,9 @@ public:
     int64_t totalScore = 0;
     // Sum of every multiplier gain of the run; a stage change does not reset it.
     float totalMultipliar = 0;
+    // The multiplier as the HUD showed it when the run ended (each stage's starts at 1): what
+    // the result shows.
+    float lastMultipliar = 1;
     int32_t stock = 2;  // spare ships
     int32_t seed = 0;
     int32_t playerType = 0;  // ship index, 0 to 6
@@ -28,6 +31,17 @@ public:
     int32_t stagesCleared = 0;  // stage clears in this run, the summary line's "cleared"
     GameMode gameMode = GameMode::Normal;
     bool customizedGame = false;
+    // An author's run: begun past the first stage (--stage), or with a ship that takes no hits
+    // (--invulnerable).
+    int32_t firstStage = 0;
+    bool invulnerable = false;
+    // Given up (quit from the pause menu, or the program closed mid-run): no score is posted
+    // for it, and it enters no ranking.
+    bool quit = false;
+
+    // False for an author's run, which enters no statistics, ranking, unlock, achievement or
+    // games service, and saves nothing.
+    bool CountsForRecords() const { return firstStage == 0 && !invulnerable; }
 };
 
 }  // namespace game

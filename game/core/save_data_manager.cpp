@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/app/notices.h"
+#include "engine/io/app_services.h"
 #include "engine/io/log.h"
 #include "engine/io/printable.h"
 #include "game/core/session.h"
@@ -58,6 +59,7 @@ void SaveDataManager::Load() {
     const engine::DataFolder* data = folder();
     if (!data || !data->exists(kFileName)) {
         session.activeData = SaveData();
+        TakeSystemLanguage(session.activeData);
         return;
     }
     std::string error;
@@ -74,6 +76,7 @@ void SaveDataManager::Load() {
                      engine::printable(data->pathOf(aside), engine::kMaxLongChars));
         }
         session.activeData = SaveData();
+        TakeSystemLanguage(session.activeData);
         return;
     }
     if (!reading.changed.empty() && session.persistent) {
@@ -85,6 +88,14 @@ void SaveDataManager::Load() {
                                  engine::printable(data->pathOf(kept), engine::kMaxLongChars)));
     }
     session.activeData = std::move(*reading.data);
+    TakeSystemLanguage(session.activeData);
+}
+
+void SaveDataManager::TakeSystemLanguage(SaveData& record) const {
+    const auto* services = world().service<engine::AppServices>();
+    if (!record.isFirstPlay || !services) return;  // no system to ask: the record's own stays
+    const bool japanese = services->systemLanguage() == engine::SystemLanguage::Japanese;
+    record.gameSettings.language = japanese ? Language::Japanese : Language::English;
 }
 
 void SaveDataManager::Save() {

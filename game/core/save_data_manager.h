@@ -37,6 +37,8 @@ public:
     // A file that reads with members dropped or values brought into range (ReadSaveFile) is
     // copied once, as it was, to "Save Data.as-found-YYYYMMDD-HHMMSS.json" (the next save
     // rewrites it). Either way a notice says what was done and where the file as it was is.
+    // Until the title has started once (isFirstPlay), the language is the system's, whichever
+    // scene the program opened on.
     void Load();
     // Writes the session's activeData atomically; a failed write is logged and told to the
     // player (a notice until a save succeeds), and the previous file stays whole.
@@ -55,6 +57,7 @@ public:
 
 private:
     const engine::DataFolder* folder() const;
+    void TakeSystemLanguage(SaveData& record) const;
     void write(const SaveData& data);
     // The name of the copy of `text` as found (an earlier one with the same text, or a new
     // one), or empty when it cannot be written.

@@ -28,6 +28,7 @@ namespace {
 
 // The seven ships (Type-A to Unknown) the --ship option names by index.
 constexpr int32_t kShips = 7;
+constexpr int32_t kStages = 6;
 
 std::optional<GameMode> ModeNamed(const std::string& name) {
     const auto& names = engine::EnumNames<GameMode>::names;
@@ -47,6 +48,8 @@ engine::Json Session::ReplayHeader(std::optional<int32_t> clockSeed) const {
             {"customizedGame", customizedGame},
             {"ship", selectedPlayer},
             {"grants", grantedPowerUps},
+            {"startStage", startStage},
+            {"invulnerable", invulnerable},
             {"mode", engine::EnumNames<GameMode>::names[static_cast<int>(selectedGameMode)]},
             {"settings", save.at("gameSettings")}};
 }
@@ -55,6 +58,11 @@ void Session::StartReplay(const engine::Json& header) {
     const int32_t ship = engine::numberAs<int32_t>(header.at("ship"));
     if (ship < 0 || ship >= kShips)
         throw std::runtime_error("ship " + std::to_string(ship) + " is not one of the seven");
+    // Replays recorded before these were kept are ordinary runs.
+    const int32_t stage =
+        header.contains("startStage") ? engine::numberAs<int32_t>(header.at("startStage")) : 0;
+    if (stage < 0 || stage >= kStages)
+        throw std::runtime_error("stage index " + std::to_string(stage) + " is not one of the six");
     const std::optional<GameMode> mode = ModeNamed(header.at("mode").get<std::string>());
     if (!mode) throw std::runtime_error("the mode is not Normal, Hard or Endless");
     // The settings as the recorder wrote them read back unchanged; any repair means a damaged
@@ -73,6 +81,8 @@ void Session::StartReplay(const engine::Json& header) {
     customizedGame = header.at("customizedGame").get<bool>();
     selectedPlayer = ship;
     grantedPowerUps = header.value("grants", std::vector<std::string>());
+    startStage = stage;
+    invulnerable = header.value("invulnerable", false);
     carriedSPGauge.reset();
     selectedGameMode = *mode;
     init = false;

@@ -52,6 +52,11 @@ public:
     std::optional<float> carriedSPGauge;
     // --grant: the ids of the power-ups the sandbox's run starts with, taken in this order.
     std::vector<std::string> grantedPowerUps;
+    // For authors and tests, every run of this program (--stage, --invulnerable): runs begin
+    // at this stage index (0 to 5) with the starting loadout, and the ship takes no hits.
+    // Such runs count for nothing (RunData::CountsForRecords).
+    int32_t startStage = 0;
+    bool invulnerable = false;
 
     // The save record in use; each scene's SaveDataManager reloads it from the file.
     SaveData activeData;

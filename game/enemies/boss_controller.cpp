@@ -6,9 +6,11 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
+#include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/enemies/normal_enemy.h"
+#include "game/presentation/camera_effect_manager.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/rotate_manager.h"
@@ -38,7 +40,8 @@ void BossController::Wave::describe(engine::Fields<Wave>& f) {
 
 void BossController::describe(engine::Fields<BossController>& f) {
     describeEnemy(f);
-    f.field("waveType", &BossController::waveType)
+    f.field("bossName", &BossController::bossName)
+        .field("waveType", &BossController::waveType)
         .field("waves", &BossController::waves)
         .field("shooters_always", &BossController::shooters_always)
         .field("shooters_berserk", &BossController::shooters_berserk)
@@ -141,6 +144,7 @@ void BossController::SetPartsActive(bool fighting) {
 }
 
 engine::Sequence BossController::Appear() {
+    RunLink::PlayBossAlarm(gameManager);  // the boss is announced as it comes down
     SetTag(entity(), TagNames::Untagged);
     if (aircraft) aircraft->isInvisible = true;
     SetPartsActive(false);
@@ -246,7 +250,7 @@ engine::Sequence BossController::ChangeState(int32_t newState, float delay) {
                     if (Effect* blast = pool->InstantiateEffect(bombEffect))
                         blast->transform().setPosition(transform().position());
             }
-            RunLink::PlayExplosionSE(gameManager, bombSound, 0.3f);
+            RunLink::PlayExplosionSE(gameManager, bombSound, 0.3f, transform().position().x);
         }
         StopShooters(wave.shooters);
         if (aircraft)
@@ -302,6 +306,14 @@ void BossController::onBecameVisible() {
 }
 
 void BossController::onBecameInvisible() {
+    // A boss that leaves the view alive (content that moves it out) ends its fight as a
+    // death would, without its score, coins or count: the stage is cleared all the same, so
+    // the run goes on. Its parts go with it.
+    if (aircraft && aircraft->Alive) {
+        aircraft->Alive = false;
+        if (!waves.empty()) StopShooters(waves.back().shooters);
+        EndFight();
+    }
     world().destroy(entity());
 }
 
@@ -317,13 +329,21 @@ void BossController::OnDamaged() {
 void BossController::OnDied() {
     DropCoins(false);
     if (!waves.empty()) StopShooters(waves.back().shooters);
-    if (ObjectPool* pool = Pool()) {
-        pool->DestroyAllBullets(std::string(TagNames::Player), true);
-        pool->CollectAllItems();
-    }
     if (Session* session = world().service<Session>())
         AddToCounter(session->activeData.playData.bossesDefeated);
+    EndFight();
+}
+
+void BossController::EndFight() {
+    if (ObjectPool* pool = Pool()) {
+        pool->DestroyAllBullets(std::string(TagNames::Player), true, true);
+        pool->CollectAllItems();
+    }
     if (!gameManager) gameManager = GameManager::FindGameManager(world());
+    if (GameManager* controller = gameManager) {
+        if (CameraEffectManager* camera = controller->cameraEffectManager.get()) camera->Flash(0);
+        if (ScoreManager* score = controller->scoreManager.get()) score->StageCleared();
+    }
     if (GameManager* controller = gameManager)
         controller->invoke("ClearStage", clearDelay, [controller] { controller->ClearStage(); });
 }

@@ -5,7 +5,9 @@
 // wave's share, enough of its parts are gone, or a fixed clock). Guns that are always on fire
 // beside them, and berserk guns once it is close to defeat; a wave may end with a bomb that
 // turns every enemy bullet into a coin. It dies by damage or when its time limit runs out, and
-// its death asks the run controller to clear the stage four seconds later.
+// its death asks the run controller to clear the stage four seconds later. Its death is seen:
+// the screen flashes, its explosion shakes the picture, and every enemy bullet becomes a spark
+// and a coin.
 //
 // Its parts are ordinary enemies (NormalEnemy) listed in its Aircraft's childAircrafts; they
 // die with it and credit nothing.
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/tips.h"
 #include "game/enemies/enemy.h"
 #include "game/projectiles/object_pool.h"
 
@@ -48,6 +51,7 @@ public:
         static void describe(engine::Fields<Wave>& f);
     };
 
+    Tips bossName;  // what the HUD calls it, in both languages (the name; info unused)
     WaveType waveType = WaveType::RemainingHP;
     std::vector<Wave> waves;  // wave k is waves[k - 1]
     std::vector<engine::Ref<Shooter>> shooters_always;
@@ -115,6 +119,9 @@ private:
     // The TimeElapsed clock: waves 1, 2, ..., L, 1, ... each `cycle` long with pauses between.
     engine::Sequence ChangeState(float cycle);
     void SetPartsActive(bool fighting);
+    // The fight is over (a death, or leaving the view alive): every enemy bullet becomes a
+    // coin for the ship, and the run controller clears the stage clearDelay later.
+    void EndFight();
     const std::vector<engine::Ref<Shooter>>& WaveShooters(const Wave& wave) const;
 };
 

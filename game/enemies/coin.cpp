@@ -30,7 +30,7 @@ float Coin::ItemRecovaryRate(const Session& session) {
 void Coin::GetItem() {
     ScoreManager* score = gameManager ? gameManager->scoreManager.get() : nullptr;
     if (score) score->AddCoin(value);
-    RunLink::PlayCoinSE(gameManager, collectSound);
+    RunLink::PlayCoinSE(gameManager, collectSound, transform().position().x);
     if (score) score->AddScore(value * pointsPerCoin, true);
     if (player && player->sp.type != PlayerController::SPType::Overdrive)
         if (const Session* session = world().service<Session>())

@@ -6,7 +6,9 @@
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/player/player_controller.h"
+#include "game/presentation/audio_manager.h"
 #include "game/projectiles/aircraft.h"
+#include "game/projectiles/shooter.h"
 #include "game/projectiles/object_pool.h"
 #include "game/projectiles/pooled_coin.h"
 #include "game/projectiles/run_link.h"
@@ -24,8 +26,20 @@ void Enemy::onCreated() {
     entity().setTag(std::string(TagNames::Untagged));
 }
 
+void Enemy::FillSounds() {
+    const AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr;
+    if (!audio) return;
+    if (aircraft) {
+        if (!aircraft->damageSound) aircraft->damageSound = audio->enemyHitSound;
+        if (!aircraft->dieSound) aircraft->dieSound = audio->enemyDeathSound;
+    }
+    for (Shooter* gun : entity().getComponentsInChildren<Shooter>(true))
+        if (!gun->shotSound) gun->shotSound = audio->enemyShotSound;
+}
+
 void Enemy::onStarted() {
     gameManager = GameManager::FindGameManager(world());
+    FillSounds();
     if (auto* render = world().service<engine::RenderSystem>()) mainCamera = &render->camera();
     player = gameManager ? gameManager->player.get() : nullptr;
     thisTransform = &transform();

@@ -80,6 +80,11 @@ protected:
     ObjectPool* Pool() const;
     // The ship's hit points when `other` is the ship (tag Player), for contact damage.
     static Aircraft* PlayerHullOf(engine::Entity& other);
+
+private:
+    // Each clip the content left empty (the hull's hit and death, every gun on this entity or
+    // below it) gets the scene's enemy sound, so that no enemy goes silent.
+    void FillSounds();
 };
 
 }  // namespace game

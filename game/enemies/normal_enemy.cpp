@@ -6,6 +6,7 @@
 #include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
 #include "game/core/math_assistant.h"
+#include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/projectiles/aircraft.h"
@@ -222,6 +223,8 @@ void NormalEnemy::OnDied() {
         }
     if (Session* session = world().service<Session>())
         AddToCounter(session->activeData.playData.enemiesDefeated);
+    if (ScoreManager* score = gameManager ? gameManager->scoreManager.get() : nullptr)
+        score->CountEnemyDestroyed();
 }
 
 void NormalEnemy::hashState(engine::StateHash& hash) const {

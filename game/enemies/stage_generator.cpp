@@ -21,7 +21,8 @@ std::string Count(size_t n, const char* what) {
 }  // namespace
 
 void StageGenerator::describe(engine::Fields<StageGenerator>& f) {
-    f.field("waves", &StageGenerator::waves)
+    f.field("place", &StageGenerator::place)
+        .field("waves", &StageGenerator::waves)
         .field("stageAreas", &StageGenerator::stageAreas)
         .field("stageAreas_boss", &StageGenerator::stageAreas_boss)
         .field("stageArea_item", &StageGenerator::stageArea_item)

@@ -16,6 +16,7 @@
 
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
+#include "game/core/tips.h"
 
 namespace game {
 
@@ -32,6 +33,8 @@ public:
     // reach its boss is refused when content loads.
     static void checkContent(const StageGenerator& generator);
 
+    // Where the stage is, in both languages, for its caption (the name; info unused).
+    Tips place;
     int32_t waves = 10;           // areas in the stage, the item and boss areas included
     float firstSectionDelay = 2;  // seconds the first section comes after the first area's startDelay
     std::vector<const StageArea*> stageAreas;       // ordinary: each used at most once a stage

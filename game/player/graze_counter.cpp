@@ -54,7 +54,8 @@ void GrazeCounter::onUpdate() {
             }
     }
     // One sound a check, however many bullets: a crowd of them must not drown the channel.
-    if (grazed) RunLink::PlayExplosionSE(gameManager.get(), grazeSound, grazeSoundVolume);
+    if (grazed)
+        RunLink::PlayExplosionSE(gameManager.get(), grazeSound, grazeSoundVolume, transform().position().x);
     timer -= interval;
 }
 
@@ -63,6 +64,7 @@ void GrazeCounter::Graze(engine::Vec2 bullet) {
         score->AddScore(10, false);
         score->AddMultipliar(0.1f);
         score->Graze += 1;
+        score->CountGraze();
     }
     ObjectPool* pool = gameManager ? gameManager->objectPool.get() : nullptr;
     if (Effect* spark = pool && grazeEffect != ObjectPool::EffectType::None

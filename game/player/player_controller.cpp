@@ -41,6 +41,11 @@ void PlayerController::MovementSpeed::describe(engine::Fields<MovementSpeed>& f)
     f.field("lowSpeedMultipliar", &MovementSpeed::lowSpeedMultipliar);
 }
 
+void PlayerController::LossSlowDown::describe(engine::Fields<LossSlowDown>& f) {
+    f.field("timeScale", &LossSlowDown::timeScale);
+    f.field("seconds", &LossSlowDown::seconds);
+}
+
 void PlayerController::Revival::describe(engine::Fields<Revival>& f) {
     f.field("delay", &Revival::delay);
     f.field("gameOverDelay", &Revival::gameOverDelay);
@@ -82,6 +87,11 @@ void PlayerController::checkContent(const PlayerController& ship) {
         throw engine::FieldError("spTuning.bladeHitEvery: expected a whole number of frames, 1 or more");
     if (ship.spTuning.hyperFrames < 1)
         throw engine::FieldError("spTuning.hyperFrames: expected a whole number of frames, 1 or more");
+    // Play slowed to nothing would be a pause that never ends.
+    if (!(ship.lossSlowDown.timeScale >= 0.05f && ship.lossSlowDown.timeScale <= 1))
+        throw engine::FieldError("lossSlowDown.timeScale: expected 0.05 to 1");
+    if (!(ship.lossSlowDown.seconds >= 0 && ship.lossSlowDown.seconds <= 10))
+        throw engine::FieldError("lossSlowDown.seconds: expected 0 to 10");
 }
 
 void PlayerController::describe(engine::Fields<PlayerController>& f) {
@@ -110,6 +120,7 @@ void PlayerController::describe(engine::Fields<PlayerController>& f) {
     f.field("bombSound", &PlayerController::bombSound);
     f.field("powerUpSound", &PlayerController::powerUpSound);
     f.field("reviveSound", &PlayerController::reviveSound);
+    f.field("lossSlowDown", &PlayerController::lossSlowDown);
 }
 
 // ---- Set-up ----

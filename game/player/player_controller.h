@@ -47,6 +47,12 @@ public:
         engine::Vec2 upperRightPosition;
         static void describe(engine::Fields<MovementRange>& f);
     };
+    // How play slows when the ship is lost: `timeScale` for `seconds` of unscaled time.
+    struct LossSlowDown {
+        float timeScale = 1;
+        float seconds = 0;
+        static void describe(engine::Fields<LossSlowDown>& f);
+    };
     struct MovementSpeed {
         float speed = 12;                   // world units per second
         float lowSpeedMultipliar = 0.333f;  // while slow movement is held
@@ -112,6 +118,7 @@ public:
     const engine::AudioClip* bombSound = nullptr;
     const engine::AudioClip* powerUpSound = nullptr;
     const engine::AudioClip* reviveSound = nullptr;
+    LossSlowDown lossSlowDown;
     std::vector<engine::Ref<Option>> options;  // in the order added
     engine::EntityRef lockOnTarget;            // an enemy with hit points
 
@@ -121,6 +128,8 @@ public:
     // drag offset (world units); (0, 0) right after a touch begins or ends.
     engine::Vec2 GetMoveVector() const { return beforeMoveVector; }
     bool EnabledDecoy() const { return decoyCounter > 0; }
+    // The slow input is held in this frame (never under touch): the hit core shows.
+    bool IsSlowMoving() const { return isSlowMoving; }
     // What enemies aim at: the decoy while one is out, else the ship.
     engine::Vec3 GetPosition() const;
     engine::Vec2 GetVelocity() const;

@@ -1,6 +1,7 @@
 // The ship's hits, loss and revival: one hit loses the ship unless a full shield takes it;
 // a lost ship loses its options with it and comes back, with them, from the run's stock
-// after revival.delay, or the run ends revival.gameOverDelay later.
+// after revival.delay, or the run ends revival.gameOverDelay later (scaled seconds: the loss's
+// slow-down lengthens both).
 #include <algorithm>
 
 #include "engine/input/input.h"
@@ -23,6 +24,8 @@ void PlayerController::OnDamaged() {
     // The hull reports every hit, also one on a ship already lost or protected in the same
     // step; such a hit must not cost a second ship.
     if (!ShipLinks::Alive(&entity()) || ShipLinks::Invisible(&entity())) return;
+    // An author's run with --invulnerable: hits flash the hull and cost nothing.
+    if (const RunData* run = Session::Of(world()).activeRunData.get(); run && run->invulnerable) return;
     if (sp.type == SPType::Shield && sp.stock == sp.maxStock) {
         Bomb();
         sp.stock = 0;
@@ -38,6 +41,10 @@ void PlayerController::OnDied() {
     ResetAllSPCounters();
     if (rb2d) rb2d->setSimulated(false);
     if (!gameManager) gameManager = GameManager::FindGameManager(world());
+    // The loss is felt: the screen flashes and play slows for a moment (the hull leaves its
+    // explosion, which shakes the picture, and plays the loss's sound).
+    ShipLinks::FlashScreen(world());
+    if (gameManager) gameManager->SlowDown(lossSlowDown.timeScale, lossSlowDown.seconds);
     RunData* run = Session::Of(world()).activeRunData.get();
     if (!run || run->stock <= 0) {
         if (GameManager* controller = gameManager) {

@@ -7,6 +7,7 @@
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/player/player_controller.h"
+#include "game/powerups/power_up_selector.h"
 
 namespace game {
 
@@ -45,6 +46,10 @@ void PowerUpItem::onContactBegin(const engine::Contact& contact) {
         return;
     PlayerController* ship = contact.otherEntity->getComponent<PlayerController>();
     if (!ship) return;
+    // One pickup of a choice is taken; the others go with their selector.
+    engine::Transform* holder = transform().parent();
+    PowerUpSelector* choice = holder ? holder->entity().getComponent<PowerUpSelector>() : nullptr;
+    if (choice && !choice->Claim()) return;
     taken = true;
     ship->PowerUp(*powerUp);
     Session& session = Session::Of(world());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/camera.h"
+#include "engine/render/components.h"
 #include "game/core/dice.h"
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
@@ -28,6 +30,7 @@ ShotType CurrentShot(const GameManager* gameManager) {
 void PowerUpSelector::describe(engine::Fields<PowerUpSelector>& f) {
     f.field("powerUpItems", &PowerUpSelector::powerUpItems);
     f.field("fallSpeed", &PowerUpSelector::fallSpeed);
+    f.field("highestY", &PowerUpSelector::highestY);
 }
 
 std::vector<const PowerUp*> PowerUpSelector::Candidates(const std::vector<const PowerUp*>& pool,
@@ -64,6 +67,10 @@ std::vector<const PowerUp*> PowerUpSelector::Draw(std::vector<const PowerUp*> ca
 
 void PowerUpSelector::onStarted() {
     gameManager = GameManager::FindGameManager(world());
+    if (engine::Vec3 at = transform().position(); at.y > highestY) {
+        at.y = highestY;
+        transform().setPosition(at);
+    }
     Session& session = Session::Of(world());
     const RunData* run = session.activeRunData.get();
     std::vector<const PowerUp*> offers;
@@ -83,11 +90,33 @@ void PowerUpSelector::onStarted() {
     if (offers.empty()) world().destroy(entity());
 }
 
+bool PowerUpSelector::Claim() {
+    if (claimed) return false;
+    claimed = true;
+    return true;
+}
+
+bool PowerUpSelector::BelowView() const {
+    const engine::Vec2 bottom{0, -0.05f};
+    auto* render = world().service<engine::RenderSystem>();
+    const float bottomY = render ? render->camera().viewportToWorld(bottom).y
+                                 : engine::Camera().viewportToWorld(bottom).y;
+    for (const engine::Ref<PowerUpItem>& item : powerUpItems)
+        if (item && item->transform().position().y >= bottomY) return false;
+    return true;
+}
+
 void PowerUpSelector::onUpdate() {
     transform().translate({0, -fallSpeed * world().clock().frameDeltaTime});
     if (!drawn) return;
     const bool oneTaken = std::any_of(powerUpItems.begin(), powerUpItems.end(),
                                       [](const engine::Ref<PowerUpItem>& item) { return !item; });
+    if (!oneTaken && BelowView()) {
+        // Never touched: it fell past the ship and goes, out of sight, without an effect.
+        setEnabled(false);
+        world().destroy(entity());
+        return;
+    }
     if (!oneTaken) return;
     setEnabled(false);
     for (const engine::Ref<PowerUpItem>& item : powerUpItems)

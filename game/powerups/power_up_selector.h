@@ -31,6 +31,9 @@ public:
 
     std::vector<engine::Ref<PowerUpItem>> powerUpItems = std::vector<engine::Ref<PowerUpItem>>(3);
     float fallSpeed = 0;  // world units per scaled second
+    // The highest it starts (world y): a choice left higher up, under the HUD's top band,
+    // starts here instead, where the player can read it.
+    float highestY = 1e9f;
     GameManager* gameManager = nullptr;
 
     // What a ship with these power-ups and this shot may be offered, in the pool's order:
@@ -41,11 +44,19 @@ public:
     // Up to `count` different candidates, one draw of the dice each, in the order drawn.
     static std::vector<const PowerUp*> Draw(std::vector<const PowerUp*> candidates, size_t count, Dice& dice);
 
+    // A pickup of this choice was touched: true for the first one only, so that two pickups
+    // touched in the same step (whose contacts come before the next frame) give one power-up.
+    bool Claim();
+
     void onStarted() override;
     void onUpdate() override;
 
 private:
+    // The choice is wholly out of sight below the view (its highest pickup 5 % of the view's
+    // height below the bottom edge, as a coin is let go).
+    bool BelowView() const;
     bool drawn = false;
+    bool claimed = false;
 };
 
 }  // namespace game

@@ -52,7 +52,8 @@ void Aircraft::Damage(float dam, bool /*noPoint*/) {
     if (!isInvisible && Alive) {
         HP -= std::clamp(1 - damageResistance, 0.0f, 1.0f) * dam;
         RunLink::CountHit(world(), gameManager);
-        if (damageSound) RunLink::PlayExplosionSE(gameManager, damageSound, soundVolume);
+        if (damageSound)
+            RunLink::PlayExplosionSE(gameManager, damageSound, soundVolume, transform().position().x);
         startSequence(FlashEffectCorutine());
     }
     entity().notify("OnDamaged");
@@ -65,7 +66,7 @@ void Aircraft::Damage(float dam, bool /*noPoint*/) {
 void Aircraft::Die() {
     if (!gameManager) gameManager = RunLink::FindGameManager(world());
     Alive = false;
-    RunLink::PlayExplosionSE(gameManager, dieSound, soundVolume);
+    RunLink::PlayExplosionSE(gameManager, dieSound, soundVolume, transform().position().x);
     entity().notify("OnDied");
     if (effectType != ObjectPool::EffectType::None)
         if (ObjectPool* pool = RunLink::Pool(world(), gameManager))

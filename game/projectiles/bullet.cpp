@@ -129,7 +129,10 @@ void Bullet::onUpdate() {
 
     if (moveType == MoveType::HomingLaser) {
         if (!homingTarget) return;
-        UpdateHomingLaser(dt);
+        if (wasHitten)
+            homingPosition = homingPosition + homingVelocity * dt;  // past its target: straight on
+        else
+            UpdateHomingLaser(dt);
     } else if (guided && guidedCounter < guidedSeconds) {
         UpdateGuided();
     }
@@ -182,7 +185,9 @@ void Bullet::onPhysicsStep() {
     }
     bool spin = true;
     if (moveType == MoveType::HomingLaser) {
-        dontDestroyOnInvisible = static_cast<bool>(homingTarget) || TargetTag == TagNames::Player;
+        // Once past its target a laser of the ship's goes when it leaves the view, as a shot does.
+        dontDestroyOnInvisible =
+            (static_cast<bool>(homingTarget) && !wasHitten) || TargetTag == TagNames::Player;
         if (homingTarget) {
             if (period > 0 || wasHitten) {
                 if (rb2d) rb2d->movePosition(homingPosition.xy());

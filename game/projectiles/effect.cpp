@@ -7,6 +7,13 @@ namespace game {
 void Effect::describe(engine::Fields<Effect>& f) {
     f.field("effectType", &Effect::effectType);
     f.field("lifetime", &Effect::lifetime);
+    f.field("shake", &Effect::shake);
+}
+
+void Effect::GoOff() {
+    if (shake <= 0) return;
+    if (!gameManager) gameManager = RunLink::FindGameManager(world());
+    RunLink::ShakeScreen(gameManager, shake);
 }
 
 void Effect::onCreated() {

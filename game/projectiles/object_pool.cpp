@@ -343,33 +343,38 @@ std::vector<Bullet*> ObjectPool::ActiveBullets() const {
     return out;
 }
 
-void ObjectPool::DestroyAllBullets(const std::string& targetTag, bool dropCoins) {
+void ObjectPool::DestroyAllBullets(const std::string& targetTag, bool dropCoins, bool sparksToo) {
+    bool cancelled = false;
     std::vector<BulletInPlay> bullets;
     BulletsInPlay(bullets);
     for (const BulletInPlay& b : bullets) {
         if (b.targetTag != targetTag) continue;
+        cancelled = true;
         const engine::Vec3 where = b.entity ? b.entity->transform().position() : engine::Vec3(b.position, 0);
-        if (dropCoins) {
+        if (dropCoins)
             if (PooledCoin* coin = InstantiateCoin(CoinType::S)) coin->transform().setPosition(where);
-        } else if (Effect* effect = InstantiateEffect(EffectType::Type5)) {
-            effect->transform().setPosition(where);
-        }
+        if (!dropCoins || sparksToo)
+            if (Effect* effect = InstantiateEffect(EffectType::Type5)) effect->transform().setPosition(where);
         if (b.entity)
             b.entity->DestroyBullet();
         else
             store_->Destroy(b.stored);
     }
+    // Bullets turned into coins are heard once, however many there were.
+    if (cancelled && dropCoins) RunLink::PlayCancel(gameManager);
 }
 
 Effect* ObjectPool::InstantiateEffect(EffectType effectType) {
     auto kind = static_cast<size_t>(effectType);
-    if (kind < objectList_effect.size())
-        if (Effect* effect = takeFront(objectList_effect[kind])) {
-            effect->entity().setActive(true);
-            return effect;
-        }
-    Effect* effect = cloneOf(world(), TemplateOf(effectType));
-    if (effect) effect->effectType = effectType;
+    Effect* effect = kind < objectList_effect.size() ? takeFront(objectList_effect[kind]) : nullptr;
+    if (effect) {
+        effect->entity().setActive(true);
+    } else {
+        effect = cloneOf(world(), TemplateOf(effectType));
+        if (!effect) return nullptr;
+        effect->effectType = effectType;
+    }
+    effect->GoOff();
     return effect;
 }
 

@@ -150,8 +150,8 @@ public:
     BulletStore& Store() { return *store_; }
     const BulletStore& Store() const { return *store_; }
     // Ends every active bullet aimed at `targetTag`, leaving an S coin (dropCoins) or a
-    // Type5 effect where each one was.
-    void DestroyAllBullets(const std::string& targetTag, bool dropCoins);
+    // Type5 effect where each one was; with `sparksToo` a coin leaves its spark beside it.
+    void DestroyAllBullets(const std::string& targetTag, bool dropCoins, bool sparksToo = false);
     // An active effect of that kind, to be positioned; null when its template is missing.
     Effect* InstantiateEffect(EffectType effectType);
     void DestroyEffect(Effect* effect, EffectType effectType);

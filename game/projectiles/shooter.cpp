@@ -230,7 +230,7 @@ void Shooter::Fire(engine::Vec2 position, bool useTransformPosition) {
         }
     }
     isTwice = !isTwice;
-    if (shotSound) RunLink::PlayShotSE(gameManager, shotSound);
+    if (shotSound) RunLink::PlayShotSE(gameManager, shotSound, transform().position().x);
 }
 
 engine::Sequence Shooter::ShotCorutine(engine::Vec2 position, bool thisPosition) {

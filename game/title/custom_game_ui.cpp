@@ -24,8 +24,9 @@ std::optional<int32_t> TitleUIManager::CustomGameUI::ReadSeed(const std::string&
 
 void TitleUIManager::CustomGameUI::Refresh(engine::World& world) {
     Session& s = Session::Of(world);
-    // Every frame in every menu: once the field holds a number, it is the next run's seed.
-    if (seedInputField)
+    // Every frame while a custom game is chosen: once the field holds a number, it is that
+    // game's seed. A ranked run never plays it (StartGame draws a fresh one).
+    if (seedInputField && s.customizedGame)
         if (std::optional<int32_t> seed = ReadSeed(seedInputField->text)) s.seed = *seed;
     if (difficultyText) difficultyText->text = GameModeName(s.selectedGameMode);
 }

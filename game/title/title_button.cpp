@@ -102,6 +102,22 @@ constexpr ActionEntry kActions[] = {
      [](TitleManager& t, const Call&) {
          if (t.shareManager) t.shareManager->ShareResault();
      }},
+    {A::OpenDefaultConfirmation,
+     [](TitleManager& t, const Call&) {
+         if (t.settingsManager) t.settingsManager->OpenDefaultConfirmation();
+     }},
+    {A::CloseDefaultConfirmation,
+     [](TitleManager& t, const Call&) {
+         if (t.settingsManager) t.settingsManager->CloseDefaultConfirmation();
+     }},
+    {A::ChangeHitboxDisplay,
+     [](TitleManager& t, const Call&) {
+         if (t.settingsManager) t.settingsManager->ChangeHitboxDisplay();
+     }},
+    {A::ChangeScreenShake,
+     [](TitleManager& t, const Call&) {
+         if (t.settingsManager) t.settingsManager->ChangeScreenShake();
+     }},
 };
 
 constexpr bool OneEntryPerActionInOrder() {

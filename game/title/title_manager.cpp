@@ -201,6 +201,9 @@ void TitleManager::MoveGameMode(int32_t value) {
 // ---- Runs, results and the system --------------------------------------------------------
 
 void TitleManager::StartGame() {
+    // Only a custom game plays a chosen seed; Start draws a fresh one, whatever was typed.
+    Session& s = Session::Of(world());
+    if (!s.customizedGame) s.seed = -1;
     if (saveDataManager) saveDataManager->Save();
     isLoading = true;
     engine::ScreenFade* fade = titleUIManager ? titleUIManager->fadePanel.get() : nullptr;
@@ -219,8 +222,9 @@ void TitleManager::Result() {
     if (titleUIManager) titleUIManager->resultUI.SetUI(world());
     OnMenuChanged();
     const RunData* run = Session::Of(world()).activeRunData.get();
-    if (run && !run->customizedGame) {
-        SendScore();
+    if (run && !run->customizedGame && run->CountsForRecords()) {
+        // A run given up from the pause menu posts no score.
+        if (!run->quit) SendScore();
         UnlockShips();
     }
     if (saveDataManager) saveDataManager->Save();
@@ -274,12 +278,9 @@ void TitleManager::onCreated() {
 void TitleManager::onStarted() {
     Session& s = Session::Of(world());
     SaveData& save = s.activeData;
-    if (save.isFirstPlay) {
-        auto* services = world().service<engine::AppServices>();
-        bool japanese = services && services->systemLanguage() == engine::SystemLanguage::Japanese;
-        save.gameSettings.language = japanese ? Language::Japanese : Language::English;
-        save.isFirstPlay = false;
-    }
+    // The language was taken from the system when the record was loaded; from now on it is
+    // the player's (saved with the next save).
+    save.isFirstPlay = false;
     s.init = false;
     // Before the result, so its save holds three entries in every list.
     PadRankings(save);

@@ -66,3 +66,37 @@ TEST(Interruptions, TheReplayOfARunPausedByFocusLossPlaysTheSame) {
     EXPECT_EQ(replayed.summary["state"], "Paused");
     EXPECT_EQ(replayed.summary["hash"], played.summary["hash"]);
 }
+
+// A run cut short by closing the window, or by Ctrl+C or SIGTERM in the terminal, used to lose
+// all of the scene's statistics; it counts its play time as a quit from the pause menu does.
+TEST(Interruptions, ARunClosedMidwayCountsItsPlayTime) {
+    const std::string program = std::string(QV_BINARY_DIR) + "/quorvane";
+    for (const char* how : {"window", "SIGTERM"}) {
+        SCOPED_TRACE(how);
+        const std::string dir = freshDataDir();
+        if (std::string(how) == "window") {
+            GameRun run = runGame({"--headless", "--scene", "Main", "--input",
+                                   writeScript(dir, kStart + "630 quit\n"), "--data-dir", dir});
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_EQ(run.summary["frames"], 631);
+        } else {
+            // Stopped half a second after its first frame (its log says when), far into the
+            // run: headless play runs much faster than time.
+            GameRun run = runCommand(
+                {"sh", "-c",
+                 "\"$0\" --headless --scene Main --frames 100000000 --input \"$1\" --data-dir \"$2\" "
+                 ">/dev/null & p=$!; n=0; until grep -q 'first frame' \"$2/last-run.log\" 2>/dev/null || "
+                 "[ $n -ge 400 ]; do sleep 0.05; n=$((n+1)); done; sleep 0.5; kill -TERM $p; wait $p",
+                 program, writeScript(dir, kStart), dir});
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+        }
+        std::ifstream file(dir + "/Save Data.json");
+        nlohmann::json save = nlohmann::json::parse(file, nullptr, false);
+        ASSERT_TRUE(save.is_object()) << how;
+        const nlohmann::json& play = save["playData"];
+        EXPECT_EQ(play["gamePlayedTimes"], 1);
+        const nlohmann::json& time = play["playTime"];
+        EXPECT_GE(time["hours"].get<int>() * 3600 + time["minutes"].get<int>() * 60 + time["seconds"].get<int>(),
+                  std::string(how) == "window" ? 10 : 1);
+    }
+}

@@ -86,6 +86,42 @@ TEST(Replays, AWindowedRunWithUnevenStepsPlaysBackHeadless) {
     EXPECT_EQ(written, std::vector<std::string>());
 }
 
+// A lost ship slows play for a moment (the time scale is part of play) and comes back blinking
+// from the stock; the replay of the run holds both and plays back as recorded.
+TEST(Replays, ALostShipsSlowDownAndRevivalPlayBackAsRecorded) {
+    std::string dir = freshDataDir();
+    game::Session session;
+    engine::AppOptions options;
+    options.headless = true;
+    options.dataDir = dir;
+    options.scene = "Sandbox";
+    options.inputScript = write(dir + "/input.txt", kScript);
+    engine::Application app(game::GameDefinition(session), options, std::string(QV_BINARY_DIR) + "/quorvane");
+    float slowest = 1;
+    int lostAt = -1, backAt = -1;
+    for (int i = 0; i < 700 && app.running(); ++i) {
+        app.frame(1 / 60.0f);
+        const game::RunData* run = session.activeRunData.get();
+        const bool lost = run && run->stock < 2;
+        if (lost && lostAt < 0) lostAt = i;
+        if (lostAt >= 0 && backAt < 0) {
+            slowest = std::min(slowest, app.world().clock().timeScale);
+            if (app.world().findWithTag("Player")) backAt = i;
+        }
+    }
+    app.stop();
+    ASSERT_GE(lostAt, 0) << "the turrets should have shot the ship down";
+    EXPECT_LT(slowest, 0.5f);
+    ASSERT_GT(backAt, lostAt) << "revived from the stock";
+    // 1.5 s of game time, most of the first 0.8 s of it at a third of the speed.
+    EXPECT_GT(backAt - lostAt, 100);
+
+    GameRun played =
+        runGame({"--headless", "--replay", app.replays().lastWritten(), "--data-dir", freshDataDir()});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_EQ(played.summary["replay"]["matched"], true);
+}
+
 TEST(Replays, OneChangedEventIsCaughtAtTheNextStoredHash) {
     std::string dir = freshDataDir();
     std::string text = read(recordWindowedRun(dir, 700));
@@ -233,6 +269,27 @@ TEST(Replays, ARunToItsGameOverIsWrittenAndPlaysBack) {
     EXPECT_EQ(played.summary["seed"], 4242);
 }
 
+// An author's run (a later stage, a ship that takes no hits) is recorded as one and plays back
+// so, with no option given to the playback; it writes no save file.
+TEST(Replays, AnAuthorsRunPlaysBackAtItsStageWithItsShipUnhurt) {
+    std::string dir = freshDataDir();
+    GameRun run = runGame({"--headless", "--scene", "Main", "--stage", "3", "--invulnerable", "--bot", "--seed",
+                           "77", "--frames", "2400", "--data-dir", dir});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.summary["stageIndex"], 2);
+    EXPECT_EQ(run.summary["counted"], false);
+    EXPECT_FALSE(fs::exists(dir + "/Save Data.json"));
+    std::vector<std::string> replays = replaysIn(dir);
+    ASSERT_EQ(replays.size(), 1u);
+    GameRun played = runGame({"--headless", "--replay", replays[0]});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_TRUE(played.summary["replay"]["matched"]);
+    EXPECT_EQ(played.summary["stageIndex"], 2);
+    EXPECT_EQ(played.summary["counted"], false);
+    EXPECT_EQ(played.summary["score"], run.summary["score"]);
+    EXPECT_EQ(played.summary["stock"], 2);
+}
+
 TEST(Replays, ARunStartedFromTheTitleBeginsWhereTheRunDoes) {
     // Any key, then Start, the mode and the ship by Enter, holding Left into the run.
     std::string dir = freshDataDir();
@@ -302,6 +359,14 @@ TEST(CommandLine, BadGameOptionsExitWithTwoAndOneLine) {
              Case{{"--replay"}, "--replay needs a file name"},
              Case{{"--seed"}, "--seed needs a seed"},
              Case{{"--replay", "x.qvr", "--scene", "Main"}, "--replay plays its own scene and input"},
+             Case{{"--stage", "0", "--scene", "Main"}, "--stage needs a whole number from 1 to 6, not \"0\""},
+             Case{{"--stage", "2"}, "--stage plays in the main scene only: give --scene Main"},
+             Case{{"--stage", "2", "--scene", "Sandbox"},
+                  "--stage plays in the main scene only: give --scene Main, not \"Sandbox\""},
+             Case{{"--invulnerable", "--scene", "Title"},
+                  "--invulnerable plays in the main scene only: give --scene Main, not \"Title\""},
+             Case{{"--invulnerable", "--replay", std::string(QV_SOURCE_DIR) + "/tests/replays/main.qvr"},
+                  "--invulnerable cannot be given with --replay"},
          }) {
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), "--headless");
@@ -311,7 +376,7 @@ TEST(CommandLine, BadGameOptionsExitWithTwoAndOneLine) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
     GameRun help = runGame({"--help"});
-    for (const char* option : {"--seed N", "--ship N", "--mode NAME", "--replay FILE"})
+    for (const char* option : {"--seed N", "--ship N", "--mode NAME", "--replay FILE", "--stage N", "--invulnerable"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
 }
 

@@ -112,32 +112,35 @@ TEST(TitlePlay, FromTheFirstStartToARunAndBackByKeysAlone) {
     engine::DataFolder folder(dir + "/420");
     std::optional<game::SaveData> save = game::SaveDataFromJson(folder.read("Save Data.json").value_or(""));
     ASSERT_TRUE(save);
-    // Left by the pause menu: the run saved no statistics and no ranking entry; every list holds
-    // its three placeholders from the first start.
-    EXPECT_EQ(save->playData, game::PlayData());
+    // Left by the pause menu: the run counts as played, with its second of play, and has no
+    // ranking entry; every list holds its three placeholders from the first start.
+    game::PlayData played;
+    played.gamePlayedTimes = 1;
+    played.playTime.seconds = 1;
+    EXPECT_EQ(save->playData, played);
     for (const auto* list :
          {&save->rankingDataList_normal, &save->rankingDataList_hard, &save->rankingDataList_endless})
         EXPECT_EQ(*list, std::vector<game::RankingData>(3));
     EXPECT_FALSE(save->isFirstPlay);
-    // The result posted the run's score to the Normal board of the games service.
+    // A run given up posts nothing to the games service.
     nlohmann::json services = nlohmann::json::parse(folder.read("Services.json").value_or("null"));
-    ASSERT_EQ(services["leaderboards"]["leaderboard_normal"].size(), 1u);
-    EXPECT_EQ(services["leaderboards"]["leaderboard_normal"][0]["score"], 0);
+    EXPECT_TRUE(services["leaderboards"]["leaderboard_normal"].empty()) << services.dump();
 }
 
 TEST(TitlePlay, ARunThatEndsInAGameOverIsResultStatisticsAndRanking) {
     std::string dir = freshDataDir();
-    // Into stage 1 as before, and then the ship waits under the enemies' fire until its stock is
-    // spent; the result follows the game over's fade, and Escape goes Home.
-    std::string script = keyScript(
-        dir, {{20, "Enter"}, {40, "Enter"}, {60, "Enter"}, {80, "Enter"}, {170, "Space"}, {5500, "Escape"}});
+    // A run of the main scene on a chosen seed (Start would draw a fresh one): the ship waits
+    // under the enemies' fire until its stock is spent; the result follows the game over's
+    // fade, and Escape goes Home.
+    std::string script = keyScript(dir, {{20, "Space"}, {3300, "Escape"}});
     auto run = [&](int frames) {
         return std::async(std::launch::async, [&, frames] {
-            return runGame({"--headless", "--seed", "424242", "--frames", std::to_string(frames), "--input",
-                            script, "--data-dir", dir + "/" + std::to_string(frames)});
+            return runGame({"--headless", "--scene", "Main", "--seed", "424242", "--frames",
+                            std::to_string(frames), "--input", script, "--data-dir",
+                            dir + "/" + std::to_string(frames)});
         });
     };
-    std::future<GameRun> atResult = run(5400), atHome = run(5600);
+    std::future<GameRun> atResult = run(3200), atHome = run(3400);
     GameRun result = atResult.get();
     ASSERT_EQ(result.exitCode, 0) << result.output;
     ASSERT_EQ(result.summary["menu"], "Result") << result.summary.dump();
@@ -148,7 +151,7 @@ TEST(TitlePlay, ARunThatEndsInAGameOverIsResultStatisticsAndRanking) {
     GameRun home = atHome.get();
     ASSERT_EQ(home.exitCode, 0) << home.output;
     EXPECT_EQ(home.summary["menu"], "Home");
-    engine::DataFolder folder(dir + "/5600");
+    engine::DataFolder folder(dir + "/3400");
     std::optional<game::SaveData> save = game::SaveDataFromJson(folder.read("Save Data.json").value_or(""));
     ASSERT_TRUE(save);
     EXPECT_EQ(save->playData.gamePlayedTimes, 1);
@@ -182,12 +185,13 @@ const Panel kPanels[] = {
      {"スタート", "カスタムゲーム", "終了", "ホーム"}},
     {"Help", {"Enter", "Right"}, {"Help", "How to play", "Tips"}, {"ヘルプ", "遊び方", "ヒント"}},
     {"Settings", {"Enter", "Right", "Right"}, {"Settings", "Music", "Bloom"}, {"設定", "音楽", "ブルーム"}},
+    // Settings opens on its first slider, where right sets the music: down to Bloom, a button.
     {"RankingSelect",
-     {"Enter", "Right", "Right", "Right"},
+     {"Enter", "Right", "Right", "Down", "Down", "Down", "Right"},
      {"Rankings", "Leaderboards"},
      {"ランキング", "リーダーボード"}},
     {"Information",
-     {"Enter", "Right", "Right", "Right", "Right"},
+     {"Enter", "Right", "Right", "Down", "Down", "Down", "Right", "Right"},
      {"Information", "Credits"},
      {"情報", "クレジット"}},
     {"ModeSelect", {"Enter", "Enter"}, {"Choose a mode", "Endless"}, {"モードを選択", "エンドレス"}},
@@ -200,15 +204,15 @@ const Panel kPanels[] = {
      {"Collection", "???"},
      {"コレクション", "???"}},
     {"Ranking",
-     {"Enter", "Right", "Right", "Right", "Enter"},
+     {"Enter", "Right", "Right", "Down", "Down", "Down", "Right", "Enter"},
      {"Best runs", "1st", "---"},
      {"ベストスコア", "1位", "---"}},
     {"Statistics",
-     {"Enter", "Right", "Right", "Right", "Right", "Enter"},
+     {"Enter", "Right", "Right", "Down", "Down", "Down", "Right", "Right", "Enter"},
      {"Statistics", "0h00m00s\n0\n0\n0\n0\n0\n0\n"},
      {"統計", "0h00m00s\n0\n0\n0\n0\n0\n0\n"}},
     {"Credits",
-     {"Enter", "Right", "Right", "Right", "Right", "Down", "Enter"},
+     {"Enter", "Right", "Right", "Down", "Down", "Down", "Right", "Right", "Down", "Enter"},
      {"Credits", "Back"},
      {"クレジット", "戻る"}},
 };
@@ -253,3 +257,40 @@ INSTANTIATE_TEST_SUITE_P(TitlePlay, PanelCaptions, ::testing::ValuesIn(kPanels),
                          [](const ::testing::TestParamInfo<Panel>& info) {
                              return std::string(info.param.menu);
                          });
+
+// The start screen and Home never stand still: between two moments of waiting the stars above
+// the logo, the ship and the prompt have all moved.
+TEST(TitlePlay, TheTitleMovesWhileItWaits) {
+    std::string dir = freshDataDir();
+    std::string home = keyScript(dir, {{20, "Enter"}});
+    struct Band {
+        const char* what;
+        int top, bottom;  // rows of the 540 x 960 picture
+    };
+    const std::vector<Band> bands[] = {{{"stars", 0, 170}, {"ship", 370, 560}, {"prompt", 665, 715}},
+                                       {{"stars", 0, 40}, {"ship", 235, 345}}};
+    for (int opened : {0, 1}) {
+        std::vector<Png> shots;
+        for (int frames : {40, 118}) {
+            std::vector<std::string> args{"--headless",
+                                          "--frames",
+                                          std::to_string(frames),
+                                          "--screenshot",
+                                          dir + "/shot.png",
+                                          "--data-dir",
+                                          dir + "/" + std::to_string(frames)};
+            if (opened) args.insert(args.end(), {"--input", home});
+            GameRun run = runGame(args);
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_EQ(run.summary["menu"], opened ? "Home" : "TouchScreen");
+            shots.push_back(readPng(dir + "/shot.png"));
+            ASSERT_EQ(shots.back().width, 540);
+        }
+        for (const Band& band : bands[opened]) {
+            int changed = 0;
+            for (size_t i = size_t(band.top) * 540 * 3; i < size_t(band.bottom) * 540 * 3; ++i)
+                changed += shots[0].rgb[i] != shots[1].rgb[i];
+            EXPECT_GT(changed, 100) << band.what << (opened ? " on Home" : " on the start screen");
+        }
+    }
+}

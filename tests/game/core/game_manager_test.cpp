@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
 
+#include "game/persistence/save_data_json.h"
 #include "tests/game/core/run_world.h"
 
 using namespace game;
@@ -103,7 +106,101 @@ TEST_F(Controller, ConfirmedQuitFadesInUnscaledTimeToTheTitle) {
     EXPECT_EQ(loads.back(), "Title");
     EXPECT_EQ(run().reachStage, 0);
     EXPECT_FALSE(run().isCleared);
-    EXPECT_FALSE(temp.folder.exists("Save Data.json"));  // a quit saves nothing
+    EXPECT_TRUE(run().quit) << "the title posts no score for it";
+}
+
+// A run given up (quit from the pause menu, or the program closed mid-run) used to lose the
+// scene's play time and the power-ups it found; it keeps them now, and only them: no coins, no
+// ranking entry, and the title posts no score for it.
+TEST_F(Controller, AGivenUpRunCountsItsPlayTimeAndPowerUpsAndNothingElse) {
+    struct Case {
+        const char* how;
+        std::function<void(GameManager&)> giveUp;
+    };
+    const Case cases[] = {
+        {"quit from the pause menu",
+         [](GameManager& gm) {
+             gm.Pause();
+             gm.Quit();
+             gm.Confirm();
+         }},
+        {"the window closed", [](GameManager& gm) { gm.RunInterrupted(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        session.init = false;
+        session.seed = -1;
+        temp.folder.remove("Save Data.json");
+        startRun();
+        press(Key::Space);
+        wait(3);
+        gm().scoreManager->Coin = 9;
+        gm().scoreManager->PowerUp = 2;
+        run().totalScore = 5000;
+        session.activeData.collectionList.emplace_back("wide_shot", true);
+        c.giveUp(gm());
+        gm().RunInterrupted();  // closing the program afterwards counts nothing twice
+        std::optional<SaveData> saved = SaveDataFromJson(temp.folder.read("Save Data.json").value_or(""));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->playData.playTime.ToString(), "0h00m03s");
+        EXPECT_EQ(saved->playData.powerUpsCollected, 2);
+        EXPECT_EQ(saved->playData.itemsCollected, 0);
+        EXPECT_EQ(saved->playData.gamePlayedTimes, 1);
+        EXPECT_TRUE(saved->HasPowerUp("wide_shot"));
+        EXPECT_TRUE(saved->rankingDataList_normal.empty() ||
+                    saved->rankingDataList_normal[0].score == 0);
+        EXPECT_TRUE(run().quit);
+    }
+
+    // Quit in the fade after a stage clear: the clear has entered the scene's time, once; the
+    // run is given up all the same.
+    session.init = false;
+    session.seed = -1;
+    temp.folder.remove("Save Data.json");
+    startRun();
+    press(Key::Space);
+    wait(2);
+    gm().ClearStage();
+    gm().Pause();
+    gm().Quit();
+    gm().Confirm();
+    EXPECT_TRUE(run().quit);
+    std::optional<SaveData> saved = SaveDataFromJson(temp.folder.read("Save Data.json").value_or(""));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->playData.playTime.ToString(), "0h00m02s");
+}
+
+// --stage and --invulnerable make runs for authors: they play as any other, and no part of
+// them reaches the statistics, the rankings, the achievements or the file.
+TEST_F(Controller, AnAuthorsRunCountsForNothing) {
+    struct Case {
+        int startStage;
+        bool invulnerable;
+    };
+    for (Case c : {Case{4, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.startStage);
+        session.init = false;
+        session.seed = -1;
+        session.startStage = c.startStage;
+        session.invulnerable = c.invulnerable;
+        startRun();
+        EXPECT_EQ(session.stageIndex, c.startStage);
+        EXPECT_FALSE(run().CountsForRecords());
+        press(Key::Space);
+        run().totalScore = 5000;
+        wait(1);
+        if (c.startStage == 4) {
+            gm().ClearStage();  // the final clear
+            wait(4.6f);
+            EXPECT_EQ(loads.back(), "Title");
+            EXPECT_TRUE(run().isCleared);
+        } else {
+            gm().GameOver();
+        }
+        EXPECT_EQ(session.activeData.playData, PlayData());
+        EXPECT_TRUE(achievements().empty());
+        EXPECT_FALSE(temp.folder.exists("Save Data.json"));
+    }
 }
 
 TEST_F(Controller, RestartStartsANewRunOnlyOnceConfirmed) {
@@ -309,4 +406,25 @@ TEST_F(Controller, StopTimeRunsInUnscaledTimeAndIsNotLengthened) {
     world.clock().timeScale = 0;
     wait(0.6f);
     EXPECT_FALSE(gm().stopTime);
+}
+
+// The ship's loss slows play: the time scale holds for its unscaled seconds, a pause in the
+// middle neither spends them nor loses them, and play comes back to full speed at the end.
+TEST_F(Controller, ASlowDownHoldsItsScaleThroughAPauseAndEndsAtFullSpeed) {
+    startRun();
+    press(Key::Space);
+    gm().SlowDown(0.25f, 0.5f);
+    EXPECT_EQ(world.clock().timeScale, 0.25f);
+    const double before = world.clock().time;
+    wait(0.25f);
+    EXPECT_NEAR(world.clock().time - before, 0.25 * 0.25, 1e-3);
+    press(Key::Escape);
+    EXPECT_EQ(world.clock().timeScale, 0);
+    wait(1);
+    press(Key::Escape);
+    EXPECT_EQ(world.clock().timeScale, 0.25f) << "resumed into what was left of the slow-down";
+    wait(0.2f);
+    EXPECT_EQ(world.clock().timeScale, 0.25f);
+    wait(0.1f);
+    EXPECT_EQ(world.clock().timeScale, 1);
 }

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "game/projectiles/bullet_shot.h"
-#include "game/projectiles/stored_bullet.h"
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
+#include "engine/audio/audio.h"
 #include "game/enemies/boss_controller.h"
 #include "game/enemies/coin.h"
+#include "game/presentation/audio_manager.h"
+#include "game/presentation/camera_effect_manager.h"
+#include "game/projectiles/bullet_shot.h"
+#include "game/projectiles/effect.h"
+#include "game/projectiles/stored_bullet.h"
 #include "tests/game/enemies/enemy_world.h"
 
 namespace {
@@ -217,6 +224,73 @@ TEST_F(BossTest, TheTimeLimitKillsItWithItsScoreAndItsDeathClearsTheStageFourSec
     EXPECT_EQ(session.activeRunData->stagesCleared, 1);
 }
 
+// A boss moved out of the view used to be destroyed there with no clear, so the run could
+// only end in a game over. Leaving ends its fight as a death does, without the score.
+TEST_F(BossTest, ABossThatLeavesTheViewAliveClearsTheStageWithoutItsScore) {
+    engine::Ref<BossController> b(&boss(WaveType::RemainingHP, 1, 300, 2));
+    wait(kEntrance + 0.5f);
+    ASSERT_TRUE(b);
+    b->transform().setPosition(engine::Vec3(0, 30, 0));
+    for (int i = 0; i < 5 && b; ++i) frame();
+    EXPECT_FALSE(b) << "gone from the scene";
+    EXPECT_EQ(points(), 0);
+    EXPECT_EQ(session.activeData.playData.bossesDefeated, 0);
+    ASSERT_TRUE(gm->isInvoking("ClearStage"));
+    wait(4.1f);
+    EXPECT_EQ(session.activeRunData->stagesCleared, 1);
+}
+
+// Heard through the mixer of SDL's disk driver: the alarm as the boss comes in, and the
+// cancel sound when its wave-end bomb turns the bullets into coins.
+TEST_F(BossTest, TheAlarmSoundsAsTheBossComesInAndCancelledBulletsAreHeard) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    constexpr int kBuffer = 512;
+    engine::AudioDevice device(engine::AudioDeviceDef{.bufferFrames = kBuffer});
+    ASSERT_TRUE(device.audible());
+    world.setService(&device);
+    // The mixer's level once it has mixed two buffers after now.
+    auto level = [&] {
+        const std::uint64_t from = device.outputLevel().framesMixed;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (device.outputLevel().framesMixed < from + 2 * kBuffer &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return device.outputLevel().rms;
+    };
+    auto steady = [](const char* id, float value) {
+        return engine::AudioClip::fromMono(
+            id, std::vector<float>(std::size_t(0.6f * engine::kSampleRate), value));
+    };
+    const engine::AudioClip alarm = steady("alarm", 0.2f), cancel = steady("cancel", 0.3f);
+    engine::Entity& audio = world.createEntity("Audio");
+    auto& manager = audio.addComponent<game::AudioManager>();
+    manager.audioSource_SE_Explosion =
+        &world.createEntity("Explosion", &audio.transform()).addComponent<engine::AudioSource>();
+    manager.bossAlarmSound = &alarm;
+    manager.bossAlarmVolume = 1;
+    manager.cancelSound = &cancel;
+    manager.cancelVolume = 1;
+    gm->audioManager = engine::Ref<game::AudioManager>(&manager);
+    frame();
+    EXPECT_LT(level(), 0.01f);
+
+    BossController& b = boss(WaveType::RemainingHP, 2, 300);
+    b.waves[0].useBombOnWaveEnded = true;
+    frame();
+    const float alarmLevel = level();
+    EXPECT_GT(alarmLevel, 0.05f) << "the alarm as it comes in";
+    wait(kEntrance);  // in a few milliseconds: the alarm may sound on
+    game::Bullet* bullet = pool->InstantiateBullet(game::ObjectPool::BulletType::Type2);
+    bullet->TargetTag = "Player";
+    b.aircraft->Damage(160, false);  // wave 1 ends with its bomb
+    frame();
+    EXPECT_GT(level(), alarmLevel * 1.4f) << "the cancel sound over it";
+
+    world.destroy(audio);
+    world.endFrame();
+}
+
 TEST_F(BossTest, HardPlayFiresOnlyTheHardSets) {
     setMode(game::GameMode::Hard);
     boss(WaveType::RemainingHP, 2, 300);
@@ -247,6 +321,40 @@ TEST_F(BossTest, AWaveEndBombTurnsEveryEnemyBulletIntoACoinForTheShip) {
     EXPECT_EQ(bulletsOut(), 0u);
     ASSERT_EQ(coinsOut(), 3u);
     for (const auto& c : pool->activeCoinList) EXPECT_TRUE(static_cast<game::Coin*>(c.get())->collected);
+}
+
+// Its death is seen: the screen flashes at once, every enemy bullet becomes a spark and a coin
+// that flies to the ship, and the stage's tally has its clear.
+TEST_F(BossTest, ItsDeathFlashesAndLeavesASparkAndACoinForEveryEnemyBullet) {
+    engine::Entity& spark = world.createPrototype("spark");
+    pool->Row(game::ObjectPool::EffectType::Type5).prototype = &spark.addComponent<game::Effect>();
+    auto& camera = world.createEntity("Camera Effects").addComponent<game::CameraEffectManager>();
+    camera.flashEffect = &world.createEntity("Flash", &camera.transform()).addComponent<engine::ScreenFade>();
+    gm->cameraEffectManager = &camera;
+    score->BeginStage();
+    BossController& b = boss(WaveType::RemainingHP, 1, 300);
+    b.waves[0].shooters.clear();
+    b.shooters_always.clear();
+    b.shooters_berserk.clear();
+    wait(kEntrance);
+    for (float x : {-2.0f, 0.0f, 2.0f, 4.0f}) {
+        game::Bullet* bullet = pool->InstantiateBullet(game::ObjectPool::BulletType::Type2);
+        bullet->TargetTag = "Player";
+        bullet->transform().setPosition(engine::Vec3(x, 0, 0));
+    }
+    b.aircraft->Damage(1000, false);
+    EXPECT_EQ(camera.flashEffect->cover, 1);
+    EXPECT_TRUE(score->tally.cleared);
+    frame();
+    EXPECT_EQ(bulletsOut(), 0u);
+    ASSERT_EQ(coinsOut(), 4u);
+    for (const auto& c : pool->activeCoinList) EXPECT_TRUE(static_cast<game::Coin*>(c.get())->collected);
+    int sparks = 0;
+    for (const engine::Entity* e : world.roots())
+        if (const auto* effect = e->getComponent<game::Effect>(); effect && e->activeSelf())
+            sparks += effect->effectType == game::ObjectPool::EffectType::Type5;
+    EXPECT_EQ(sparks, 4);
+    EXPECT_LT(camera.flashEffect->cover, 1) << "a short flash";
 }
 
 }  // namespace

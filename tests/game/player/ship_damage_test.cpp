@@ -57,6 +57,17 @@ TEST_F(ShipTest, TwoHitsInOneStepCostOneShip) {
     EXPECT_EQ(session.activeRunData->stock, 1);
 }
 
+TEST_F(ShipTest, AnInvulnerableRunsShipTakesNoHits) {
+    session.activeRunData->invulnerable = true;  // --invulnerable
+    ship->Revive();
+    Frames(FramesFor(2) + 1);  // past the revival's protection
+    ASSERT_FALSE(hull->isInvisible);
+    hull->Damage(5, false);
+    EXPECT_TRUE(shipEntity->activeSelf());
+    EXPECT_TRUE(hull->Alive);
+    EXPECT_EQ(session.activeRunData->stock, 2);
+}
+
 TEST_F(ShipTest, AFingerHeldThroughTheLossKeepsControlWithoutAJump) {
     Frame({InputEvent::touchBegan(0, Pixels({0, 0}))});
     Frame({InputEvent::touchMoved(0, Pixels({1, 0}))});

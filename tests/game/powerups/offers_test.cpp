@@ -145,4 +145,29 @@ TEST_F(ChoiceInPlay, TakingAPickupAppliesItCountsItAndRemembersItOnce) {
     EXPECT_EQ(flags(), 1) << "the collection remembers a power-up once";
 }
 
+// Each pickup used to take its own power-up, so a ship touching two in the same step (their
+// contacts come before the selector's next frame) took both.
+TEST_F(ChoiceInPlay, TwoPickupsTouchedInTheSameStepGiveOnlyTheFirst) {
+    engine::EntityRef choice = Drop(6);
+    auto items = Items(choice);
+    ASSERT_EQ(items.size(), 3u);
+    items[1]->transform().setLocalPosition(items[0]->transform().localPosition());
+    choice->transform().setPosition(Ship().transform().position() + engine::Vec3{1.3f, 0, 0});
+    Frames(3);
+    EXPECT_FALSE(choice);
+    EXPECT_EQ(Run().collectedPowerUpList.size(), 1u);
+    EXPECT_EQ(Controller().scoreManager->PowerUp, 1);
+}
+
+// A choice the ship let pass used to fall on below the view for the rest of the stage.
+TEST_F(ChoiceInPlay, AChoiceNeverTouchedGoesOnceItIsOutOfSightBelowTheView) {
+    engine::EntityRef choice = Drop(6);
+    choice->transform().setPosition(engine::Vec3{3.5f, -8, 0});  // beside the ship, falling past it
+    Frames(60);
+    ASSERT_TRUE(choice) << "still in sight";
+    Frames(60 * 3);
+    EXPECT_FALSE(choice);
+    EXPECT_TRUE(Run().collectedPowerUpList.empty());
+}
+
 }  // namespace

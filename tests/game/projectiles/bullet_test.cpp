@@ -298,6 +298,27 @@ TEST_F(HomingTest, PlayersLaserStrikesItsTargetAfterFourTenthsOfASecond) {
     EXPECT_LT(engine::distance(laser->transform().position().xy(), {4, 6}), 0.6f) << "it stops on the hit";
 }
 
+// A laser that passed through its target used to go on steering by a period run out, whose
+// acceleration grows as one over its square: it shot thousands of units away in a few frames,
+// kept by the view, and its ever larger outline swamped the collision grid.
+TEST_F(HomingTest, APenetratingLaserPastItsTargetFliesStraightOn) {
+    engine::Entity& enemy = thing("Enemy", kEnemy, {4, 6});
+    world.runPhysicsStep();
+    game::Shooter& gun = laserGun(1, 10);
+    gun.penetration = 3;
+    gun.Fire();
+    Bullet* laser = pool->ActiveBullets().at(0);
+    frames(26);
+    ASSERT_FLOAT_EQ(hp(enemy), 90);
+    ASSERT_FALSE(laser->isDestroyed) << "it goes through";
+    const engine::Vec2 at = laser->transform().position().xy();
+    const engine::Vec3 velocity = laser->homingVelocity;
+    frames(6);
+    const engine::Vec2 moved = laser->transform().position().xy() - at;
+    EXPECT_LT(moved.length(), velocity.xy().length() * 0.2f) << moved.x << ", " << moved.y;
+    EXPECT_EQ(laser->homingVelocity, velocity);
+}
+
 TEST_F(HomingTest, LaserWhoseRayFindsNothingLeavesItsEffectAndVanishes) {
     engine::Entity& enemy = thing("Enemy", kEnemy, {4, 6});
     world.runPhysicsStep();

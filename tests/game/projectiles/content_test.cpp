@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "engine/content/content.h"
 #include "engine/physics/physics.h"
 #include "engine/render/content_section.h"
+#include "game/core/tag_names.h"
 #include "game/enemies/coin.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/bullet_shot.h"
@@ -132,6 +134,43 @@ TEST_F(ProjectileContent, EachKindLivesInTheStoreOrAsEntitiesAsItsTemplateNeeds)
         EXPECT_EQ(b.entity != nullptr, !stored);
     }
     EXPECT_EQ(pool->ActiveBulletCount(), std::size(kPlaces));
+}
+
+// The brightest pixel of a sprite as it is drawn (premultiplied: colour times coverage), 0..1.
+float PeakBrightness(const engine::Atlas& atlas, const engine::Sprite& sprite) {
+    const engine::Image& page = atlas.pages()[sprite.texture].image;
+    const int x0 = static_cast<int>(sprite.u0 * static_cast<float>(page.width) + 0.5f);
+    const int y0 = static_cast<int>(sprite.v0 * static_cast<float>(page.height) + 0.5f);
+    float peak = 0;
+    for (int y = y0; y < y0 + sprite.heightPixels; ++y)
+        for (int x = x0; x < x0 + sprite.widthPixels; ++x) {
+            const uint8_t* p = page.pixel(x, y);
+            peak = std::max(peak, (0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]) / 255);
+        }
+    return peak;
+}
+
+// Readability: the ship's own shots are drawn under the enemies' bullets and never as bright as
+// the dimmest of them, so a screen full of shots never hides what must be dodged.
+TEST_F(ProjectileContent, EnemyBulletsAreDrawnOverTheShipsShotsAndOutshineThem) {
+    float dimmestEnemy = 1, brightestOwn = 0;
+    int lowestEnemyLayer = 1000, highestOwnLayer = -1000;
+    for (const auto& [id, kind] : kBulletKinds) {
+        const engine::Entity* t = content->findTemplate(id);
+        const auto* sprite = t->getComponent<game::Bullet>()->spriteRenderer.get();
+        ASSERT_TRUE(sprite && sprite->sprite) << id;
+        const float peak = PeakBrightness(atlas, *sprite->sprite);
+        if (t->layer() == game::Layers::EnemyBullet) {
+            dimmestEnemy = std::min(dimmestEnemy, peak);
+            lowestEnemyLayer = std::min(lowestEnemyLayer, sprite->sortingLayer);
+        } else if (t->layer() == game::Layers::PlayerBullet) {
+            brightestOwn = std::max(brightestOwn, peak);
+            highestOwnLayer = std::max(highestOwnLayer, sprite->sortingLayer);
+        }
+    }
+    EXPECT_LT(brightestOwn, dimmestEnemy);
+    EXPECT_LT(highestOwnLayer, lowestEnemyLayer);
+    EXPECT_GT(brightestOwn, 0.3f) << "yet the shots show against a dark sky";
 }
 
 // A pool table as content writes it: a row of each kind in order, kinds numbered from `first`.

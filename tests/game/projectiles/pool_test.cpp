@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/core/session.h"
+#include "game/presentation/camera_effect_manager.h"
 #include "tests/game/projectiles/projectile_world.h"
 
 namespace qv_test {
@@ -201,6 +203,29 @@ TEST_F(PoolTest, EffectReturnsItselfAfterTwoSecondsOfGameTime) {
     EXPECT_EQ(pool->InstantiateEffect(ET::Type3), e);
     frames(60);
     EXPECT_TRUE(e->entity().activeSelf());
+}
+
+// A large explosion shakes the picture each time it goes off, parked ones made at the start
+// never; a small one never does.
+TEST_F(PoolTest, AnEffectThatShakesShakesWhenHandedOutNotWhenParked) {
+    game::Session session;
+    world.setService(&session);
+    game::GameManager& gm = controller();
+    auto& camera = world.createEntity("Camera Effects").addComponent<game::CameraEffectManager>();
+    gm.cameraEffectManager = &camera;
+    effectTemplate(ET::Type3).shake = 1;
+    pool->Row(ET::Type3).warmUp = 2;
+    effectTemplate(ET::Type1);
+    start();
+    EXPECT_FALSE(camera.isShaking);
+    pool->InstantiateEffect(ET::Type1);
+    EXPECT_FALSE(camera.isShaking);
+    pool->InstantiateEffect(ET::Type3);
+    EXPECT_TRUE(camera.isShaking);
+    frames(30);
+    EXPECT_FALSE(camera.isShaking);
+    for (int i = 0; i < 3; ++i) pool->InstantiateEffect(ET::Type3);  // the third is a fresh clone
+    EXPECT_TRUE(camera.isShaking);
 }
 
 }  // namespace

@@ -103,9 +103,10 @@ TEST_F(Panels, RankingRowsShowPlaceholdersAsDashesAndRealEntriesInFull) {
     EXPECT_EQ(text("Canvas/Ranking/Mode/Value"), "Endless");
 }
 
-TEST_F(Panels, TheSeedFieldSetsTheNextRunsSeedOnlyWithA32BitNumber) {
+TEST_F(Panels, TheSeedFieldSetsTheCustomGamesSeedOnlyWithA32BitNumber) {
     EXPECT_EQ(session.seed, -1);  // Home asks for a fresh one
     auto& field = get<engine::ui::TextField>("Canvas/CustomGame/Column/Seed");
+    title().SelectCustomMode(true);
     struct Case {
         const char* typed;
         int32_t seed;
@@ -115,11 +116,22 @@ TEST_F(Panels, TheSeedFieldSetsTheNextRunsSeedOnlyWithA32BitNumber) {
         frame();
         EXPECT_EQ(session.seed, c.seed) << c.typed;
     }
-    // Whatever menu shows, and after Home asked for a fresh seed.
+    // Whatever menu shows, while the custom game is chosen.
     field.text = "123";
-    title().OpenHome();
+    title().OpenPlayerSelect();
     frame();
     EXPECT_EQ(session.seed, 123);
+    // A ranked run never plays it: Home, Start and its mode leave the seed to be drawn, and
+    // taking off asks for a fresh one even if the custom game's seed was still set.
+    title().OpenHome();
+    title().SelectCustomMode(false);
+    frame();
+    EXPECT_EQ(session.seed, -1);
+    session.seed = 123;
+    title().StartGame();
+    EXPECT_EQ(session.seed, -1);
+    frame();
+    EXPECT_EQ(session.seed, -1) << "the field, still holding 123, does not set it again";
     for (const char* bad : {"-5", "12a", " 7", "99999999999999999999"})
         EXPECT_FALSE(TitleUIManager::CustomGameUI::ReadSeed(bad)) << bad;
 
@@ -197,7 +209,7 @@ TEST_F(Panels, ACustomGamesResultNamesItsModeCustom) {
     session.activeRunData = std::make_unique<RunData>();
     RunData& run = *session.activeRunData;
     run.totalScore = 1234567;
-    run.totalMultipliar = 12.46f;
+    run.lastMultipliar = 12.46f;
     run.seed = 31337;
     run.customizedGame = true;
     session.seed = 31337;  // what the title set for it
