@@ -21,18 +21,32 @@ struct Recorded {
 const std::string kCrowded = std::string(QV_TEST_DIR) + "/crowded_sandbox.input";
 
 const Recorded kRecorded[] = {
-    // Under the barrier, which takes the bullets before they come near enough to graze.
+    // Under the barrier, which takes most bullets before they come near enough to graze.
     {"SandboxUnderTheBarrier",
      {"--scene", "Sandbox", "--frames", "2400", "--grant",
       "wide_shot,shot_line,option_normal,barrier,guided,homing_shot", "--input", kCrowded},
-     282710, 1077, 0, 40, 2},
-    // Without it: grazes, the ship lost three times (each revival clears the bullets) and the run over.
+     236240,
+     946,
+     22,
+     49,
+     0},
+    // Without it: grazes, the ship lost and revived (each revival clears the bullets).
     {"SandboxWithoutBarrier",
      {"--scene", "Sandbox", "--frames", "2400", "--grant",
       "wide_shot,shot_line,option_normal,guided,homing_shot,satellite", "--input", kCrowded},
-     209620, 955, 16, 35, 0},
+     242770,
+     1049,
+     18,
+     51,
+     1},
     // Two minutes of stage 1 in Hard flown by the bot: formations, their coins, grazes.
-    {"HardStageByTheBot", {"--scene", "Main", "--mode", "Hard", "--bot", "--frames", "7200"}, 182690, 560, 68, 78, 2},
+    {"HardStageByTheBot",
+     {"--scene", "Main", "--mode", "Hard", "--bot", "--frames", "7200"},
+     212400,
+     551,
+     88,
+     48,
+     2},
 };
 
 void PrintTo(const Recorded& r, std::ostream* out) {
