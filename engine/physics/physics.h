@@ -388,9 +388,14 @@ private:
         SwarmHandle element;
         uint32_t slot = 0;  // the collider's proxy
     };
+    struct Near {  // a collider the elements may meet: its bounds over the step, its layer
+        Vec2 min, max;
+        uint32_t layerBit = 0, slot = 0, serial = 0;
+    };
     const Pair* before(uint64_t key, SwarmHandle element) const;
     std::vector<Pair> pairs_, found_;
-    std::vector<uint32_t> candidates_, nearby_;
+    std::vector<Near> near_;
+    std::vector<uint32_t> nearby_;
 };
 
 // Adds an owned PhysicsWorld to the world and publishes it as its service.

@@ -26,10 +26,11 @@ uint64_t keyOf(uint32_t a, uint32_t b) {
 // Where element i's shape is now: as PhysicsWorld poses a collider of that shape on an
 // entity with the element's placement and scale.
 inline Shape elementShape(const SwarmCore& s, const SwarmShape& shape, uint32_t i) {
-    const float sx = std::abs(s.scaleX[i]), sy = std::abs(s.scaleY[i]);
     const Vec2 center{s.x[i], s.y[i]};
     if (shape.shape != ColliderShape::Capsule)
-        return collision::circleShape(center, shape.radius * std::max(sx, sy));
+        return collision::circleShape(center, shape.radius * s.scale(i));
+    const bool scaled = s.flags[i] & SwarmCore::kScaled;
+    const float sx = scaled ? std::abs(s.scaleX[i]) : 1.0f, sy = scaled ? std::abs(s.scaleY[i]) : 1.0f;
     const float w = std::abs(shape.size.x) * sx, h = std::abs(shape.size.y) * sy;
     Shape out = collision::boxShape(center, {}, Vec2{s.axisX[i], s.axisY[i]});
     if (shape.direction == CapsuleDirection::Vertical) {
@@ -75,10 +76,20 @@ void overlapSwarm(const SwarmCore& swarm, const SwarmShape& shape, Vec2 center, 
     out.clear();
     const Shape query = collision::circleShape(center, std::abs(radius));
     const Aabb box = query.bounds();
+    // Nothing of an unscaled element lies farther from it than this.
+    const float reach = shape.shape == ColliderShape::Capsule
+                            ? 0.5f * std::max(std::abs(shape.size.x), std::abs(shape.size.y))
+                            : shape.radius;
     const size_t n = swarm.size();
+    const uint32_t* flags = swarm.flags.data();
+    const float *xs = swarm.x.data(), *ys = swarm.y.data();
     for (uint32_t i = 0; i < n; ++i) {
-        const uint16_t f = swarm.flags[i];
-        if (!(f & SwarmCore::kLive) || !(f & SwarmCore::kPosed) || !((mask >> swarm.layer[i]) & 1u)) continue;
+        const uint32_t f = flags[i];
+        if ((f & (SwarmCore::kLive | SwarmCore::kPosed)) != (SwarmCore::kLive | SwarmCore::kPosed)) continue;
+        if (!(f & SwarmCore::kScaled) && (xs[i] + reach < box.min.x || xs[i] - reach > box.max.x ||
+                                          ys[i] + reach < box.min.y || ys[i] - reach > box.max.y))
+            continue;
+        if (!((mask >> swarm.layer[i]) & 1u)) continue;
         const Shape s = elementShape(swarm, shape, i);
         if (s.bounds().overlaps(box) && collision::overlaps(s, query)) out.push_back(i);
     }
@@ -126,33 +137,89 @@ void SwarmContacts::step(const PhysicsWorld& physics, SwarmCore& swarm, const Sw
         viewUpright = viewShape.radius == 0 && viewShape.axis == Vec2{1, 0};
     }
 
-    candidates_.clear();
+    // The colliders the elements may meet, oldest first, with what the pass reads of each.
+    near_.clear();
     for (uint32_t slot : core.active())
         if (slot != viewSlot && core.found(slot) && ((meets >> core.layer(slot)) & 1u))
-            candidates_.push_back(slot);
-    std::sort(candidates_.begin(), candidates_.end(),
-              [&](uint32_t a, uint32_t b) { return core.serial(a) < core.serial(b); });
-    const bool few = candidates_.size() <= kFewColliders;
+            near_.push_back({core.sweptBounds(slot).min, core.sweptBounds(slot).max, 1u << core.layer(slot),
+                             slot, core.serial(slot)});
+    std::sort(near_.begin(), near_.end(), [](const Near& a, const Near& b) { return a.serial < b.serial; });
+    const bool few = near_.size() <= kFewColliders;
+    const bool circles = shape.shape != ColliderShape::Capsule;
+
+    // The common element: an unscaled circle that flies straight, whose first step is over.
+    // It moves here as SwarmCore::step would move it, and when it stays wholly inside the
+    // view, as it was, with no collider's bounds near, nothing more can happen to it.
+    const float r0 = shape.radius;
+    const uint32_t special = SwarmCore::kDrift | SwarmCore::kLate | SwarmCore::kTurns | SwarmCore::kScaled;
+    const bool viewFits = haveView && viewUpright;
+    const Aabb inner{{viewBox.min.x + r0, viewBox.min.y + r0}, {viewBox.max.x - r0, viewBox.max.y - r0}};
+    const uint32_t viewBit = 1u << viewLayer;
+    uint32_t* flagsOf = swarm.flags.data();
 
     swarm.beginStep();
     for (uint32_t i = 0; i < n; ++i) {
-        if (!(swarm.flags[i] & SwarmCore::kLive)) continue;
-        const Vec2 moved = swarm.step(i, dt, held);
-        if (!(swarm.flags[i] & SwarmCore::kPosed)) continue;  // joined too late for this step
-        const Shape s = elementShape(swarm, shape, i);
-        const Aabb bounds = s.bounds();
+        const uint32_t f0 = flagsOf[i];
+        if (!(f0 & SwarmCore::kLive)) continue;
+        Vec2 moved;
+        if (circles && !(f0 & special)) {
+            float px = swarm.x[i], py = swarm.y[i];
+            // Written only when it changes: after its first step it stays as it is.
+            const uint32_t f1 = held ? (f0 & ~SwarmCore::kMoved) | SwarmCore::kPosed | SwarmCore::kStepped
+                                     : f0 | SwarmCore::kMoved | SwarmCore::kPosed | SwarmCore::kStepped;
+            if (f1 != f0) flagsOf[i] = f1;
+            if (!held) {
+                const Vec2 velocity = upFromAxis({swarm.axisX[i], swarm.axisY[i]}) * swarm.speed[i];
+                if (velocity != Vec2{}) {
+                    const float nx = px + velocity.x * dt, ny = py + velocity.y * dt;
+                    moved = {nx - px, ny - py};
+                    swarm.x[i] = px = nx;
+                    swarm.y[i] = py = ny;
+                }
+            }
+            const uint32_t meetsHere = masks[swarm.layer[i] & 31u];
+            const bool viewSettled = !haveView || !(meetsHere & viewBit) ||
+                                     (viewFits && (f0 & SwarmCore::kInView) && px >= inner.min.x &&
+                                      px <= inner.max.x && py >= inner.min.y && py <= inner.max.y);
+            if (viewSettled && few) {
+                const Aabb swept = Aabb{{px - r0, py - r0}, {px + r0, py + r0}}.sweptBy(-moved);
+                // All four sides at once, one branch: which sides a bullet is on is a coin toss.
+                bool near = false;
+                for (const Near& c : near_)
+                    near |= ((meetsHere & c.layerBit) != 0) & (swept.min.x <= c.max.x) &
+                            (c.min.x <= swept.max.x) & (swept.min.y <= c.max.y) & (c.min.y <= swept.max.y);
+                if (!near) continue;
+            }
+        } else {
+            moved = swarm.step(i, dt, held);
+        }
+        const uint32_t f = swarm.flags[i];
+        if (!(f & SwarmCore::kPosed)) continue;  // joined too late for this step
+        // Most elements are circles at their own scale: their bounds come without the shape.
+        const Vec2 at{swarm.x[i], swarm.y[i]};
+        Aabb bounds;
+        float thickness;
+        if (circles) {
+            const float r = shape.radius * swarm.scale(i);
+            bounds = {{at.x - r, at.y - r}, {at.x + r, at.y + r}};
+            thickness = 2 * r;
+        } else {
+            const Shape s = elementShape(swarm, shape, i);
+            bounds = s.bounds();
+            thickness = s.thickness();
+        }
         const Aabb swept = bounds.sweptBy(-moved);
-        const float thickness = s.thickness();
         const bool fast = moved.lengthSquared() > thickness * thickness;
         const uint32_t meetsHere = masks[swarm.layer[i] & 31u];
 
         if (haveView && ((meetsHere >> viewLayer) & 1u)) {
-            const bool was = swarm.flags[i] & SwarmCore::kInView;
+            const bool was = f & SwarmCore::kInView;
             bool touching = false;
             if (swept.overlaps(viewSwept)) {
                 if (viewUpright && within(bounds, viewBox)) {
                     touching = true;
                 } else {
+                    const Shape s = elementShape(swarm, shape, i);
                     touching = collision::overlaps(s, viewShape);
                     const Vec2 relative = moved - viewMoved;
                     if (!touching && (fast || viewFast) && !was && relative != Vec2{})
@@ -165,11 +232,11 @@ void SwarmContacts::step(const PhysicsWorld& physics, SwarmCore& swarm, const Sw
             }
         }
 
-        auto test = [&](uint32_t slot) {
-            if (!swept.overlaps(core.sweptBounds(slot))) return;
+        auto test = [&](uint32_t slot, uint32_t serial) {
+            const Shape s = elementShape(swarm, shape, i);
             const Shape& q = core.shape(slot);
             const SwarmHandle element = swarm.handleOf(i);
-            const uint64_t key = keyOf(swarm.serial[i], core.serial(slot));
+            const uint64_t key = keyOf(swarm.serial[i], serial);
             bool touching = collision::overlaps(s, q);
             if (!touching && (fast || core.fast(slot))) {
                 // A crossing within the step counts only for a pair that was apart before it.
@@ -180,14 +247,15 @@ void SwarmContacts::step(const PhysicsWorld& physics, SwarmCore& swarm, const Sw
             if (touching) found_.push_back({key, element, slot});
         };
         if (few) {
-            for (uint32_t slot : candidates_)
-                if ((meetsHere >> core.layer(slot)) & 1u) test(slot);
+            for (const Near& c : near_)
+                if ((meetsHere & c.layerBit) && swept.overlaps({c.min, c.max})) test(c.slot, c.serial);
         } else {
             core.candidates(swept, meetsHere, nearby_);
             std::sort(nearby_.begin(), nearby_.end(),
                       [&](uint32_t a, uint32_t b) { return core.serial(a) < core.serial(b); });
             for (uint32_t slot : nearby_)
-                if (slot != viewSlot && core.found(slot)) test(slot);
+                if (slot != viewSlot && core.found(slot) && swept.overlaps(core.sweptBounds(slot)))
+                    test(slot, core.serial(slot));
         }
     }
 

@@ -18,7 +18,7 @@ void DrawList::quad(const Vec2 corners[4], const float uv[4], const Color colors
     item(texture, sorting, blend).quadCount++;
     const float us[4] = {uv[0], uv[2], uv[2], uv[0]}, vs[4] = {uv[3], uv[3], uv[1], uv[1]};
     for (int i = 0; i < 4; ++i)
-        vertices_.push_back({corners[i].x, corners[i].y, us[i], vs[i], packColor(colors[i])});
+        vertices_.push_back({corners[i].x, corners[i].y, uvUnit(us[i]), uvUnit(vs[i]), packColor(colors[i])});
 }
 
 Vertex* DrawList::beginQuads(uint32_t texture, Sorting sorting, Blend blend, size_t count) {
@@ -96,7 +96,7 @@ void DrawList::clip(const Mark& m, Vec2 min, Vec2 max) {
         }
         // Texture coordinates run linearly along each edge: u with x, v with y.
         float xa = v[0].x, xb = v[1].x, ya = v[0].y, yb = v[3].y;
-        float ua = v[0].u, ub = v[1].u, va = v[0].v, vb = v[3].v;
+        float ua = uvOf(v[0].u), ub = uvOf(v[1].u), va = uvOf(v[0].v), vb = uvOf(v[3].v);
         auto cut = [](float p, float a, float b, float ta, float tb) {
             return a == b ? ta : ta + (p - a) / (b - a) * (tb - ta);
         };
@@ -106,8 +106,8 @@ void DrawList::clip(const Mark& m, Vec2 min, Vec2 max) {
         float nva = cut(nya, ya, yb, va, vb), nvb = cut(nyb, ya, yb, va, vb);
         v[0].x = v[3].x = nxa, v[1].x = v[2].x = nxb;
         v[0].y = v[1].y = nya, v[2].y = v[3].y = nyb;
-        v[0].u = v[3].u = nua, v[1].u = v[2].u = nub;
-        v[0].v = v[1].v = nva, v[2].v = v[3].v = nvb;
+        v[0].u = v[3].u = uvUnit(nua), v[1].u = v[2].u = uvUnit(nub);
+        v[0].v = v[1].v = uvUnit(nva), v[2].v = v[3].v = uvUnit(nvb);
     }
 }
 

@@ -47,11 +47,21 @@ struct LineDraw {
     Blend blend = Blend::Alpha;
 };
 
-// One corner of a quad: position, texture coordinate, premultiplied RGBA8 colour.
+// One corner of a quad: position, texture coordinate (0..1 across a page, in 1 / 65535
+// steps: far finer than a texel of the largest page), premultiplied RGBA8 colour. Sixteen
+// bytes: a frame of a hundred thousand bullets writes and uploads 6.4 MB of them.
 struct Vertex {
-    float x, y, u, v;
+    float x, y;
+    uint16_t u, v;
     uint32_t rgba;
 };
+// A texture coordinate as vertices keep it, and back.
+inline uint16_t uvUnit(float t) {
+    return uint16_t((t <= 0 ? 0.0f : t >= 1 ? 1.0f : t) * 65535.0f + 0.5f);
+}
+inline float uvOf(uint16_t unit) {
+    return float(unit) / 65535.0f;
+}
 
 // Quads first .. first + count - 1 of the vertex list (four vertices each).
 struct QuadRun {

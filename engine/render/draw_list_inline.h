@@ -64,17 +64,18 @@ inline void DrawList::sprite(const SpriteDraw& d, Vec2 axis) {
     const size_t at = vertices_.size();
     vertices_.resize(at + 4);
     Vertex* v = vertices_.data() + at;
-    auto corner = [](Vertex& out, float x, float y, float u, float tv, uint32_t color) {
+    auto corner = [](Vertex& out, float x, float y, uint16_t u, uint16_t tv, uint32_t color) {
         out.x = x;
         out.y = y;
         out.u = u;
         out.v = tv;
         out.rgba = color;
     };
-    corner(v[0], o.x, o.y, u0, v1, rgba);
-    corner(v[1], o.x + ax.x, o.y + ax.y, u1, v1, rgba);
-    corner(v[2], o.x + ax.x + ay.x, o.y + ax.y + ay.y, u1, v0, rgba);
-    corner(v[3], o.x + ay.x, o.y + ay.y, u0, v0, rgba);
+    const uint16_t tu0 = uvUnit(u0), tu1 = uvUnit(u1), tv0 = uvUnit(v0), tv1 = uvUnit(v1);
+    corner(v[0], o.x, o.y, tu0, tv1, rgba);
+    corner(v[1], o.x + ax.x, o.y + ax.y, tu1, tv1, rgba);
+    corner(v[2], o.x + ax.x + ay.x, o.y + ax.y + ay.y, tu1, tv0, rgba);
+    corner(v[3], o.x + ay.x, o.y + ay.y, tu0, tv0, rgba);
 }
 
 }  // namespace engine

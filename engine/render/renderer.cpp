@@ -79,8 +79,8 @@ struct Renderer::Gpu {
         gl.EnableVertexAttribArray(1);
         gl.EnableVertexAttribArray(2);
         gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
-        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8));
-        gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
+        gl.VertexAttribPointer(1, 2, GL_UNSIGNED_SHORT, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(8));
+        gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
         gl.BindVertexArray(0);
 
         const uint8_t w[4] = {255, 255, 255, 255}, b[4] = {0, 0, 0, 255};
@@ -123,10 +123,12 @@ struct Renderer::Gpu {
         return id < atlasPages.size() ? atlasPages[id].texture : white;
     }
 
-    // The index buffer (bound to the vertex array, which must be bound) holds at least `quads`.
+    // The index buffer (bound to the vertex array, which must be bound) holds at least `quads`:
+    // made again only when a list has more quads than ever, a little more than it needs.
     void ensureIndices(size_t quads) {
         if (quads <= indexedQuads) return;
-        const size_t made = std::max({quads, indexedQuads * 2, size_t(4096)});
+        constexpr size_t kStep = 8192;  // quads
+        const size_t made = (quads + kStep - 1) / kStep * kStep;
         std::vector<uint32_t> pattern(made * 6);
         for (size_t q = 0; q < made; ++q) {
             const auto v = uint32_t(q * 4);

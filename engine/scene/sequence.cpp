@@ -97,7 +97,9 @@ void cancel(World::Internals& in, SequenceState& s) {
 
 }  // namespace
 
-SequenceHandle Component::startSequence(Sequence sequence) { return startSequence({}, std::move(sequence)); }
+SequenceHandle Component::startSequence(Sequence sequence) {
+    return startSequence({}, std::move(sequence));
+}
 
 SequenceHandle Component::startSequence(std::string name, Sequence sequence) {
     if (!sequence.valid()) return {};
@@ -117,6 +119,7 @@ SequenceHandle Component::startSequence(std::string name, Sequence sequence) {
     s.root.promise().state = &s;
     s.leaf = s.root;
     in.sequencesById[s.id] = &s;
+    in.sequencesOf[this].push_back(&s);
     in.sequences.push_back(std::move(state));
     ++ownedTimers_;
     resume(s);  // runs to its first wait
@@ -130,10 +133,12 @@ SequenceHandle Component::startSequence(std::string name, Sequence sequence) {
 void Component::stopSequence(std::string_view name) {
     if (ownedTimers_ == 0) return;
     World::Internals& in = world_->internals();
-    for (size_t i = 0; i < in.sequences.size(); ++i) {
-        SequenceState& s = *in.sequences[i];
-        if (s.owner == this && s.name == name) cancel(in, s);
-    }
+    auto it = in.sequencesOf.find(this);
+    if (it == in.sequencesOf.end()) return;
+    // By index: a sequence's end may start others of this component.
+    const std::vector<SequenceState*>& own = it->second;
+    for (size_t i = 0; i < own.size(); ++i)
+        if (own[i]->name == name) cancel(in, *own[i]);
 }
 
 void Component::stopSequence(SequenceHandle handle) {
@@ -145,17 +150,19 @@ void Component::stopSequence(SequenceHandle handle) {
 void Component::stopAllSequences() {
     if (!world_ || ownedTimers_ == 0) return;
     World::Internals& in = world_->internals();
-    for (size_t i = 0; i < in.sequences.size(); ++i) {
-        SequenceState& s = *in.sequences[i];
-        if (s.owner == this) cancel(in, s);
-    }
+    auto it = in.sequencesOf.find(this);
+    if (it == in.sequencesOf.end()) return;
+    const std::vector<SequenceState*>& own = it->second;
+    for (size_t i = 0; i < own.size(); ++i) cancel(in, *own[i]);
 }
 
 bool Component::isSequenceRunning(std::string_view name) const {
     if (ownedTimers_ == 0) return false;
     const World::Internals& in = world_->internals();
-    for (const auto& s : in.sequences)
-        if (s->owner == this && s->name == name && !s->done && !s->cancelled) return true;
+    auto it = in.sequencesOf.find(this);
+    if (it == in.sequencesOf.end()) return false;
+    for (const SequenceState* s : it->second)
+        if (s->name == name && !s->done && !s->cancelled) return true;
     return false;
 }
 
@@ -209,11 +216,20 @@ void World::resumeSequences(bool physicsStep) {
             due = s.wait == SequenceWait::PhysicsStep && s.armedStep < clock_.physicsStepCount;
         } else if (s.armedFrame < clock_.frameCount) {
             switch (s.wait) {
-                case SequenceWait::Frame: due = true; break;
-                case SequenceWait::Seconds: due = clock_.time + kTimeTolerance >= s.wakeTime; break;
-                case SequenceWait::UnscaledSeconds: due = clock_.unscaledTime + kTimeTolerance >= s.wakeTime; break;
-                case SequenceWait::Until: due = !s.condition || s.condition(); break;
-                default: break;
+                case SequenceWait::Frame:
+                    due = true;
+                    break;
+                case SequenceWait::Seconds:
+                    due = clock_.time + kTimeTolerance >= s.wakeTime;
+                    break;
+                case SequenceWait::UnscaledSeconds:
+                    due = clock_.unscaledTime + kTimeTolerance >= s.wakeTime;
+                    break;
+                case SequenceWait::Until:
+                    due = !s.condition || s.condition();
+                    break;
+                default:
+                    break;
             }
         }
         if (due) resume(s);
@@ -221,6 +237,7 @@ void World::resumeSequences(bool physicsStep) {
     std::erase_if(in.sequences, [&](const std::unique_ptr<SequenceState>& s) {
         if (!s->done && !s->cancelled) return false;
         in.sequencesById.erase(s->id);
+        in.forgetSequence(*s);
         if (s->root) s->root.destroy();
         --s->owner->ownedTimers_;  // owners are all alive here: the freed went at the frame's end
         return true;

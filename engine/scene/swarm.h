@@ -16,6 +16,8 @@
 // removed, after which it reads npos even when its slot serves another element (the slot's
 // generation has moved on). Arrays grow by whole reallocation, never by copying element by
 // element, and give memory back only when the swarm goes.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/scene/dense_array.h"
@@ -43,7 +45,7 @@ struct SwarmElement {
     // The owner's bits (kOwnerFlags and up), and how its first step goes: kDrift (it moves
     // by `drift` instead of its own velocity, and does not turn) or kLate (it joined after
     // the step's bodies moved: not moved, posed or tested until the next one).
-    uint16_t flags = 0;
+    uint32_t flags = 0;
     Vec2 drift;         // world units per second, with kDrift
     uint8_t layer = 0;  // physics layer, 0 to 31
     // Where it stands among the colliders in the order they were made, which decides the
@@ -56,15 +58,19 @@ class SwarmCore {
 public:
     static constexpr uint32_t npos = UINT32_MAX;
     // Flags kept by the swarm itself.
-    static constexpr uint16_t kLive = 1;      // an element, not a hole
-    static constexpr uint16_t kMoved = 2;     // flew at its own velocity in its last step
-    static constexpr uint16_t kPosed = 4;     // has been through a step: queries see it
-    static constexpr uint16_t kUpright = 8;   // drawn unturned, whichever way it flies
-    static constexpr uint16_t kInView = 16;   // touching the view (SwarmContacts keeps it)
-    static constexpr uint16_t kStepped = 32;  // has had a step of its own (flown or held)
-    static constexpr uint16_t kDrift = 64;    // see SwarmElement
-    static constexpr uint16_t kLate = 128;
-    static constexpr uint16_t kOwnerFlags = 256;  // the first bit left to the owner
+    static constexpr uint32_t kLive = 1;      // an element, not a hole
+    static constexpr uint32_t kMoved = 2;     // flew at its own velocity in its last step
+    static constexpr uint32_t kPosed = 4;     // has been through a step: queries see it
+    static constexpr uint32_t kUpright = 8;   // drawn unturned, whichever way it flies
+    static constexpr uint32_t kInView = 16;   // touching the view (SwarmContacts keeps it)
+    static constexpr uint32_t kStepped = 32;  // has had a step of its own (flown or held)
+    static constexpr uint32_t kDrift = 64;    // see SwarmElement
+    static constexpr uint32_t kLate = 128;
+    // Set when it joins, so that passes read its turn or scale only when there is one; write
+    // those through setTurn and setScale.
+    static constexpr uint32_t kTurns = 256;
+    static constexpr uint32_t kScaled = 512;
+    static constexpr uint32_t kOwnerFlags = 1u << 16;  // the first bit left to the owner
 
     SwarmCore() = default;
     SwarmCore(SwarmCore&&) = default;
@@ -100,6 +106,19 @@ public:
         axisX[i] = axis.x;
         axisY[i] = axis.y;
     }
+    void setTurn(uint32_t i, float degreesPerSecond) {
+        turn[i] = degreesPerSecond;
+        flags[i] = degreesPerSecond != 0 ? flags[i] | kTurns : flags[i] & ~kTurns;
+    }
+    void setScale(uint32_t i, Vec2 s) {
+        scaleX[i] = s.x;
+        scaleY[i] = s.y;
+        flags[i] = s != Vec2{1, 1} ? flags[i] | kScaled : flags[i] & ~kScaled;
+    }
+    // The larger of its |scale| (1 unscaled).
+    float scale(uint32_t i) const {
+        return (flags[i] & kScaled) ? std::max(std::abs(scaleX[i]), std::abs(scaleY[i])) : 1.0f;
+    }
     Vec2 position(uint32_t i) const { return {x[i], y[i]}; }
     Vec2 up(uint32_t i) const { return upFromAxis({axisX[i], axisY[i]}); }
     // The velocity its body would have now: its own after a step of its own in which it
@@ -121,7 +140,7 @@ public:
     DenseArray<float> scaleX, scaleY;
     DenseArray<uint32_t> rgba;
     DenseArray<float> age, lifetime;  // seconds, counted by the owner
-    DenseArray<uint16_t> flags;
+    DenseArray<uint32_t> flags;
     DenseArray<uint8_t> layer;
     DenseArray<uint32_t> serial;  // see SwarmElement::serial
     DenseArray<uint32_t> slotOf;  // the handle slot of each element
@@ -180,9 +199,9 @@ private:
 // ---- Inline: every step and every frame runs them over each element ---------------------
 
 inline Vec2 SwarmCore::step(uint32_t i, float dt, bool held) {
-    uint16_t f = flags[i];
+    uint32_t f = flags[i];
     if (f & kLate) {
-        flags[i] = uint16_t(f & ~kLate);
+        flags[i] = f & ~kLate;
         return {};
     }
     Vec2 velocity;
@@ -191,12 +210,12 @@ inline Vec2 SwarmCore::step(uint32_t i, float dt, bool held) {
         const SwarmHandle me = handleOf(i);
         while (driftAt_ < drifts_.size() && !(drifts_[driftAt_].element == me)) ++driftAt_;
         if (driftAt_ < drifts_.size()) velocity = drifts_[driftAt_++].velocity;
-        f = uint16_t((f & ~(kDrift | kMoved)) | kPosed);
+        f = (f & ~(kDrift | kMoved)) | kPosed;
     } else if (held) {
-        f = uint16_t((f & ~kMoved) | kPosed | kStepped);
+        f = (f & ~kMoved) | kPosed | kStepped;
     } else {
         f |= kMoved | kPosed | kStepped;
-        if (turn[i] != 0) {
+        if (f & kTurns) {
             const float turned = rotation[i] + turn[i] * dt;
             if (turned != rotation[i]) setRotation(i, turned);
         }
@@ -256,7 +275,10 @@ inline uint32_t SwarmCore::addCore(const SwarmElement& e) {
     rgba.push_back(e.rgba);
     age.push_back(0);
     lifetime.push_back(e.lifetime);
-    flags.push_back(uint16_t((e.flags & ~(kLive | kMoved | kPosed | kInView | kStepped)) | kLive));
+    uint32_t f = (e.flags & ~(kLive | kMoved | kPosed | kInView | kStepped | kTurns | kScaled)) | kLive;
+    if (e.turn != 0) f |= kTurns;
+    if (e.scale != Vec2{1, 1}) f |= kScaled;
+    flags.push_back(f);
     if (e.flags & kDrift) drifts_.push_back({{slot, slotGeneration_[slot]}, e.drift});
     layer.push_back(e.layer);
     serial.push_back(e.serial);

@@ -460,6 +460,7 @@ void World::purgeFreed() {
     std::erase_if(in.sequences, [&](const std::unique_ptr<SequenceState>& s) {
         if (in.freed.count(s->owner) == 0) return false;
         in.sequencesById.erase(s->id);
+        in.forgetSequence(*s);
         if (s->root) s->root.destroy();
         return true;
     });

@@ -56,6 +56,16 @@ struct World::Internals {
 
     std::vector<std::unique_ptr<SequenceState>> sequences;
     std::unordered_map<uint32_t, SequenceState*> sequencesById;
+    // Each owner's sequences in the order they started, until the scheduler lets them go:
+    // stopping a component's sequences (every deactivation does) then reads its own only,
+    // not every sequence of the world.
+    std::unordered_map<const Component*, std::vector<SequenceState*>> sequencesOf;
+    void forgetSequence(SequenceState& s) {
+        auto it = sequencesOf.find(s.owner);
+        if (it == sequencesOf.end()) return;
+        std::erase(it->second, &s);
+        if (it->second.empty()) sequencesOf.erase(it);
+    }
     uint32_t nextSequenceId = 1;
 
     std::vector<ScheduledCall> calls;

@@ -56,9 +56,9 @@ TEST(DrawList, PlacesRotatedScaledFlippedSpritesAroundTheirPivot) {
     EXPECT_NEAR(v[1].y, 5, 1e-5f);
     EXPECT_NEAR(v[2].x, 0, 1e-5f);
     EXPECT_NEAR(v[2].y, 5, 1e-5f);
-    EXPECT_FLOAT_EQ(v[0].u, 0.5f);  // flipped
-    EXPECT_FLOAT_EQ(v[1].u, 0.25f);
-    EXPECT_FLOAT_EQ(v[0].v, 0.5f);  // bottom edge samples the lower texel row
+    EXPECT_EQ(v[0].u, uvUnit(0.5f));  // flipped
+    EXPECT_EQ(v[1].u, uvUnit(0.25f));
+    EXPECT_EQ(v[0].v, uvUnit(0.5f));  // bottom edge samples the lower texel row
 }
 
 TEST(DrawList, ClipKeepsThePartInsideWithItsTextureAndDropsWhatLiesOutside) {
@@ -83,10 +83,10 @@ TEST(DrawList, ClipKeepsThePartInsideWithItsTextureAndDropsWhatLiesOutside) {
     EXPECT_FLOAT_EQ(v[4].y, 5);
     EXPECT_FLOAT_EQ(v[6].x, 10);
     EXPECT_FLOAT_EQ(v[6].y, 10);
-    EXPECT_FLOAT_EQ(v[4].u, 0.2f);
-    EXPECT_FLOAT_EQ(v[5].u, 1);
-    EXPECT_FLOAT_EQ(v[4].v, 0.5f);
-    EXPECT_FLOAT_EQ(v[6].v, 0);
+    EXPECT_NEAR(uvOf(v[4].u), 0.2f, 1e-4f);
+    EXPECT_EQ(v[5].u, uvUnit(1));
+    EXPECT_EQ(v[4].v, uvUnit(0.5f));
+    EXPECT_EQ(v[6].v, 0);
     // Wholly outside: no area left.
     for (int i = 8; i < 12; ++i) EXPECT_TRUE(v[i].x == v[8].x && v[i].y == v[8].y);
     // Turned: its corners are pulled inside.

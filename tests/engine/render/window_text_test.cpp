@@ -103,7 +103,7 @@ TEST(Text, AKeptLayoutDrawsAsAFreshOne) {
         DrawList list;
         text.draw(list, draw);
         std::vector<std::array<float, 4>> quads;
-        for (const Vertex& v : list.vertices()) quads.push_back({v.x, v.y, v.u, v.v});
+        for (const Vertex& v : list.vertices()) quads.push_back({v.x, v.y, uvOf(v.u), uvOf(v.v)});
         return quads;
     };
     const auto first = drawn(d);
