@@ -18,11 +18,11 @@ namespace {
 using engine::SwarmCore;
 
 // The store's own flags of a bullet, past the swarm's.
-constexpr uint16_t kPenetrateWall = SwarmCore::kOwnerFlags;
-constexpr uint16_t kHarmless = SwarmCore::kOwnerFlags << 1;  // cannot hit yet (bulletEnabled off)
-constexpr uint16_t kGuided = SwarmCore::kOwnerFlags << 2;
-constexpr uint16_t kFresh = SwarmCore::kOwnerFlags << 3;       // handed out this frame, before the ageing
-constexpr uint16_t kFrozenWait = SwarmCore::kOwnerFlags << 4;  // the freeze was on when its last wait began
+constexpr uint32_t kPenetrateWall = SwarmCore::kOwnerFlags;
+constexpr uint32_t kHarmless = SwarmCore::kOwnerFlags << 1;  // cannot hit yet (bulletEnabled off)
+constexpr uint32_t kGuided = SwarmCore::kOwnerFlags << 2;
+constexpr uint32_t kFresh = SwarmCore::kOwnerFlags << 3;       // handed out this frame, before the ageing
+constexpr uint32_t kFrozenWait = SwarmCore::kOwnerFlags << 4;  // the freeze was on when its last wait began
 
 constexpr uint32_t kNone = UINT32_MAX;
 // A scheduled call is due within this much of its time (the world's own tolerance).
@@ -64,6 +64,7 @@ struct BulletStore::Kind {
     std::string tag;  // its template's
     float guidedSeconds = 1.2f;
     bool dontDestroyOnInvisible = false;
+    size_t steering = 0;  // bullets that may still steer (kGuided)
     // The entities the kind would have parked, first in first out: where each stands in the
     // colliders' order, and the velocity its body was left with.
     struct Parked {
@@ -251,6 +252,7 @@ StoredBullet BulletStore::Fire(ObjectPool::BulletType type, const BulletShot& sh
         r.guidedRange = shot.guidedRange;
         r.harmlessUntil = clock.time + double(shot.harmlessFor);
     }
+    if (shot.guided) kind->steering += 1;
     return {type, kind->swarm.add(e, s)};
 }
 
@@ -295,9 +297,16 @@ void BulletStore::Destroy(StoredBullet bullet) {
     if (i != engine::SwarmCore::npos) End(*kind, i);
 }
 
+void BulletStore::StopSteering(Kind& kind, uint32_t i) {
+    if (!(kind.swarm.flags[i] & kGuided)) return;
+    kind.swarm.flags[i] &= ~kGuided;
+    kind.steering -= 1;
+}
+
 void BulletStore::End(Kind& kind, uint32_t i) {
     engine::Swarm<Shot>& swarm = kind.swarm;
     if (!swarm.live(i)) return;
+    StopSteering(kind, i);
     const Shot& s = swarm.extra(i);
     kind.parked.push_back({swarm.serial[i], swarm.bodyVelocity(i, s.bodyBefore)});
     if (s.rare != kNone) {
@@ -439,7 +448,7 @@ void BulletStore::Hit(Kind& kind, uint32_t i, engine::Collider& collider) {
         if (!kind.swarm.live(i)) return;
         if (s.penetration != 0) {
             // A penetrating bullet stops steering after its first hit.
-            kind.swarm.flags[i] = uint16_t(kind.swarm.flags[i] & ~kGuided);
+            StopSteering(kind, i);
             kind.swarm.extra(i).penetration -= 1;
         } else {
             End(kind, i);
@@ -485,23 +494,25 @@ void BulletStore::Age() {
         if (!owned) continue;
         Kind& kind = *owned;
         for (uint32_t i = 0; i < kind.swarm.size(); ++i) {
-            uint16_t f = kind.swarm.flags[i];
+            const uint32_t f = kind.swarm.flags[i];
             if (!(f & SwarmCore::kLive)) continue;
-            if ((f & kHarmless) &&
+            uint32_t g = f;
+            if ((g & kHarmless) &&
                 clock.time + kDueTolerance >= rare_[kind.swarm.extra(i).rare].harmlessUntil)
-                f = uint16_t(f & ~kHarmless);
-            if (f & kFresh) {
+                g &= ~kHarmless;
+            if (g & kFresh) {
                 // Its timer waits from the frame it was handed out in to the next.
-                kind.swarm.flags[i] = uint16_t(f & ~kFresh);
+                kind.swarm.flags[i] = g & ~kFresh;
                 continue;
             }
-            if (!(f & kFrozenWait)) kind.swarm.age[i] += dt;
+            if (!(g & kFrozenWait)) kind.swarm.age[i] += dt;
             if (!(kind.swarm.age[i] < kind.swarm.lifetime[i])) {
-                kind.swarm.flags[i] = f;
+                kind.swarm.flags[i] = g;
                 EndOfLife(kind, i);
                 continue;
             }
-            kind.swarm.flags[i] = uint16_t(frozen ? (f | kFrozenWait) : (f & ~kFrozenWait));
+            g = frozen ? g | kFrozenWait : g & ~kFrozenWait;
+            if (g != f) kind.swarm.flags[i] = g;
         }
         kind.swarm.tidy();
     }
@@ -512,19 +523,20 @@ void BulletStore::Steer() {
     if (w.clock().timeScale <= 0 || Frozen()) return;
     const float dt = w.clock().frameDeltaTime;
     for (const auto& owned : kinds_) {
-        if (!owned) continue;
+        if (!owned || owned->steering == 0) continue;
         Kind& kind = *owned;
         for (uint32_t i = 0; i < kind.swarm.size(); ++i) {
-            const uint16_t f = kind.swarm.flags[i];
-            if (!(f & SwarmCore::kLive) || kind.swarm.extra(i).rare == kNone) continue;
+            if (!(kind.swarm.flags[i] & kGuided)) continue;
             Rare& r = rare_[kind.swarm.extra(i).rare];
-            if ((f & kGuided) && r.guidedCounter < kind.guidedSeconds) {
+            if (r.guidedCounter < kind.guidedSeconds) {
                 const float turned = GuidedRotation(w, kind.swarm.position(i), kind.swarm.rotation[i],
                                                     tags_[kind.swarm.extra(i).target], r.guidedRange,
                                                     r.guidedSpeed, r.guidedTarget);
                 if (turned != kind.swarm.rotation[i]) kind.swarm.setRotation(i, turned);
             }
             r.guidedCounter += dt;
+            // Past its time to steer it never will again.
+            if (!(r.guidedCounter < kind.guidedSeconds)) StopSteering(kind, i);
         }
     }
 }

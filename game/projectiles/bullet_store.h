@@ -102,6 +102,7 @@ private:
     uint32_t IndexOf(StoredBullet bullet, const Kind*& kind) const;
     void End(Kind& kind, uint32_t i);
     void EndOfLife(Kind& kind, uint32_t i);
+    void StopSteering(Kind& kind, uint32_t i);
     void Hit(Kind& kind, uint32_t i, engine::Collider& collider);
     void Tell(Kind& kind, uint32_t i, engine::Collider& collider);
     void LeaveMark(const Kind& kind, uint32_t i) const;
