@@ -18,8 +18,7 @@ struct Field {
     engine::SwarmShape shape{engine::ColliderShape::Circle, 0.1f, {}, {}};
     engine::SwarmContacts contacts;
     engine::Collider* view = nullptr;
-    std::vector<uint32_t> left;
-    std::vector<engine::SwarmContact> begins;
+    std::vector<engine::SwarmContact> left, begins;
 
     static engine::PhysicsSettings settings() {
         engine::PhysicsSettings s;

@@ -72,6 +72,11 @@ public:
     void detect();
     std::vector<ContactEvent> takeEnds();
     size_t beginCount() const { return begins_.size(); }
+    // The order of begin i among all pairs, and of a pair by its slots: its serials' key.
+    uint64_t beginOrder(size_t i) const { return pairs_[begins_[i]].key; }
+    uint64_t orderOf(uint32_t slotA, uint32_t slotB) const {
+        return keyOf(proxies_[slotA].serial, proxies_[slotB].serial);
+    }
     // True when side 0 (a) or 1 (b) of begin i is still to be told; marks it told.
     bool claimBegin(size_t i, int side, ContactEvent& event);
     size_t pairCount() const;                             // pairs in contact now

@@ -28,6 +28,7 @@
 // enabled since is found from the next step on; one switched off since is never returned.
 // Results are exact against the shapes; overlaps come in collider creation order, casts by
 // distance (equal distances in creation order).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -254,6 +255,26 @@ struct DebugLine {
 };
 
 class SwarmContacts;
+class PhysicsWorld;
+
+// Something that takes part in a world's contacts without colliders of its own (the owner of
+// a swarm, through SwarmContacts). Each step, once the world has found its own contacts, it
+// finds its own; the world then tells them all together: every end first, then every begin,
+// each list in the order of the pairs' serials, its own and the taker's interleaved.
+class ContactTaker {
+public:
+    struct Event {
+        uint64_t order = 0;  // the pair's serials, the lower in the high half
+        uint32_t index = 0;  // the taker's own numbering of the contact
+    };
+    // Appends this step's ends and begins (any order; the world sorts them).
+    virtual void findContacts(const PhysicsWorld& physics, std::vector<Event>& ends,
+                              std::vector<Event>& begins) = 0;
+    virtual void tellContact(const Event& event, bool begin) = 0;
+
+protected:
+    ~ContactTaker() = default;
+};
 
 class PhysicsWorld : public System {
 public:
@@ -288,6 +309,9 @@ public:
     // without being a collider (a swarm's element), so that its contacts come in one order
     // with the colliders' own (SwarmElement::serial).
     uint32_t reserveSerial();
+    // Takers are asked in the order they were added; one must be removed before it goes.
+    void addContactTaker(ContactTaker* taker) { takers_.push_back(taker); }
+    void removeContactTaker(ContactTaker* taker) { std::erase(takers_, taker); }
     // The clock's physicsStepCount of the step whose bodies this world moved last: equal to
     // the current count once its own part of the step has begun.
     uint64_t lastStepBegun() const { return lastStepBegun_; }
@@ -317,6 +341,14 @@ private:
     std::vector<Body*> bodies_;
     uint32_t nextGroup_ = 1;
     uint64_t lastStepBegun_ = 0;
+    std::vector<ContactTaker*> takers_;
+    struct TakerEvent {
+        ContactTaker::Event event;
+        ContactTaker* taker = nullptr;
+    };
+    std::vector<ContactTaker::Event> takerScratchEnds_, takerScratchBegins_;
+    std::vector<TakerEvent> takerEnds_, takerBegins_;
+    void findTakersContacts();
 
     // What posing a collider reads, by slot: its local shape and where its transform and
     // body are. Kept here, and set when a collider joins, changes shape or changes body, so
@@ -378,7 +410,7 @@ public:
     // order the world tells its own (by serials, the older first). Uses few colliders one by one and many
     // through the world's grid.
     void step(const PhysicsWorld& physics, SwarmCore& swarm, const SwarmShape& shape, float dt, bool held,
-              const Collider* view, std::vector<uint32_t>& leftView, std::vector<SwarmContact>& begins);
+              const Collider* view, std::vector<SwarmContact>& leftView, std::vector<SwarmContact>& begins);
     size_t pairCount() const { return pairs_.size(); }
     void clear() { pairs_.clear(); }
 

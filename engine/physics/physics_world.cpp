@@ -248,16 +248,47 @@ void PhysicsWorld::sceneUnloaded(World&) {
     core_->reuseLowestSlotsFirst();
 }
 
+void PhysicsWorld::findTakersContacts() {
+    takerEnds_.clear();
+    takerBegins_.clear();
+    for (ContactTaker* taker : takers_) {
+        takerScratchEnds_.clear();
+        takerScratchBegins_.clear();
+        taker->findContacts(*this, takerScratchEnds_, takerScratchBegins_);
+        for (const ContactTaker::Event& e : takerScratchEnds_) takerEnds_.push_back({e, taker});
+        for (const ContactTaker::Event& e : takerScratchBegins_) takerBegins_.push_back({e, taker});
+    }
+    auto byOrder = [](const TakerEvent& a, const TakerEvent& b) { return a.event.order < b.event.order; };
+    std::stable_sort(takerEnds_.begin(), takerEnds_.end(), byOrder);
+    std::stable_sort(takerBegins_.begin(), takerBegins_.end(), byOrder);
+}
+
 void PhysicsWorld::physicsStep(World& world) {
     lastStepBegun_ = world.clock().physicsStepCount;
     moveBodies(world.clock().fixedDeltaTime);
     poseColliders(true);
     core_->detect();
-    deliver(core_->takeEnds(), false);
+    findTakersContacts();
+    // Every end, then every begin, the world's own and the takers' in one order of serials.
+    const std::vector<ContactEvent> ends = core_->takeEnds();
+    size_t t = 0;
+    for (const ContactEvent& e : ends) {
+        const uint64_t key = core_->orderOf(e.a, e.b);
+        for (; t < takerEnds_.size() && takerEnds_[t].event.order < key; ++t)
+            takerEnds_[t].taker->tellContact(takerEnds_[t].event, false);
+        deliver(e, false);
+    }
+    for (; t < takerEnds_.size(); ++t) takerEnds_[t].taker->tellContact(takerEnds_[t].event, false);
     ContactEvent event;
-    for (size_t i = 0; i < core_->beginCount(); ++i)
+    t = 0;
+    for (size_t i = 0; i < core_->beginCount(); ++i) {
+        const uint64_t key = core_->beginOrder(i);
+        for (; t < takerBegins_.size() && takerBegins_[t].event.order < key; ++t)
+            takerBegins_[t].taker->tellContact(takerBegins_[t].event, true);
         for (int side = 0; side < 2; ++side)
             if (core_->claimBegin(i, side, event)) deliver(event, true);
+    }
+    for (; t < takerBegins_.size(); ++t) takerBegins_[t].taker->tellContact(takerBegins_[t].event, true);
 }
 
 void PhysicsWorld::syncTransforms() {

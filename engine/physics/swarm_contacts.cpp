@@ -102,7 +102,7 @@ const SwarmContacts::Pair* SwarmContacts::before(uint64_t key, SwarmHandle eleme
 }
 
 void SwarmContacts::step(const PhysicsWorld& physics, SwarmCore& swarm, const SwarmShape& shape, float dt,
-                         bool held, const Collider* view, std::vector<uint32_t>& leftView,
+                         bool held, const Collider* view, std::vector<SwarmContact>& leftView,
                          std::vector<SwarmContact>& begins) {
     leftView.clear();
     begins.clear();
@@ -126,6 +126,7 @@ void SwarmContacts::step(const PhysicsWorld& physics, SwarmCore& swarm, const Sw
     Vec2 viewMoved;
     int viewLayer = 0;
     bool viewFast = false, viewUpright = false;
+    uint32_t viewSerial = 0;
     if (haveView) {
         viewShape = core.shape(viewSlot);
         viewSwept = core.sweptBounds(viewSlot);
@@ -133,6 +134,7 @@ void SwarmContacts::step(const PhysicsWorld& physics, SwarmCore& swarm, const Sw
         viewMoved = core.displacement(viewSlot);
         viewLayer = core.layer(viewSlot);
         viewFast = core.fast(viewSlot);
+        viewSerial = core.serial(viewSlot);
         // An unturned box holds every shape whose bounds lie in its own.
         viewUpright = viewShape.radius == 0 && viewShape.axis == Vec2{1, 0};
     }
@@ -228,7 +230,9 @@ void SwarmContacts::step(const PhysicsWorld& physics, SwarmCore& swarm, const Sw
             }
             if (touching != was) {
                 swarm.flags[i] ^= SwarmCore::kInView;
-                if (was) leftView.push_back(i);
+                if (was)
+                    leftView.push_back({i, const_cast<Collider*>(view), swarm.serial[i] < viewSerial,
+                                        keyOf(swarm.serial[i], viewSerial)});
             }
         }
 

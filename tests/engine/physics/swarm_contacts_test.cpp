@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -26,10 +27,13 @@ PhysicsSettings settings() {
     return s;
 }
 
-struct Event {
+struct Heard {
     int step, element, other;  // other: a target's index, or -1 for leaving the view
-    bool operator==(const Event&) const = default;
+    bool operator==(const Heard&) const = default;
 };
+void PrintTo(const Heard& h, std::ostream* out) {
+    *out << "step " << h.step << " element " << h.element << " with " << h.other;
+}
 
 // What one element is: where it starts, how it flies.
 struct Flight {
@@ -44,7 +48,7 @@ public:
     static void describe(Fields<Flier>&) {}
     float speed = 0, turn = 0;
     int index = 0;
-    std::vector<Event>* events = nullptr;
+    std::vector<Heard>* events = nullptr;
     const std::vector<const Entity*>* targets = nullptr;
     const Entity* view = nullptr;
     void onPhysicsStep() override {
@@ -113,7 +117,7 @@ TEST_P(SwarmContactsTest, SeesWhatEntitiesSeeInTheSameStepsAndOrderAndFliesTheSa
 
     // As entities.
     Scene a(sceneA);
-    std::vector<Event> seen;
+    std::vector<Heard> seen;
     std::vector<Entity*> fliers;
     for (size_t i = 0; i < plan.size(); ++i) {
         Entity& e = a.world.createEntity("flier");
@@ -148,9 +152,8 @@ TEST_P(SwarmContactsTest, SeesWhatEntitiesSeeInTheSameStepsAndOrderAndFliesTheSa
                   int(i));
     struct Stepper : System {
         SwarmContacts contacts;
-        std::vector<uint32_t> left;
-        std::vector<SwarmContact> begins;
-        std::vector<Event> seen;
+        std::vector<SwarmContact> left, begins;
+        std::vector<Heard> seen;
         Scene* scene = nullptr;
         Swarm<int>* swarm = nullptr;
         SwarmShape shape;
@@ -158,7 +161,7 @@ TEST_P(SwarmContactsTest, SeesWhatEntitiesSeeInTheSameStepsAndOrderAndFliesTheSa
             const auto* view = scene->view->getComponent<Collider>();
             contacts.step(scene->physics, *swarm, shape, kStep, false, view, left, begins);
             const int step = int(w.clock().physicsStepCount);
-            for (uint32_t i : left) seen.push_back({step, swarm->extra(i), -1});
+            for (const SwarmContact& c : left) seen.push_back({step, swarm->extra(c.element), -1});
             for (const SwarmContact& c : begins)
                 for (size_t t = 0; t < scene->targets.size(); ++t)
                     if (&c.collider->entity() == scene->targets[t])
@@ -189,6 +192,84 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SwarmContactsTest,
                          [](const testing::TestParamInfo<SwarmShape>& info) {
                              return info.param.shape == ColliderShape::Circle ? "Circles" : "Capsules";
                          });
+
+// Entities and swarm elements in one world: the world tells the swarm's contacts (through
+// its owner, a ContactTaker) among its own in one order of serials, so a scene of half
+// entities and half elements hears every contact as the same scene of entities alone does.
+TEST(ContactTakers, AreToldAmongTheWorldsOwnContactsInOneOrder) {
+    std::mt19937 rng(9);
+    const uint32_t seed = rng();
+    const std::vector<Flight> plan = flights(rng);
+    auto play = [&](bool mixed) {
+        std::vector<Heard> heard;  // outlives the scene, whose end tells the entities more
+        std::mt19937 sceneRng(seed);
+        Scene scene(sceneRng);
+        Swarm<int> swarm;
+        struct Owner : ContactTaker {
+            Swarm<int>* swarm = nullptr;
+            Scene* scene = nullptr;
+            std::vector<Heard>* heard = nullptr;
+            SwarmContacts contacts;
+            std::vector<SwarmContact> left, begins;
+            void findContacts(const PhysicsWorld& physics, std::vector<ContactTaker::Event>& ends,
+                              std::vector<ContactTaker::Event>& starts) override {
+                contacts.step(physics, *swarm, {ColliderShape::Circle, 0.1f, {}, {}}, kStep, false,
+                              scene->view->getComponent<Collider>(), left, begins);
+                for (uint32_t k = 0; k < left.size(); ++k) ends.push_back({left[k].order, k});
+                for (uint32_t k = 0; k < begins.size(); ++k) starts.push_back({begins[k].order, k});
+            }
+            void tellContact(const ContactTaker::Event& e, bool begin) override {
+                const int step = int(scene->world.clock().physicsStepCount);
+                const SwarmContact& c = begin ? begins[e.index] : left[e.index];
+                if (!begin) {
+                    heard->push_back({step, swarm->extra(c.element), -1});
+                    return;
+                }
+                for (size_t t = 0; t < scene->targets.size(); ++t)
+                    if (&c.collider->entity() == scene->targets[t])
+                        heard->push_back({step, swarm->extra(c.element), int(t)});
+            }
+        } owner;
+        owner.swarm = &swarm;
+        owner.scene = &scene;
+        owner.heard = &heard;
+        scene.physics.addContactTaker(&owner);
+        for (size_t i = 0; i < plan.size(); ++i) {
+            if (mixed && i % 2 == 1) {
+                swarm.add({.position = plan[i].from,
+                           .rotation = plan[i].rotation,
+                           .speed = plan[i].speed,
+                           .turn = plan[i].turn,
+                           .layer = uint8_t(kElements),
+                           .serial = scene.physics.reserveSerial()},
+                          int(i));
+                continue;
+            }
+            Entity& e = scene.world.createEntity("flier");
+            e.setLayer(kElements);
+            e.transform().setPosition(plan[i].from);
+            e.transform().setRotation(plan[i].rotation);
+            e.addComponent<Body>();
+            e.addComponent<CircleCollider>().setRadius(0.1f);
+            auto& f = e.addComponent<Flier>();
+            f.speed = plan[i].speed;
+            f.turn = plan[i].turn;
+            f.index = int(i);
+            f.events = &heard;
+            f.targets = &scene.targets;
+            f.view = scene.view;
+        }
+        scene.world.runPendingStarts();
+        for (int s = 0; s < 60; ++s) scene.world.runPhysicsStep();
+        scene.physics.removeContactTaker(&owner);
+        const std::vector<Heard> played = heard;
+        return played;
+    };
+    const std::vector<Heard> alone = play(false), mixed = play(true);
+    ASSERT_GT(alone.size(), 50u);
+    ASSERT_EQ(mixed.size(), alone.size());
+    for (size_t k = 0; k < alone.size(); ++k) ASSERT_EQ(mixed[k], alone[k]) << k;
+}
 
 // The circle-against-many query finds exactly the elements a plain test of each finds, and
 // none that has not been through a step.
