@@ -226,9 +226,12 @@ StoredBullet BulletStore::Fire(ObjectPool::BulletType type, const BulletShot& sh
         // Bodies moved, colliders posed: it waits for the next step, unless the store's own
         // pass of this step has run (its contacts are being told), which the next step follows.
         if (steppedStep_ != clock.physicsStepCount) e.flags |= SwarmCore::kLate;
-    } else if (inStep && (sequencesStep_ == clock.physicsStepCount || !reused)) {
+    } else if (inStep) {
+        // Fired during the step's callbacks (a burst from a timed sequence, a ring from a kill
+        // by a homing laser's own step): the bullets' own step has set their bodies' velocities
+        // already, so it moves with what its entity's body had (a new entity's had none).
         e.flags |= SwarmCore::kDrift;
-        e.drift = reused && sequencesStep_ == clock.physicsStepCount ? entity.velocity : engine::Vec2{};
+        e.drift = reused ? entity.velocity : engine::Vec2{};
     }
     if (shot.isRotating) e.flags |= SwarmCore::kUpright;
     if (shot.penetrateWall) e.flags |= kPenetrateWall;
@@ -355,10 +358,6 @@ void BulletStore::In(engine::Vec2 center, float radius, uint32_t mask, std::vect
     }
 }
 
-void BulletStore::MarkStepSequences() {
-    sequencesStep_ = world().clock().physicsStepCount;
-}
-
 bool BulletStore::Frozen() {
     // A controller made after the pool started (a test's) is found when first needed.
     if (!pool_.gameManager) pool_.gameManager = RunLink::FindGameManager(world());
@@ -376,46 +375,59 @@ const engine::Collider* BulletStore::ViewArea() {
 
 void BulletStore::Step() {
     engine::World& w = world();
+    // With a physics world the bullets have moved in its step, their contacts told with the
+    // world's own; without one they only fly.
+    if (!w.service<engine::PhysicsWorld>()) {
+        const bool frozen = Frozen();
+        for (const auto& kind : kinds_)
+            if (kind) kind->swarm.move(w.clock().fixedDeltaTime, frozen);
+    }
+    events_.clear();
+    for (const auto& kind : kinds_)
+        if (kind) kind->swarm.tidy();
+}
+
+void BulletStore::findContacts(const engine::PhysicsWorld& physics, std::vector<ContactTaker::Event>& ends,
+                               std::vector<ContactTaker::Event>& begins) {
+    engine::World& w = world();
     const float dt = w.clock().fixedDeltaTime;
     const bool frozen = Frozen();
-    engine::PhysicsWorld* physics = w.service<engine::PhysicsWorld>();
-    const engine::Collider* view = physics ? ViewArea() : nullptr;
-    leaving_.clear();
+    const engine::Collider* view = ViewArea();
     events_.clear();
     steppedStep_ = w.clock().physicsStepCount;
     for (const auto& owned : kinds_) {
         if (!owned) continue;
         Kind& kind = *owned;
-        if (!physics) {
-            kind.swarm.move(dt, frozen);
-            continue;
+        kind.contacts.step(physics, kind.swarm, kind.shape, dt, frozen, view, left_, begins_);
+        for (const engine::SwarmContact& c : left_) {
+            ends.push_back({c.order, uint32_t(events_.size())});
+            events_.push_back({&kind, c.element, c});
         }
-        kind.contacts.step(*physics, kind.swarm, kind.shape, dt, frozen, view, left_, begins_);
-        for (uint32_t i : left_) leaving_.push_back({&kind, i, kind.swarm.serial[i]});
-        for (const engine::SwarmContact& c : begins_) events_.push_back({&kind, c.element, c});
-    }
-    // As the world tells its own: every end first (the view is older than any bullet), then
-    // every begin, each in the order of the pairs' serials.
-    std::stable_sort(leaving_.begin(), leaving_.end(),
-                     [](const Left& a, const Left& b) { return a.serial < b.serial; });
-    for (const Left& l : leaving_)
-        if (!l.kind->dontDestroyOnInvisible) End(*l.kind, l.element);
-    std::stable_sort(events_.begin(), events_.end(),
-                     [](const Event& a, const Event& b) { return a.contact.order < b.contact.order; });
-    for (const Event& e : events_) {
-        Kind& kind = *e.kind;
-        engine::Collider& collider = *e.contact.collider;
-        if (!kind.swarm.live(e.element) || !collider.simulated()) continue;  // gone in an earlier callback
-        if (e.contact.elementFirst) {
-            Hit(kind, e.element, collider);
-            if (kind.swarm.live(e.element) && collider.simulated()) Tell(kind, e.element, collider);
-        } else {
-            Tell(kind, e.element, collider);
-            if (kind.swarm.live(e.element) && collider.simulated()) Hit(kind, e.element, collider);
+        for (const engine::SwarmContact& c : begins_) {
+            begins.push_back({c.order, uint32_t(events_.size())});
+            events_.push_back({&kind, c.element, c});
         }
     }
-    for (const auto& kind : kinds_)
-        if (kind) kind->swarm.tidy();
+}
+
+void BulletStore::tellContact(const ContactTaker::Event& event, bool begin) {
+    const Event& e = events_[event.index];
+    Kind& kind = *e.kind;
+    if (!kind.swarm.live(e.element)) return;  // gone in an earlier callback
+    if (!begin) {
+        // It has left the view: gone, unless its kind stays off screen.
+        if (!kind.dontDestroyOnInvisible) End(kind, e.element);
+        return;
+    }
+    engine::Collider& collider = *e.contact.collider;
+    if (!collider.simulated()) return;
+    if (e.contact.elementFirst) {
+        Hit(kind, e.element, collider);
+        if (kind.swarm.live(e.element) && collider.simulated()) Tell(kind, e.element, collider);
+    } else {
+        Tell(kind, e.element, collider);
+        if (kind.swarm.live(e.element) && collider.simulated()) Hit(kind, e.element, collider);
+    }
 }
 
 void BulletStore::LeaveMark(const Kind& kind, uint32_t i) const {

@@ -10,15 +10,16 @@
 // fires where it ends), and any template with another component, a second collider, an
 // offset or a child that is more than its sprite.
 //
-// Once a physics step, after the world's own (the colliders where they end it), one pass a
-// kind moves every bullet and tests it against the view and the colliders of the layers it
-// meets (the ship's hit circle and its barrier for the enemies' bullets, the enemies and walls
-// for the ship's), then the contacts are told in the world's order. Once a frame the bullets
-// age (their lifetime), and their sprites are written straight into the frame's vertices.
+// In each physics step, once the world has moved its bodies and found its own contacts, one
+// pass a kind moves every bullet and tests it against the view and the colliders of the
+// layers it meets (the ship's hit circle and its barrier for the enemies' bullets, the
+// enemies and walls for the ship's); the world then tells these contacts among its own, in
+// one order (a ContactTaker, physics.h). Once a frame the bullets age (their lifetime), and
+// their sprites are written straight into the frame's vertices.
 //
 // Each stored bullet takes the place in the order of colliders that its entity would have
-// had (the kind's parked entities, first in first out, and their last velocity), so its
-// contacts come when and in the order they came with entities.
+// had (the kind's parked entities, first in first out, and their bodies' last velocities),
+// so its contacts come when and in the order they came with entities.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -41,7 +42,7 @@ namespace game {
 
 class Bullet;
 
-class BulletStore {
+class BulletStore : public engine::ContactTaker {
 public:
     explicit BulletStore(ObjectPool& pool);
     ~BulletStore();
@@ -77,27 +78,24 @@ public:
     // Kept ready without growing: at least `count` bullets of `kind`.
     void Reserve(ObjectPool::BulletType kind, size_t count);
 
-    // The physics step's work (the pool runs it after the world's own), the frame's ageing
+    // The physics step's part in the world's (its contacts are found after the world's own
+    // and told among them), what the step leaves to do after the world's (the pool runs it
+    // after the physics world's own step), the frame's ageing
     // (from the pool's sequence, where the bullets' lifetime timers ran), the frame's steering
     // of guided bullets (the pool's frame update) and the frame's drawing.
+    void findContacts(const engine::PhysicsWorld& physics, std::vector<ContactTaker::Event>& ends,
+                      std::vector<ContactTaker::Event>& begins) override;
+    void tellContact(const ContactTaker::Event& event, bool begin) override;
     void Step();
     void Age();
     void Steer();
     void Draw(engine::DrawList& list, engine::Vec2 viewMin, engine::Vec2 viewMax) const;
     void Hash(engine::StateHash& hash) const;
-    // The frame's position in its physics step when a bullet is fired (see Fire): the pool's
-    // sequence marks when the step's timed sequences begin.
-    void MarkStepSequences();
 
 private:
     struct Kind;
     struct Shot;
     struct Rare;
-    struct Left {
-        Kind* kind;
-        uint32_t element;
-        uint32_t serial;
-    };
     Kind* KindOf(ObjectPool::BulletType kind) const;
     uint32_t IndexOf(StoredBullet bullet, const Kind*& kind) const;
     void End(Kind& kind, uint32_t i);
@@ -117,14 +115,11 @@ private:
     std::deque<std::string> tags_;              // the target tags bullets carry, by index (they stay put)
     std::vector<Rare> rare_;                    // guided and harmless bullets' extra fields
     std::vector<uint32_t> freeRare_;
-    uint64_t agedFrame_ = 0;      // the frame Age() last ran in
-    uint64_t sequencesStep_ = 0;  // the physics step whose sequences have begun
-    uint64_t steppedStep_ = 0;    // the physics step the store's pass has run in
+    uint64_t agedFrame_ = 0;    // the frame Age() last ran in
+    uint64_t steppedStep_ = 0;  // the physics step the store's pass has run in
     engine::EntityRef view_;
     // Scratch of the step, kept for its capacity.
-    std::vector<uint32_t> left_;
-    std::vector<Left> leaving_;
-    std::vector<engine::SwarmContact> begins_;
+    std::vector<engine::SwarmContact> left_, begins_;
     struct Event {
         Kind* kind;
         uint32_t element;

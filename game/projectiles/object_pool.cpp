@@ -25,8 +25,9 @@ constexpr size_t kBulletLists = 25, kEffectLists = 15, kCoinLists = 3;
 // Where parked bullets wait: far outside every camera and query, whatever the view.
 constexpr engine::Vec3 kParkingPlace{20000, 20000, 0};
 
-// The store's part of each physics step, after the world's own (systems run in the order
-// they were added, and the physics world is there before any scene).
+// What the store does after each physics step of the world (systems run in the order they
+// were added, and the physics world is there before any scene): its bullets' contacts were
+// found and told within the world's own step.
 struct StoreStep : engine::System {
     BulletStore* store = nullptr;
     void physicsStep(engine::World&) override { store->Step(); }
@@ -163,11 +164,16 @@ void ObjectPool::onCreated() {
     step->store = store_.get();
     world().addSystem(step.get());
     storeStep_ = std::move(step);
+    if (engine::PhysicsWorld* physics = world().service<engine::PhysicsWorld>()) {
+        physics->addContactTaker(store_.get());
+        physics_ = physics;
+    }
 }
 
 void ObjectPool::onDestroyed() {
     if (world().service<ObjectPool>() == this) world().setService<ObjectPool>(nullptr);
     if (storeStep_) world().removeSystem(storeStep_.get());
+    if (physics_) physics_->removeContactTaker(store_.get());
 }
 
 void ObjectPool::onUpdate() {
@@ -180,15 +186,6 @@ engine::Sequence ObjectPool::StoreFrames() {
     while (true) {
         co_await engine::NextFrame();
         store_->Age();
-    }
-}
-
-// Where each physics step's timed sequences begin (a burst fired from them takes its first
-// step as a bullet entity did).
-engine::Sequence ObjectPool::StoreSteps() {
-    while (true) {
-        co_await engine::NextPhysicsStep();
-        store_->MarkStepSequences();
     }
 }
 
@@ -243,7 +240,6 @@ void ObjectPool::onStarted() {
     RunLink::OfferPool(gameManager, *this);
     w.clock().targetFrameRate = 60;
     startSequence(StoreFrames());
-    startSequence(StoreSteps());
 }
 
 FiredBullet ObjectPool::Fire(BulletType bulletType, const BulletShot& shot) {

@@ -27,6 +27,10 @@
 
 #include "engine/scene/scene.h"
 
+namespace engine {
+class PhysicsWorld;
+}
+
 namespace game {
 
 class Bullet;
@@ -179,11 +183,11 @@ public:
 private:
     void RemoveActiveBullet(Bullet* bullet);
     engine::Sequence StoreFrames();
-    engine::Sequence StoreSteps();
     size_t activeHoles_ = 0;
     uint64_t handedOut_ = 0;
     std::unique_ptr<BulletStore> store_;
     std::unique_ptr<engine::System> storeStep_;  // the store's part of each physics step
+    engine::PhysicsWorld* physics_ = nullptr;    // whose contacts the store takes part in
 };
 
 }  // namespace game
