@@ -50,12 +50,14 @@
 #include "game/services/games_service_screen.h"
 #include "game/services/leader_board_manager.h"
 #include "game/services/share_manager.h"
+#include "game/title/access_settings.h"
 #include "game/title/breathing.h"
 #include "game/title/button_sound_manager.h"
 #include "game/title/icon_button.h"
 #include "game/title/idle_sway.h"
 #include "game/title/input_state_manager.h"
 #include "game/title/key_config_manager.h"
+#include "game/title/keyboard_config_manager.h"
 #include "game/title/leaderboard_ui.h"
 #include "game/title/left_and_right_button.h"
 #include "game/title/ranking_node.h"
@@ -123,6 +125,8 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<TitleButton>();
     registry.component<SettingsManager>();
     registry.component<KeyConfigManager>();
+    registry.component<KeyboardConfigManager>();
+    registry.component<AccessSettings>();
     registry.component<InputStateManager>();
     registry.component<TextTranslator>();
     registry.component<TextByPlatform>();

@@ -1,6 +1,7 @@
 #include "engine/app/frame_pacer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -22,6 +23,10 @@ int FramePacer::frameRateLimit(bool vsyncPaces, int displayRate, int targetRate)
     if (!vsyncPaces) return targetRate;
     const int rate = displayRate > 0 ? displayRate : targetRate;
     return rate + rate / 20 + 1;
+}
+
+float FramePacer::usableSpeed(float speed) {
+    return std::isnan(speed) ? 1.0f : std::clamp(speed, 0.1f, 1.0f);
 }
 
 float FramePacer::usualFrame() const {

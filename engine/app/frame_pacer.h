@@ -26,6 +26,9 @@ public:
     // ignores it, a covered window), this holds it a twentieth above the display's rate
     // (`targetRate` when the display does not say). Without vsync: `targetRate`.
     static int frameRateLimit(bool vsyncPaces, int displayRate, int targetRate);
+    // A clock's speed (Clock::speed) as the loop takes it: within 0.1 .. 1, and 1 for a value
+    // that is not a number.
+    static float usableSpeed(float speed);
 
 private:
     std::array<float, kRecent> recent_;

@@ -51,6 +51,10 @@ void members(V& v, GameSettings& s) {
     v("bloomEffect", s.bloomEffect);
     v("keyConfig", s.keyConfig);
     v("language", s.language);
+    v("bulletPalette", s.bulletPalette);
+    v("reducedFlashing", s.reducedFlashing);
+    v("gameSpeed", s.gameSpeed);
+    v("textSize", s.textSize);
 }
 template <class V>
 void members(V& v, RankingData& r) {
