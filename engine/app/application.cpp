@@ -370,9 +370,10 @@ void Application::frame() {
         // In the background many systems stop waiting for the display: the target rate paces.
         int rate = FramePacer::frameRateLimit(p.renderer->vsync() && p.input->state().windowFocused(),
                                               p.renderer->displayRate(), p.world.clock().targetFrameRate);
-        std::this_thread::sleep_until(p.last + std::chrono::microseconds(static_cast<int64_t>(1e6f / (rate * speed))));
+        std::this_thread::sleep_until(p.last + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(FramePacer::frameInterval(rate, speed))));
         auto now = Clock::now();
-        dt = p.pacer.step(std::chrono::duration<float>(now - p.last).count() * speed);
+        dt = p.pacer.step(std::chrono::duration<float>(now - p.last).count(), speed);
         p.last = now;
     }
     frame(dt);
