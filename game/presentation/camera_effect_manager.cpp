@@ -94,6 +94,11 @@ void CameraEffectManager::onEnabled() {
     if (started()) ApplyLook(look_);
 }
 
+bool CameraEffectManager::ReducedFlashing() const {
+    const Session* session = world().service<Session>();
+    return session && session->activeData.gameSettings.reducedFlashing;
+}
+
 // A change of the setting shows in the next frame, in play too.
 void CameraEffectManager::onUpdate() {
     const Session* session = world().service<Session>();
@@ -112,7 +117,7 @@ engine::Sequence CameraEffectManager::ChangeStage(int from, int to, float time) 
 }
 
 void CameraEffectManager::Flash(float range) {
-    if (!flashEffect) return;
+    if (!flashEffect || ReducedFlashing()) return;
     flashEffect->cutOutRange = range;
     flashEffect->cover = 1;
     flashEffect->Uncover(0.1f);

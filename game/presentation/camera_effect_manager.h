@@ -48,7 +48,8 @@ public:
     // Blends the look from stage `from` to stage `to` over `time` seconds of scaled time, then
     // sets `to`'s exactly. A timed sequence: the run controller starts it in a transition.
     engine::Sequence ChangeStage(int from, int to, float time);
-    // The flash overlay's cut-out set to `range`, then fading out over 0.1 s.
+    // The flash overlay's cut-out set to `range`, then fading out over 0.1 s; nothing with the
+    // user's reduced flashing.
     void Flash(float range);
     // Shakes the camera sideways for 0.2 s of scaled time; nothing while a shake runs.
     void Shake(float magnitude);
@@ -68,6 +69,7 @@ public:
     HashRole hashRole() const override { return HashRole::Scenery; }
 
 private:
+    bool ReducedFlashing() const;
     engine::Sequence ShakeSequence(float magnitude);
     void ApplyLook(const StageColors& look);
     const StageColors* ColorsOf(int stageIndex) const;
