@@ -34,6 +34,7 @@
 #include "game/presentation/camera_effect.h"
 #include "game/presentation/camera_effect_manager.h"
 #include "game/presentation/debug_log_panel.h"
+#include "game/presentation/palette_manager.h"
 #include "game/presentation/screen_size_fitter.h"
 #include "game/presentation/shadow_effect.h"
 #include "game/projectiles/aircraft.h"
@@ -126,6 +127,7 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<SettingsManager>();
     registry.component<KeyConfigManager>();
     registry.component<KeyboardConfigManager>();
+    registry.component<PaletteManager>();
     registry.component<AccessSettings>();
     registry.component<InputStateManager>();
     registry.component<TextTranslator>();

@@ -25,6 +25,7 @@ void CameraEffectManager::describe(engine::Fields<CameraEffectManager>& f) {
     f.field("backgrounds", &CameraEffectManager::backgrounds);
     f.field("backgroundParents", &CameraEffectManager::backgroundParents);
     f.field("stageLayers", &CameraEffectManager::stageLayers);
+    f.field("highContrastBackground", &CameraEffectManager::highContrastBackground);
 }
 
 float CameraEffectManager::LerpAngle(float a, float b, float t) {
@@ -55,8 +56,19 @@ void CameraEffectManager::ApplyLook(const StageColors& look) {
         colorGrading_->hueShift = look.hueShift;
         colorGrading_->saturation = look.saturation;
     }
+    dimmed_ = HighContrast();
+    const float dim = dimmed_ ? std::clamp(highContrastBackground, 0.0f, 1.0f) : 1.0f;
+    engine::Color tint = look.backgroundColor;
+    tint.r *= dim;
+    tint.g *= dim;
+    tint.b *= dim;
     for (const auto& layer : backgrounds)
-        if (layer) layer->map.color = look.backgroundColor;
+        if (layer) layer->map.color = tint;
+}
+
+bool CameraEffectManager::HighContrast() const {
+    const Session* session = world().service<Session>();
+    return session && session->activeData.gameSettings.bulletPalette == BulletPalette::HighContrast;
 }
 
 void CameraEffectManager::onStarted() {
@@ -101,6 +113,7 @@ bool CameraEffectManager::ReducedFlashing() const {
 
 // A change of the setting shows in the next frame, in play too.
 void CameraEffectManager::onUpdate() {
+    if (started() && dimmed_ != HighContrast()) ApplyLook(look_);
     const Session* session = world().service<Session>();
     if (bloom) bloom->enabled = session ? session->activeData.gameSettings.bloomEffect : true;
 }

@@ -40,6 +40,9 @@ public:
     std::vector<engine::EntityRef> backgroundParents = std::vector<engine::EntityRef>(2);
     // The layers of one stage each, by stage index: each shows exactly for its own stage.
     std::vector<engine::EntityRef> stageLayers;
+    // The factor on the background layers' tint under the high-contrast bullet palette, so
+    // bullets stand out more (0 black, 1 as the stage has it).
+    float highContrastBackground = 0.45f;
     engine::Vec3 defPosition;  // the camera's place at start: where a shake comes to rest
     bool isShaking = false;
     engine::BloomSettings* bloom = nullptr;  // the renderer's, taken at start
@@ -70,6 +73,7 @@ public:
 
 private:
     bool ReducedFlashing() const;
+    bool HighContrast() const;
     engine::Sequence ShakeSequence(float magnitude);
     void ApplyLook(const StageColors& look);
     const StageColors* ColorsOf(int stageIndex) const;
@@ -77,6 +81,7 @@ private:
     StageColors look_;
     engine::BloomSettings ownBloom_;  // stands in when there is no renderer
     engine::ColorGrading* colorGrading_ = nullptr;
+    bool dimmed_ = false;  // the look was last applied under the high-contrast palette
 };
 
 }  // namespace game

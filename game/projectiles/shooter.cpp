@@ -6,6 +6,7 @@
 #include "engine/audio/audio.h"
 #include "engine/scene/random.h"
 #include "engine/scene/state_hash.h"
+#include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/effect.h"
@@ -65,6 +66,17 @@ void Shooter::checkContent(const Shooter& shooter) {
                                  ") s before they can hit, so it must be above 0");
 }
 
+namespace {
+
+// A bullet palette other than the standard one colours the bullets itself: a gun's own tint
+// would muddle it, so bullets then keep only its opacity.
+bool PaletteColoursBullets(const engine::World& world) {
+    const Session* session = world.service<Session>();
+    return session && session->activeData.gameSettings.bulletPalette != BulletPalette::Standard;
+}
+
+}  // namespace
+
 bool Shooter::IsStopTime() const {
     return RunLink::StopTime(gameManager);
 }
@@ -122,6 +134,7 @@ void Shooter::Fire(engine::Vec2 position, bool useTransformPosition) {
     if (w == 1 && spreadType == SpreadType::Regular) s = 0;
     const int n = IsHyper ? line + 2 : line;
 
+    const bool paletteColours = PaletteColoursBullets(world());
     bool noTemplate = !pool;
     for (int i = 1; !noTemplate && w > 0 && i <= n; ++i) {
         for (int j = 0; !noTemplate && j < w; ++j) {
@@ -163,8 +176,8 @@ void Shooter::Fire(engine::Vec2 position, bool useTransformPosition) {
             else if (bulletColorType == BulletColorType::Line)
                 bColor = bulletColor.Evaluate(n > 1 ? static_cast<float>(i - 1) / static_cast<float>(n - 1)
                                                     : 0.0f);
-            bullet->bulletColor = bColor;
-            if (engine::SpriteRenderer* sprite = bullet->spriteRenderer.get()) sprite->color = bColor;
+            bullet->bulletColor = paletteColours ? engine::Color{1, 1, 1, bColor.a} : bColor;
+            if (engine::SpriteRenderer* sprite = bullet->spriteRenderer.get()) sprite->color = bullet->bulletColor;
 
             bullet->overrideEffect = overrideBulletEffect;
             bullet->isRotating = rotateBullet;
