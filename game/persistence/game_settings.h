@@ -9,7 +9,8 @@
 namespace game {
 
 struct GameSettings {
-    // The ranges the record keeps its numbers in; the settings' sliders take the same.
+    // The ranges the record keeps its numbers in; the settings' sliders take the same. Part of
+    // the save file's format: a file with a number outside them is brought back inside.
     static constexpr float kMinVolume = 0, kMaxVolume = 1;
     static constexpr float kMinMoveSensivity = 0.1f, kMaxMoveSensivity = 2.0f;
 
@@ -19,6 +20,10 @@ struct GameSettings {
     bool bloomEffect = true;
     KeyConfig keyConfig;
     Language language = Language::Japanese;
+    // How play is shown: the ship's hit core drawn also while it moves at full speed (it always
+    // shows while slow), and the camera shaken by large explosions.
+    bool alwaysShowHitbox = false;
+    bool screenShake = true;
 
     // ---- Access: how play is seen and how fast it goes ----
     static constexpr int32_t kGameSpeeds[] = {100, 75, 50};  // percent
@@ -32,8 +37,8 @@ struct GameSettings {
     // The size of the HUD's and the menus' texts, percent of the authored one (kTextSizes).
     int32_t textSize = 100;
 
-    // Volumes, sensitivity and bloom back to their first values; bindings, language and the
-    // access settings stay (a player who needs them keeps them).
+    // Volumes, sensitivity, bloom, the hit core and the shake back to their first values;
+    // bindings, language and the access settings stay (a player who needs them keeps them).
     void SetDefault();
     // What a file may hold that the game cannot use, made usable: volumes and sensitivity
     // clamped into their ranges (a number that is not one takes the fresh value), a language

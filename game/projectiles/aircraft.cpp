@@ -22,7 +22,9 @@ void Aircraft::describe(engine::Fields<Aircraft>& f) {
         .field("damageSound", &Aircraft::damageSound)
         .field("dieSound", &Aircraft::dieSound)
         .field("soundVolume", &Aircraft::soundVolume)
-        .field("damageResistance", &Aircraft::damageResistance);
+        .field("damageResistance", &Aircraft::damageResistance)
+        .field("flashColor", &Aircraft::flashColor)
+        .field("flashSeconds", &Aircraft::flashSeconds);
 }
 
 void Aircraft::onEnabled() {
@@ -102,9 +104,9 @@ engine::Sequence Aircraft::FlashEffectCorutine() {
         session && session->activeData.gameSettings.reducedFlashing ? nullptr : spriteRenderer.get();
     if (sprite) {
         flashRestoreColor_ = sprite->color;
-        sprite->color = kFlashColor;
+        sprite->color = flashColor;
     }
-    co_await engine::Seconds(kFlashSeconds);
+    co_await engine::Seconds(flashSeconds);
     if (sprite && spriteRenderer.get() == sprite) sprite->color = flashRestoreColor_;
     isFlashing = false;
 }

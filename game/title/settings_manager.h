@@ -1,8 +1,10 @@
 #pragma once
 // The settings panel, on the panel's own entity: music and effect volumes, movement
-// sensitivity, bloom and language on the basic page, the gamepad's buttons on the control page
-// (only with a gamepad), the keyboard's keys on the keyboard page (KeyboardConfigManager), and
-// the palette, flashing, practice speed and text size on the access page (AccessSettings). Everything is written straight into the save record's settings, so it
+// sensitivity, bloom, how play is shown (the hit core always, the screen shake) and language
+// on the basic page, the gamepad's buttons on the control page (only with a gamepad), the
+// keyboard's keys on the keyboard page (KeyboardConfigManager), and the palette, flashing,
+// practice speed and text size on the access page (AccessSettings). Everything is written
+// straight into the save record's settings, so it
 // takes effect at once; the title's next save (Home, or the start of a run) keeps it. The page
 // opens with the focus on its first slider, and going back to the first settings is asked
 // once more on a question panel of its own (Escape or No closes it).
@@ -22,6 +24,7 @@ public:
     engine::Ref<engine::ui::Text> bloomEffectText;
     engine::Ref<engine::ui::Button> defaultButton, controlButton, keyButton, languageButton;
     engine::Ref<engine::ui::Text> languageText;
+    engine::Ref<engine::ui::Text> hitboxText, screenShakeText;  // "On" or "Off"
     SettingMenu settingMenu = SettingMenu::Basic;
     // The question before SetDefault, over the basic page, and its button focused when it
     // opens (No: a second press of Enter must not reset).
@@ -47,6 +50,8 @@ public:
     bool IsConfirmingDefault() const;
     void ChangeBloomEffect();
     void ChangeLanguage();
+    void ChangeHitboxDisplay();
+    void ChangeScreenShake();
 
     void onCreated() override;
     void onEnabled() override;
