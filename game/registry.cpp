@@ -43,6 +43,7 @@
 #include "game/presentation/palette_manager.h"
 #include "game/presentation/screen_size_fitter.h"
 #include "game/presentation/shadow_effect.h"
+#include "game/presentation/text_size.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
@@ -135,6 +136,7 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<KeyConfigManager>();
     registry.component<KeyboardConfigManager>();
     registry.component<PaletteManager>();
+    registry.component<TextSize>();
     registry.component<AccessSettings>();
     registry.component<InputStateManager>();
     registry.component<TextTranslator>();
