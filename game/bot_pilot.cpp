@@ -218,7 +218,8 @@ void BotPilot::Press(PlayAction action, std::optional<engine::InputEvent>& relea
         return;
     }
     const KeyConfig& pad = session.activeData.gameSettings.keyConfig;
-    const auto button = static_cast<engine::GamepadButton>(action == PlayAction::Shot ? pad.shotButton : pad.spButton);
+    const auto button =
+        static_cast<engine::GamepadButton>(action == PlayAction::Shot ? pad.shotButton : pad.spButton);
     events.push_back(engine::InputEvent::gamepadDown(button));
     release = engine::InputEvent::gamepadUp(button);
 }

@@ -49,7 +49,8 @@ private:
     void SetStick(engine::Vec2 stick, std::vector<engine::InputEvent>& events);
     // Presses `action` as the player would (its first key, or its gamepad button when it has
     // no key) and keeps in `release` how to let it go again.
-    void Press(PlayAction action, std::optional<engine::InputEvent>& release, std::vector<engine::InputEvent>& events);
+    void Press(PlayAction action, std::optional<engine::InputEvent>& release,
+               std::vector<engine::InputEvent>& events);
     static void Let(std::optional<engine::InputEvent>& release, std::vector<engine::InputEvent>& events);
 
     engine::World& world_;

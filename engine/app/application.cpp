@@ -358,8 +358,8 @@ void Application::frame() {
         // as fast as it goes without a window.
         float step = p.playback->replay.frames[static_cast<size_t>(p.frames)].step;
         if (!p.options.headless) {
-            std::this_thread::sleep_until(
-                p.last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(step / speed)));
+            std::this_thread::sleep_until(p.last + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<float>(step / speed)));
             p.last = Clock::now();
         }
         frame(step);
@@ -370,8 +370,9 @@ void Application::frame() {
         // In the background many systems stop waiting for the display: the target rate paces.
         int rate = FramePacer::frameRateLimit(p.renderer->vsync() && p.input->state().windowFocused(),
                                               p.renderer->displayRate(), p.world.clock().targetFrameRate);
-        std::this_thread::sleep_until(p.last + std::chrono::duration_cast<Clock::duration>(
-                                                   std::chrono::duration<double>(FramePacer::frameInterval(rate, speed))));
+        std::this_thread::sleep_until(
+            p.last + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(FramePacer::frameInterval(rate, speed))));
         auto now = Clock::now();
         dt = p.pacer.step(std::chrono::duration<float>(now - p.last).count(), speed);
         p.last = now;

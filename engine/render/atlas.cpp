@@ -174,7 +174,8 @@ void Atlas::redraw(const std::string& id, const nlohmann::json& recipe, bool dra
         fail("size", "a variant keeps the sprite's size of " + std::to_string(sprite.widthPixels) + " x " +
                          std::to_string(sprite.heightPixels) + " pixels");
     if (def.pixelsPerUnit != sprite.pixelsPerUnit) fail("pixelsPerUnit", "a variant keeps the sprite's");
-    if (def.pivot.x != sprite.pivot.x || def.pivot.y != sprite.pivot.y) fail("pivot", "a variant keeps the sprite's");
+    if (def.pivot.x != sprite.pivot.x || def.pivot.y != sprite.pivot.y)
+        fail("pivot", "a variant keeps the sprite's");
     if (def.smooth != page.smooth) fail("filter", "a variant keeps the sprite's");
     if (!draw) return;
     const int x = static_cast<int>(std::lround(sprite.u0 * static_cast<float>(page.image.width)));
@@ -193,7 +194,8 @@ void Atlas::addVariants(const nlohmann::json& document) {
         for (const auto& [id, patch] : set.items()) {
             const std::string where = "variant '" + name + "': ";
             if (!recipes_.count(id)) throw std::runtime_error(where + "no sprite '" + id + "' before it");
-            if (!patch.is_object()) throw std::runtime_error(where + "sprite '" + id + "': must be an object");
+            if (!patch.is_object())
+                throw std::runtime_error(where + "sprite '" + id + "': must be an object");
             nlohmann::json recipe = nlohmann::json::parse(recipes_.at(id));
             recipe.merge_patch(patch);
             try {
@@ -223,9 +225,9 @@ bool Atlas::useVariant(std::string_view name) {
     for (const std::string& id : pictures_) {
         const nlohmann::json recipe = recipeIn(id, name);
         const std::vector<std::string> layers = layerSprites(recipe);
-        const bool stale = patched.count(id) > 0 || std::any_of(layers.begin(), layers.end(), [&](const std::string& s) {
-                               return redrawn.count(s) > 0;
-                           });
+        const bool stale =
+            patched.count(id) > 0 || std::any_of(layers.begin(), layers.end(),
+                                                 [&](const std::string& s) { return redrawn.count(s) > 0; });
         if (!stale) continue;
         redraw(id, recipe, true);
         redrawn.insert(id);

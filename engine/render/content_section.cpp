@@ -24,7 +24,8 @@ void registerRenderContent(ContentRegistry& registry, Atlas& atlas, Assets& asse
         }
     });
     // After every art file, so a set may patch any sprite.
-    registry.section("variants", [&atlas](const Json& document, const std::string&) { atlas.addVariants(document); });
+    registry.section("variants",
+                     [&atlas](const Json& document, const std::string&) { atlas.addVariants(document); });
 }
 
 }  // namespace engine

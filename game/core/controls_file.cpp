@@ -37,13 +37,15 @@ void ControlsFile::Load(engine::World& world) {
     const engine::DataFolder* data = world.service<engine::DataFolder>();
     if (session.replaying || !data || !data->exists(kFileName)) return;
     std::string error;
-    std::optional<std::string> text = engine::readUserFile(data->pathOf(kFileName), kMaxControlsFileBytes, &error);
+    std::optional<std::string> text =
+        engine::readUserFile(data->pathOf(kFileName), kMaxControlsFileBytes, &error);
     ControlsReading reading = text ? ReadControlsFile(*text) : ControlsReading{.error = error};
     const std::string file(kFileName);
     if (!reading.bindings) {
         if (!session.persistent) {
             world.log().warning("\"" + file + "\" cannot be read (" +
-                                engine::printable(reading.error, engine::kMaxLongChars) + "): the first keys play");
+                                engine::printable(reading.error, engine::kMaxLongChars) +
+                                "): the first keys play");
             return;
         }
         std::string aside = KeepCorruptFileAside(*data, kFileName, reading.error, world.log());

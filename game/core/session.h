@@ -69,7 +69,9 @@ public:
     // What a replay was played with, in place of the player's while it plays back.
     std::optional<KeyboardBindings> replayKeyboard;
     // The keys play answers to now: the replay's while one plays, else the player's.
-    const KeyboardBindings& Keyboard() const { return replaying && replayKeyboard ? *replayKeyboard : keyboard; }
+    const KeyboardBindings& Keyboard() const {
+        return replaying && replayKeyboard ? *replayKeyboard : keyboard;
+    }
 
     // The seed given on the command line (--seed): the title's custom seed field starts with
     // it, so the next run started from the title plays it too.

@@ -10,7 +10,13 @@
 
 namespace game {
 
-enum class BulletPalette : int32_t { Standard = 0, HighContrast = 1, Deuteranopia = 2, Protanopia = 3, Tritanopia = 4 };
+enum class BulletPalette : int32_t {
+    Standard = 0,
+    HighContrast = 1,
+    Deuteranopia = 2,
+    Protanopia = 3,
+    Tritanopia = 4
+};
 inline constexpr int kBulletPaletteCount = 5;
 
 }  // namespace game

@@ -44,8 +44,8 @@ std::string KeepCorruptFileAside(const engine::DataFolder& folder, std::string_v
     return aside;
 }
 
-std::string KeepCopyAsFound(const engine::DataFolder& folder, std::string_view fileName, const std::string& text,
-                            std::string* error, bool* alreadyKept) {
+std::string KeepCopyAsFound(const engine::DataFolder& folder, std::string_view fileName,
+                            const std::string& text, std::string* error, bool* alreadyKept) {
     namespace fs = std::filesystem;
     std::string name = CorruptFileName(fileName, std::time(nullptr));
     name.replace(name.find(".corrupt-"), 9, ".as-found-");

@@ -22,7 +22,7 @@ std::string KeepCorruptFileAside(const engine::DataFolder& folder, std::string_v
 // "Save Data.as-found-20240305-140709.json" for "Save Data.json": once, as a copy of the same
 // text already there is enough (`alreadyKept` then says so). Returns the copy's name, or empty
 // when it cannot be written (`error` says why).
-std::string KeepCopyAsFound(const engine::DataFolder& folder, std::string_view fileName, const std::string& text,
-                            std::string* error, bool* alreadyKept = nullptr);
+std::string KeepCopyAsFound(const engine::DataFolder& folder, std::string_view fileName,
+                            const std::string& text, std::string* error, bool* alreadyKept = nullptr);
 
 }  // namespace game

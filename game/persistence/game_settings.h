@@ -26,7 +26,7 @@ struct GameSettings {
     bool screenShake = true;
 
     // ---- Access: how play is seen and how fast it goes ----
-    static constexpr int32_t kGameSpeeds[] = {100, 75, 50};  // percent
+    static constexpr int32_t kGameSpeeds[] = {100, 75, 50};   // percent
     static constexpr int32_t kTextSizes[] = {100, 125, 150};  // percent
     BulletPalette bulletPalette = BulletPalette::Standard;
     // No full-screen flashes, no flashes of what is hit, no pulses of the glow: brightness

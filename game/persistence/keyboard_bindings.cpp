@@ -93,7 +93,8 @@ KeyboardBindings KeyboardBindings::Defaults() {
 }
 
 bool KeyboardBindings::IsReserved(Key key) {
-    return key == Key::F3 || key == Key::F11 || key == Key::F12 || key == Key::LeftAlt || key == Key::RightAlt;
+    return key == Key::F3 || key == Key::F11 || key == Key::F12 || key == Key::LeftAlt ||
+           key == Key::RightAlt;
 }
 
 bool KeyboardBindings::CanBind(Key key) {
@@ -148,12 +149,14 @@ ControlsReading ReadControlsFile(std::string_view text) {
     }
 
     KeyboardBindings bindings;  // every place empty until read
+    std::array<bool, kPlayActionCount> none{};  // given as an empty list: no key on purpose
     // In the actions' order, not the file's: which of two actions keeps a shared key does not
     // depend on how the file is laid out.
     for (int i = 0; i < kPlayActionCount; ++i) {
         const auto action = static_cast<PlayAction>(i);
         auto member = keyboard->find(std::string(PlayActionName(action)));
         if (member == keyboard->end()) continue;
+        none[static_cast<size_t>(i)] = member->is_array() && member->empty();
         ReadAction(*member, action, bindings, reading.refused);
     }
     for (const auto& [name, value] : keyboard->items())
@@ -166,7 +169,7 @@ ControlsReading ReadControlsFile(std::string_view text) {
         if (!Empty(bindings.Of(action))) continue;
         for (Key k : defaults.Of(action))
             if (k != Key::Unknown && !bindings.ActionOf(k)) Place(bindings.Of(action), k);
-        if (Empty(bindings.Of(action)))
+        if (Empty(bindings.Of(action)) && !none[static_cast<size_t>(i)])
             reading.refused.push_back(std::string(PlayActionName(action)) + ": no key left to bind");
     }
     reading.bindings = bindings;
@@ -179,7 +182,8 @@ std::string ControlsToJson(const KeyboardBindings& bindings) {
         const auto action = static_cast<PlayAction>(i);
         std::string names;
         for (Key k : bindings.Of(action))
-            if (k != Key::Unknown) names += (names.empty() ? "\"" : ", \"") + std::string(engine::keyName(k)) + "\"";
+            if (k != Key::Unknown)
+                names += (names.empty() ? "\"" : ", \"") + std::string(engine::keyName(k)) + "\"";
         out += "        \"" + std::string(PlayActionName(action)) + "\": [" + names + "]";
         out += i + 1 < kPlayActionCount ? ",\n" : "\n";
     }

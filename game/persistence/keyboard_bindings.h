@@ -28,7 +28,7 @@ std::string_view PlayActionName(PlayAction action);
 
 struct KeyboardBindings {
     using Keys = std::array<engine::Key, kKeysPerAction>;  // Key::Unknown: no key in that place
-    std::array<Keys, kPlayActionCount> keys{};  // every place empty
+    std::array<Keys, kPlayActionCount> keys{};             // every place empty
 
     // Arrows and W A S D, Space, Z, both Shift keys, Escape.
     static KeyboardBindings Defaults();
@@ -62,7 +62,8 @@ struct ControlsReading {
 // refused are a member that names no action, a value that is not a list of key names, a name
 // that is no key, a reserved key, a key already bound (the earlier action keeps it), keys past
 // the second. An action left with no key takes its first keys again, those still free, and
-// one left with none at all is told too.
+// one left with none at all is told too, unless the file gives it none (an empty list: how
+// the file is written for an action without keys).
 ControlsReading ReadControlsFile(std::string_view text);
 // The file's text: one action a line, in the order of PlayAction.
 std::string ControlsToJson(const KeyboardBindings& bindings);

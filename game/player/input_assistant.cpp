@@ -48,11 +48,13 @@ bool InputAssistant::IsShotButtonPressed() const {
 }
 
 bool InputAssistant::WasShotButtonPressedThisFrame() const {
-    return keys_.Pressed(in_, PlayAction::Shot) || in_.pointerPressed(0) || PadPressed(in_, bindings_.shotButton);
+    return keys_.Pressed(in_, PlayAction::Shot) || in_.pointerPressed(0) ||
+           PadPressed(in_, bindings_.shotButton);
 }
 
 bool InputAssistant::WasSPButtonPressedThisFrame() const {
-    return keys_.Pressed(in_, PlayAction::Special) || in_.pointerPressed(1) || PadPressed(in_, bindings_.spButton);
+    return keys_.Pressed(in_, PlayAction::Special) || in_.pointerPressed(1) ||
+           PadPressed(in_, bindings_.spButton);
 }
 
 bool InputAssistant::IsSlowButtonPressed() const {

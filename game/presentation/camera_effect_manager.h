@@ -91,7 +91,7 @@ private:
     engine::BloomSettings ownBloom_;  // stands in when there is no renderer
     engine::ColorGrading* colorGrading_ = nullptr;
     engine::Random shakeRandom_;  // the shake's directions: never the world's generator
-    bool dimmed_ = false;  // the look was last applied under the high-contrast palette
+    bool dimmed_ = false;         // the look was last applied under the high-contrast palette
 };
 
 }  // namespace game

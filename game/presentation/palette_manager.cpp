@@ -11,8 +11,9 @@ void PaletteManager::onUpdate() {
     const Session* session = world().service<Session>();
     if (!atlas || !session) return;
     const BulletPalette palette = session->activeData.gameSettings.bulletPalette;
-    const std::string_view name =
-        palette == BulletPalette::Standard ? std::string_view() : engine::EnumNames<BulletPalette>::names[static_cast<size_t>(palette)];
+    const std::string_view name = palette == BulletPalette::Standard
+                                      ? std::string_view()
+                                      : engine::EnumNames<BulletPalette>::names[static_cast<size_t>(palette)];
     // A palette the content has no set for keeps the sprites' own looks.
     if (atlas->variant() != name && !atlas->useVariant(name)) atlas->useVariant({});
 }

@@ -119,7 +119,8 @@ void AccessSettings::onUpdate() {
                               ? (english ? row.names[choice].text_en : row.names[choice].text_jp)
                               : std::to_string(choice);
     }
-    if (settingsManager && InputAssistant(world()).WasBackButtonPressedThisFrame()) settingsManager->OpenBasicSetting();
+    if (settingsManager && InputAssistant(world()).WasBackButtonPressedThisFrame())
+        settingsManager->OpenBasicSetting();
 }
 
 }  // namespace game

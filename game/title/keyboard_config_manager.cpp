@@ -37,8 +37,8 @@ void KeyboardConfigManager::describe(engine::Fields<KeyboardConfigManager>& f) {
     f.field("warningSeconds", &KeyboardConfigManager::warningSeconds);
 }
 
-KeyboardConfigManager::Outcome KeyboardConfigManager::Bind(KeyboardBindings& keys, PlayAction action, int place,
-                                                           Key key) {
+KeyboardConfigManager::Outcome KeyboardConfigManager::Bind(KeyboardBindings& keys, PlayAction action,
+                                                           int place, Key key) {
     place = std::clamp(place, 0, kKeysPerAction - 1);
     KeyboardBindings::Keys& own = keys.Of(action);
     if (!KeyboardBindings::CanBind(key)) return Outcome::Reserved;
@@ -162,7 +162,8 @@ void KeyboardConfigManager::onUpdate() {
         const auto action = static_cast<PlayAction>(a);
         for (int place = 0; place < kKeysPerAction; ++place) {
             const auto& texts = place == 0 ? firstTexts : secondTexts;
-            engine::ui::Text* text = static_cast<size_t>(a) < texts.size() ? texts[static_cast<size_t>(a)].get() : nullptr;
+            engine::ui::Text* text =
+                static_cast<size_t>(a) < texts.size() ? texts[static_cast<size_t>(a)].get() : nullptr;
             if (!text) continue;
             const Key key = keys.Of(action)[static_cast<size_t>(place)];
             const bool awaited = waiting_ && action == action_ && place == place_;

@@ -32,15 +32,12 @@ using Rgb = std::array<double, 3>;  // linear sRGB, 0..1
 using Matrix = std::array<Rgb, 3>;
 
 const Matrix kNormal = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-const Matrix kProtanopia = {{{0.152286, 1.052583, -0.204868},
-                             {0.114503, 0.786281, 0.099216},
-                             {-0.003882, -0.048116, 1.051998}}};
-const Matrix kDeuteranopia = {{{0.367322, 0.860646, -0.227968},
-                               {0.280085, 0.672501, 0.047413},
-                               {-0.011820, 0.042940, 0.968881}}};
-const Matrix kTritanopia = {{{1.255528, -0.076749, -0.178779},
-                             {-0.078411, 0.930809, 0.147602},
-                             {0.004733, 0.691367, 0.303900}}};
+const Matrix kProtanopia = {
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+const Matrix kDeuteranopia = {
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+const Matrix kTritanopia = {
+    {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}};
 
 double Linear(uint8_t channel) {
     const double c = channel / 255.0;
@@ -49,7 +46,8 @@ double Linear(uint8_t channel) {
 
 Rgb Seen(const Matrix& m, const Rgb& c) {
     Rgb out{};
-    for (size_t i = 0; i < 3; ++i) out[i] = std::clamp(m[i][0] * c[0] + m[i][1] * c[1] + m[i][2] * c[2], 0.0, 1.0);
+    for (size_t i = 0; i < 3; ++i)
+        out[i] = std::clamp(m[i][0] * c[0] + m[i][1] * c[1] + m[i][2] * c[2], 0.0, 1.0);
     return out;
 }
 
@@ -135,14 +133,15 @@ private:
     void Lay() {
         const std::vector<const char*> enemy = {"bullet_small_orb", "bullet_medium_orb", "bullet_rice",
                                                 "bullet_burst_orb", "bullet_enemy_homing_laser"};
-        const std::vector<const char*> shots = {"bullet_needle",      "bullet_arrowhead", "bullet_missile",
-                                                "bullet_beam_segment", "bullet_rail_bolt", "bullet_homing_laser",
-                                                "bullet_homing_dart"};
+        const std::vector<const char*> shots = {
+            "bullet_needle",    "bullet_arrowhead",    "bullet_missile",    "bullet_beam_segment",
+            "bullet_rail_bolt", "bullet_homing_laser", "bullet_homing_dart"};
         const std::vector<const char*> coins = {"coin_s", "coin_m"};
         auto rows = [&](const std::vector<const char*>& ids, Band band, float dx, float dy) {
             int n = 0;
             for (float y = band.bottom + dy / 2; y < band.top; y += dy)
-                for (float x = -4.8f; x <= 4.8f; x += dx) Put(ids[static_cast<size_t>(n++) % ids.size()], x, y);
+                for (float x = -4.8f; x <= 4.8f; x += dx)
+                    Put(ids[static_cast<size_t>(n++) % ids.size()], x, y);
         };
         rows(enemy, kBands[kEnemyBullets], 0.8f, 0.7f);
         rows(shots, kBands[kShots], 0.6f, 0.5f);
@@ -164,11 +163,13 @@ std::array<Rgb, kKinds> MeanColours(const Frames& f, const engine::Renderer& ren
         const engine::Vec2 hi = renderer.camera().worldToScreen({5.6f, kBands[k].top});
         Rgb sum{};
         int count = 0;
-        for (int y = f.busy.height - 1 - static_cast<int>(hi.y); y < f.busy.height - 1 - static_cast<int>(lo.y); ++y)
+        for (int y = f.busy.height - 1 - static_cast<int>(hi.y);
+             y < f.busy.height - 1 - static_cast<int>(lo.y); ++y)
             for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x) {
                 const uint8_t* p = f.busy.pixel(x, y);
                 const uint8_t* q = f.background.pixel(x, y);
-                if (std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])}) < 32) continue;
+                if (std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])}) < 32)
+                    continue;
                 for (size_t c = 0; c < 3; ++c) sum[c] += Linear(p[c]);
                 ++count;
             }
@@ -178,8 +179,8 @@ std::array<Rgb, kKinds> MeanColours(const Frames& f, const engine::Renderer& ren
 }
 
 struct Apart {
-    double colour = 1e9;  // the least ΔE*ab between two kinds
-    std::string closest;  // which two
+    double colour = 1e9;        // the least ΔE*ab between two kinds
+    std::string closest;        // which two
     double enemyOverShots = 0;  // L* of enemy bullets less that of the ship's shots
 };
 
@@ -229,8 +230,9 @@ TEST(BulletPalettes, EachKeepsTheFourKindsApartForTheColourVisionItIsFor) {
         const Frames frames = scene.Draw(c.palette);
         const Apart palette = Measure(MeanColours(frames, scene.renderer()), *c.vision);
         const Apart plain = Measure(standard, *c.vision);
-        const std::string what = std::string(engine::EnumNames<BulletPalette>::names[static_cast<size_t>(c.palette)]) +
-                                 " seen with " + c.seenBy;
+        const std::string what =
+            std::string(engine::EnumNames<BulletPalette>::names[static_cast<size_t>(c.palette)]) +
+            " seen with " + c.seenBy;
         // Every two kinds plainly apart in colour, and much farther than the standard look.
         EXPECT_GE(palette.colour, 20) << what << ": " << palette.closest;
         EXPECT_GE(palette.colour, plain.colour + 10) << what << " (standard: " << plain.colour << ")";

@@ -20,8 +20,8 @@
 #include "game/enemies/stage.h"
 #include "game/enemies/stage_area.h"
 #include "game/enemies/stage_generator.h"
-#include "game/presentation/camera_effect_manager.h"
 #include "game/persistence/save_data_json.h"
+#include "game/presentation/camera_effect_manager.h"
 #include "game/projectiles/aircraft.h"
 #include "tests/play/run_game.h"
 

@@ -23,8 +23,8 @@ std::string reboundFolder() {
 // key pressed once.
 GameRun play(const std::string& data, const std::string& up, const std::string& special) {
     const std::string input = data + "/keys.txt";
-    std::ofstream(input) << "10 key_down Enter\n11 key_up Enter\n40 key_down " << up << "\n40 key_down " << special
-                         << "\n41 key_up " << special << "\n70 key_up " << up << "\n";
+    std::ofstream(input) << "10 key_down Enter\n11 key_up Enter\n40 key_down " << up << "\n40 key_down "
+                         << special << "\n41 key_up " << special << "\n70 key_up " << up << "\n";
     return runGame({"--headless", "--scene", "Main", "--frames", "80", "--data-dir", data, "--input", input});
 }
 

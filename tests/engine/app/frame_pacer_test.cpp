@@ -43,8 +43,8 @@ TEST(FramePacer, ASlowerSpeedSpacesFramesFartherAndEachCarriesTheSamePlay) {
         // The loop's frames, each as long as the wait: from the first on, 1/60 s of play each.
         FramePacer pacer;
         for (int i = 0; i < 30; ++i)
-            ASSERT_NEAR(pacer.step(static_cast<float>(FramePacer::frameInterval(60, c.speed)), c.speed), 1 / 60.0f,
-                        1e-6f)
+            ASSERT_NEAR(pacer.step(static_cast<float>(FramePacer::frameInterval(60, c.speed)), c.speed),
+                        1 / 60.0f, 1e-6f)
                 << c.speed << " frame " << i;
     }
 }

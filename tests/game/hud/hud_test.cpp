@@ -455,7 +455,11 @@ TEST_F(Hud, EveryPanelIsLaidOutWithoutOverlapAtEveryTextSize) {
              wait(3.5f);
          }},
         {"the pause panel", [&] { press(Key::Escape); }},
-        {"the question", [&] { gm->OpenConfirmationPanel([] {}); frame(); }},
+        {"the question",
+         [&] {
+             gm->OpenConfirmationPanel([] {});
+             frame();
+         }},
         {"the stage's tally", [&] { gm->Resume(), score->StageCleared(), wait(1.5f); }},
         {"game over", [&] { gm->GameOver(), wait(1); }},
     };
@@ -467,7 +471,8 @@ TEST_F(Hud, EveryPanelIsLaidOutWithoutOverlapAtEveryTextSize) {
                 session.activeData.gameSettings.language = language;
                 session.activeData.gameSettings.textSize = size;
                 frame();
-                for (const std::string& f : TextLayoutFaults(engine::ui::visibleTextBoxes(world, text, {540, 960})))
+                for (const std::string& f :
+                     TextLayoutFaults(engine::ui::visibleTextBoxes(world, text, {540, 960})))
                     faults.push_back(std::string(m.name) + " at " + std::to_string(size) + "% in " +
                                      (language == Language::English ? "English" : "Japanese") + ": " + f);
             }

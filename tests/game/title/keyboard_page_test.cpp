@@ -34,7 +34,8 @@ TEST(KeyboardPage, WhatAKeyDoesToAPlace) {
         KeyboardBindings keys = KeyboardBindings::Defaults();
         EXPECT_EQ(KeyboardConfigManager::Bind(keys, c.action, c.place, c.key), c.outcome)
             << PlayActionName(c.action) << " " << c.place << " " << int(c.key);
-        EXPECT_EQ(keys.Of(c.action), c.keys) << PlayActionName(c.action) << " " << c.place << " " << int(c.key);
+        EXPECT_EQ(keys.Of(c.action), c.keys)
+            << PlayActionName(c.action) << " " << c.place << " " << int(c.key);
     }
 }
 

@@ -42,7 +42,11 @@ TEST_F(TextSizeTest, EveryMenuIsLaidOutWithoutOverlapAtEverySize) {
         {"settings", [&] { title().OpenSettings(); }},
         {"keyboard keys", [&] { title().OpenSettings(), frame(), settings->OpenKeyboardSetting(); }},
         {"accessibility", [&] { title().OpenSettings(), frame(), settings->OpenAccessSetting(); }},
-        {"first settings?", [&] { title().OpenSettings(), frame(), settings->OpenBasicSetting(), settings->OpenDefaultConfirmation(); }},
+        {"first settings?",
+         [&] {
+             title().OpenSettings(), frame(), settings->OpenBasicSetting(),
+                 settings->OpenDefaultConfirmation();
+         }},
         {"rankings", [&] { title().OpenRankingSelect(); }},
         {"local ranking", [&] { title().OpenRanking(); }},
         {"information", [&] { title().OpenInformation(); }},
