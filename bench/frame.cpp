@@ -14,8 +14,10 @@
 //  - SoftwareGL: Mesa's llvmpipe, which also runs the GPU's vertex work and binning on the
 //    calling thread (its raster threads are not counted). For reference.
 // growth is the cost per bullet against the next smaller count under the same driver (1:
-// linear). peak_rss_mb is the measuring process's peak resident memory; rss_growth_mb how
-// much its resident memory grew over the measured frames.
+// linear); ns_per_extra_bullet and bytes_per_extra_bullet what each bullet past that count
+// adds to the frame's median and to the peak memory. peak_rss_mb is the measuring process's
+// peak resident memory; rss_growth_mb how much its resident memory grew over the measured
+// frames.
 //
 // The enemies' bullets carry the game's TargetTag for the ship, so their contacts with it
 // run the hit path; the ship is kept protected (as after a revive) so the run goes on.
@@ -160,8 +162,13 @@ Figures measureFrames(size_t bullets) {
     return out;
 }
 
-// Per driver, the last count measured and its median, for the growth figure.
-std::map<bool, std::pair<size_t, double>> previous;
+// Per driver, the last count measured with its median and peak memory, for the figures
+// against it.
+struct Measured {
+    size_t bullets = 0;
+    double cpuMedian = 0, peakRssMb = 0;
+};
+std::map<bool, Measured> previous;
 
 void report(benchmark::State& state, bool noOpDriver) {
     const auto bullets = size_t(state.range(0));
@@ -181,10 +188,16 @@ void report(benchmark::State& state, bool noOpDriver) {
     state.counters["playing"] = f.playing ? 1 : 0;
     state.counters["peak_rss_mb"] = f.peakRssMb;
     state.counters["rss_growth_mb"] = f.rssGrowthMb;
-    if (auto it = previous.find(noOpDriver); it != previous.end() && it->second.first < bullets)
-        state.counters["growth"] =
-            (f.cpuMedian / double(bullets)) / (it->second.second / double(it->second.first));
-    previous[noOpDriver] = {bullets, f.cpuMedian};
+    if (auto it = previous.find(noOpDriver); it != previous.end() && it->second.bullets < bullets) {
+        const Measured& before = it->second;
+        const double extra = double(bullets - before.bullets);
+        state.counters["growth"] = (f.cpuMedian / double(bullets)) / (before.cpuMedian / double(before.bullets));
+        // What each bullet past the smaller count adds: to the frame, in ns, and to the peak
+        // resident memory, in bytes (the store's arrays, the vertices, the driver's copies).
+        state.counters["ns_per_extra_bullet"] = (f.cpuMedian - before.cpuMedian) * 1e6 / extra;
+        state.counters["bytes_per_extra_bullet"] = (f.peakRssMb - before.peakRssMb) * 1024 * 1024 / extra;
+    }
+    previous[noOpDriver] = {bullets, f.cpuMedian, f.peakRssMb};
 }
 
 void BM_SandboxFrame_NoOpDriver(benchmark::State& state) {

@@ -177,6 +177,31 @@ TEST_P(BulletRules, LeavingTheCameraAreaReturnsTheBulletAtOnce) {
     }
 }
 
+// A handle names one stored bullet: once that bullet is back in the pool it reads empty, also
+// when its place serves the next one fired, and ending it again leaves the newcomer alone.
+TEST_F(ProjectileWorld, AStoredBulletsHandleReadsEmptyOnceItIsRecycled) {
+    flyingTemplate(BT::Type2);
+    start();
+    ASSERT_TRUE(pool->Store().Holds(BT::Type2));
+    game::BulletShot shot;
+    shot.targetTag = "Enemy";
+    shot.speed = 1;
+    shot.layer = game::Layers::PlayerBullet;
+    const game::StoredBullet first = pool->Fire(BT::Type2, shot).stored;
+    ASSERT_TRUE(first);
+    pool->DestroyBullet(first);
+    EXPECT_FALSE(pool->Store().Exists(first));
+    shot.spawn = engine::Vec3(1, 2, 0);
+    const game::StoredBullet next = pool->Fire(BT::Type2, shot).stored;
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(pool->Store().Exists(first)) << "its place serves a newer bullet";
+    EXPECT_NE(first, next);
+    pool->DestroyBullet(first);
+    ASSERT_TRUE(pool->Store().Exists(next));
+    EXPECT_EQ(pool->Store().PositionOf(next), engine::Vec2(1, 2));
+    EXPECT_EQ(pool->Store().Count(), 1u);
+}
+
 TEST_P(BulletRules, LifetimeEndsWithTheSplashAndStandsStillWhileFrozen) {
     game::GameManager& gm = controller();
     engine::Entity& near = thing("Enemy", kEnemy, {2, 4}, 0.3f);
