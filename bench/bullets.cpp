@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 #include "bench/frame_times.h"
@@ -23,8 +22,7 @@ constexpr int kFrames = 600;
 constexpr size_t kBullets = 5000;
 
 engine::LayerMatrix gameLayers() {
-    std::ifstream file(std::string(QV_SOURCE_CONTENT_DIR) + "/physics.json");
-    return engine::readLayerMatrix(engine::Json::parse(file));
+    return engine::readContentLayers(QV_SOURCE_CONTENT_DIR);
 }
 
 struct Screen {
@@ -44,7 +42,7 @@ struct Screen {
         proto.addComponent<engine::CircleCollider>().setRadius(0.1f);
         auto& bullet = proto.addComponent<game::Bullet>();
         pool = &world.createEntity("Object Pool").addComponent<game::ObjectPool>();
-        pool->bulletTemplates.type2Bullet = &bullet;
+        pool->Row(game::ObjectPool::BulletType::Type2).prototype = &bullet;
         world.runPendingStarts();
 
         engine::Entity& camera = world.createEntity("camera");
@@ -115,8 +113,8 @@ void BM_PoolWarmUp(benchmark::State& state) {
         b.addComponent<engine::CircleCollider>();
         auto& bullet = b.addComponent<game::Bullet>();
         auto& pool = world.createEntity("Object Pool").addComponent<game::ObjectPool>();
-        pool.bulletTemplates.type1Bullet = &bullet;
-        pool.bulletTemplates.type4Bullet = &bullet;
+        pool.Row(game::ObjectPool::BulletType::Type1).prototype = &bullet;
+        pool.Row(game::ObjectPool::BulletType::Type4).prototype = &bullet;
         world.runPendingStarts();
         benchmark::DoNotOptimize(pool.objectList_bullet[0].size());
     }

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <random>
 #include <vector>
 
@@ -26,8 +25,7 @@ constexpr float kHalfWidth = 6, kHalfHeight = 10;
 constexpr int kSteps = 300;
 
 LayerMatrix gameLayers() {
-    std::ifstream file(std::string(QV_SOURCE_CONTENT_DIR) + "/physics.json");
-    return readLayerMatrix(Json::parse(file));
+    return readContentLayers(QV_SOURCE_CONTENT_DIR);
 }
 
 void BM_PhysicsStep(benchmark::State& state) {

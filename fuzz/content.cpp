@@ -3,6 +3,7 @@
 // as "templates/a.json" or "physics.json"); text before the first such line is ignored.
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 

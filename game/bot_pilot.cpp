@@ -35,6 +35,7 @@ struct Threat {
 struct Seeker {
     Vec2 position, velocity;  // world units, world units per second
     float period;             // seconds until it arrives
+    float maxAcceleration;    // its steering's limit, world units/s²
 };
 // The reach of its ray when it arrives (world units).
 constexpr float kSeekerReach = 1;
@@ -93,7 +94,8 @@ BotPilot::Decision BotPilot::Decide() const {
             if (b->moveType == Bullet::MoveType::HomingLaser) {
                 // One without a target, or past its arrival, can no longer hit.
                 if (b->homingTarget && b->period > 0)
-                    seekers.push_back({b->homingPosition.xy(), b->homingVelocity.xy(), b->period});
+                    seekers.push_back({b->homingPosition.xy(), b->homingVelocity.xy(), b->period,
+                                       b->maxHomingAcceleration});
                 continue;
             }
             threats.push_back({p, b->transform().up() * b->Speed, RadiusOf(b->entity())});
@@ -178,7 +180,7 @@ BotPilot::Decision BotPilot::Decide() const {
                 for (float left = kLookStep; left > 0 && s.period > 0; left -= physicsStep) {
                     const float dt = std::min({physicsStep, left, s.period});
                     Vec2 a = (p - s.position - s.velocity * s.period) * (2 / (s.period * s.period));
-                    if (a.length() > Bullet::kMaxHomingAcceleration) a = a * (Bullet::kMaxHomingAcceleration / a.length());
+                    if (a.length() > s.maxAcceleration) a = a * (s.maxAcceleration / a.length());
                     s.velocity = s.velocity + a * dt;
                     s.position = s.position + s.velocity * dt;
                     s.period -= dt;

@@ -31,45 +31,30 @@ namespace {
 
 using IDs = LeaderBoardManager::IDs;
 
-// The achievement of a cleared stage; none for the extra stage outside Hard mode.
+// The achievement of each cleared stage, by stage index; the extra stage's only in Hard mode.
+const std::string* const kStageAchievements[] = {&IDs::achievement_stage1, &IDs::achievement_stage2,
+                                                  &IDs::achievement_stage3, &IDs::achievement_stage4,
+                                                  &IDs::achievement_stage5, &IDs::achievement_secretBoss};
+// The achievement of a final clear, by the run's ship.
+const std::string* const kShipAchievements[] = {&IDs::achievement_typeA, &IDs::achievement_typeB,
+                                                 &IDs::achievement_typeC, &IDs::achievement_typeD,
+                                                 &IDs::achievement_typeE, &IDs::achievement_typeF,
+                                                 &IDs::achievement_unknown};
+constexpr int32_t kExtraStage = 5;
+
+// The entry at `index`, or none past either end.
+template <size_t N>
+std::string Entry(const std::string* const (&table)[N], int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < N ? *table[index] : std::string();
+}
+
 std::string StageAchievement(int32_t index, GameMode mode) {
-    switch (index) {
-        case 0:
-            return IDs::achievement_stage1;
-        case 1:
-            return IDs::achievement_stage2;
-        case 2:
-            return IDs::achievement_stage3;
-        case 3:
-            return IDs::achievement_stage4;
-        case 4:
-            return IDs::achievement_stage5;
-        case 5:
-            return mode == GameMode::Hard ? IDs::achievement_secretBoss : std::string();
-        default:
-            return {};
-    }
+    if (index == kExtraStage && mode != GameMode::Hard) return {};
+    return Entry(kStageAchievements, index);
 }
 
 std::string ShipAchievement(int32_t playerType) {
-    switch (playerType) {
-        case 0:
-            return IDs::achievement_typeA;
-        case 1:
-            return IDs::achievement_typeB;
-        case 2:
-            return IDs::achievement_typeC;
-        case 3:
-            return IDs::achievement_typeD;
-        case 4:
-            return IDs::achievement_typeE;
-        case 5:
-            return IDs::achievement_typeF;
-        case 6:
-            return IDs::achievement_unknown;
-        default:
-            return {};
-    }
+    return Entry(kShipAchievements, playerType);
 }
 
 std::vector<RankingData>& RankingOf(SaveData& save, GameMode mode) {
@@ -83,6 +68,7 @@ std::vector<RankingData>& RankingOf(SaveData& save, GameMode mode) {
     }
 }
 
+// Entries of each mode's ranking: the length of the save file's ranking lists.
 constexpr size_t kRankingSize = 3;
 
 }  // namespace
@@ -143,6 +129,8 @@ void GameManager::hashState(engine::StateHash& hash) const {
     hash.add(static_cast<bool>(confirmAction));
     hash.add(playDataEntered);
     hash.add(rankingEntered);
+    hash.add(slowDownScale);
+    hash.add(slowDownRemaining);
 }
 
 void GameManager::SetUp() {
@@ -199,6 +187,11 @@ void GameManager::BeginReplay(std::optional<int32_t> clockSeed) {
 
 void GameManager::EndReplay() {
     if (auto* recorder = world().service<engine::ReplayRecorder>()) recorder->endRun();
+}
+
+void GameManager::KeepLastMultipliar() {
+    RunData* run = session().activeRunData.get();
+    if (run && scoreManager) run->lastMultipliar = scoreManager->Multipliar;
 }
 
 void GameManager::onUpdate() {
@@ -270,6 +263,7 @@ void GameManager::ClearStage() {
         ReportAchievement(ShipAchievement(run->playerType));
         run->isCleared = true;
         run->reachStage = stageIndex;
+        KeepLastMultipliar();
         EndReplay();
         next = [this] { LoadTitle(); };
     } else {
@@ -301,6 +295,7 @@ engine::Sequence GameManager::TransitionNextStage() {
 void GameManager::GameOver() {
     state = State::GameOver;
     if (RunData* run = session().activeRunData.get()) run->reachStage = session().stageIndex;
+    KeepLastMultipliar();
     EndReplay();
     // One write for the whole end of the run. A clear whose fade this game over cut short
     // has entered this scene's statistics (and at the final clear the ranking) already.
@@ -323,12 +318,13 @@ void GameManager::Pause() {
 
 void GameManager::Resume() {
     state = State::Playing;
-    world().clock().timeScale = 1;
+    world().clock().timeScale = PlayTimeScale();
     ResumeBGM();
 }
 
 void GameManager::Quit() {
     OpenConfirmationPanel([this] {
+        KeepLastMultipliar();
         EnterGivenUpRun();
         EndReplay();  // the run is given up here
         CoverScreen(Fade::Paused, 1, true, [this] { LoadTitle(); });
@@ -376,6 +372,29 @@ engine::Sequence GameManager::StopTimeSequence(float time) {
     stopTime = false;
 }
 
+void GameManager::SlowDown(float timeScale, float seconds) {
+    if (!(seconds > 0)) return;
+    // A scale of 0 would read as the pause, which holds the slow-down: it would never end.
+    slowDownScale = std::clamp(timeScale, 0.05f, 1.0f);
+    slowDownRemaining = std::max(slowDownRemaining, seconds);
+    if (world().clock().timeScale > 0) world().clock().timeScale = slowDownScale;
+    if (!isSequenceRunning("SlowDown")) startSequence("SlowDown", SlowDownSequence());
+}
+
+engine::Sequence GameManager::SlowDownSequence() {
+    engine::Clock& clock = world().clock();
+    while (slowDownRemaining > 0) {
+        co_await engine::NextFrame();
+        // A pause (time scale 0) holds the slow-down where it is; Resume goes back to it.
+        if (clock.timeScale > 0) {
+            slowDownRemaining -= clock.unscaledDeltaTime;
+            clock.timeScale = PlayTimeScale();
+        }
+    }
+    slowDownRemaining = 0;
+    if (clock.timeScale > 0) clock.timeScale = 1;
+}
+
 void GameManager::SavePlayData() {
     EnterPlayData();
     SaveRecord();
@@ -409,7 +428,7 @@ void GameManager::EnterGivenUpRun() {
     playDataEntered = rankingEntered = true;
     if (!RunCounts()) return;
     PlayData& play = session().activeData.playData;
-    if (ScoreManager* score = scoreManager.get()) play.powerUpsCollected += score->PowerUp;
+    if (ScoreManager* score = scoreManager.get()) AddToCounter(play.powerUpsCollected, score->PowerUp);
     play.playTime.Add(0, 0, static_cast<int32_t>(timer));
     // The collection already holds what the run found: the record is written with it.
     SaveRecord();

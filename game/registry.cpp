@@ -1,5 +1,7 @@
 #include "game/registry.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/ui/ui.h"
 
 #include "game/core/game_manager.h"
@@ -14,10 +16,16 @@
 #include "game/enemies/stage.h"
 #include "game/enemies/stage_area.h"
 #include "game/enemies/stage_generator.h"
+#include "game/hud/boss_display.h"
 #include "game/hud/game_button.h"
+#include "game/hud/hud_band.h"
+#include "game/hud/pickup_labels.h"
+#include "game/hud/stage_caption.h"
+#include "game/hud/stage_clear_display.h"
 #include "game/hud/ui_manager.h"
 #include "game/player/barrier.h"
 #include "game/player/graze_counter.h"
+#include "game/player/hit_core_display.h"
 #include "game/player/option.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_status_manager.h"
@@ -48,8 +56,10 @@
 #include "game/services/games_service_screen.h"
 #include "game/services/leader_board_manager.h"
 #include "game/services/share_manager.h"
+#include "game/title/breathing.h"
 #include "game/title/button_sound_manager.h"
 #include "game/title/icon_button.h"
+#include "game/title/idle_sway.h"
 #include "game/title/input_state_manager.h"
 #include "game/title/key_config_manager.h"
 #include "game/title/leaderboard_ui.h"
@@ -58,6 +68,7 @@
 #include "game/title/scroll_input.h"
 #include "game/title/settings_manager.h"
 #include "game/title/slider_text.h"
+#include "game/title/star_drift.h"
 #include "game/title/text_by_platform.h"
 #include "game/title/text_translator.h"
 #include "game/title/title_button.h"
@@ -74,6 +85,7 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<SaveDataManager>();
     registry.component<LeaderBoardManager>();
     registry.component<PlayerController>();
+    registry.component<HitCoreDisplay>();
     registry.component<PlayerStatusManager>();
     registry.component<Option>();
     registry.component<Barrier>();
@@ -122,6 +134,9 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<TextTranslator>();
     registry.component<TextByPlatform>();
     registry.component<SliderText>();
+    registry.component<StarDrift>();
+    registry.component<IdleSway>();
+    registry.component<Breathing>();
     registry.component<ScrollInput>();
     registry.component<LeftAndRightButton>();
     registry.component<ButtonSoundManager>();
@@ -132,6 +147,11 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<GamesServiceScreen>();
     registry.component<UIManager>();
     registry.component<GameButton>();
+    registry.component<HudBand>();
+    registry.component<BossDisplay>();
+    registry.component<StageCaptionDisplay>();
+    registry.component<StageClearDisplay>();
+    registry.component<PickupLabels>();
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/enemies/stage_generator.h"
 #include "game/player/player_controller.h"
 #include "game/presentation/audio_manager.h"
+#include "game/presentation/camera_effect_manager.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/object_pool.h"
 
@@ -70,15 +71,15 @@ std::vector<engine::Entity*> RunLink::StageEnemies(engine::World& world) {
     return world.findAllWithTag(TagNames::Enemy);
 }
 
-void RunLink::PlayShotSE(const GameManager* gameManager, const engine::AudioClip* clip) {
+void RunLink::PlayShotSE(const GameManager* gameManager, const engine::AudioClip* clip, float x) {
     if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
-        audio->PlaySE(clip, AudioManager::SEType::Shot, 1);
+        audio->PlaySE(clip, AudioManager::SEType::Shot, 1, x);
 }
 
 void RunLink::PlayExplosionSE(const GameManager* gameManager, const engine::AudioClip* clip,
-                              float volumeScale) {
+                              float volumeScale, float x) {
     if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
-        audio->PlaySE(clip, AudioManager::SEType::Explosion, volumeScale);
+        audio->PlaySE(clip, AudioManager::SEType::Explosion, volumeScale, x);
 }
 
 void RunLink::PlayBossAlarm(const GameManager* gameManager) {
@@ -91,9 +92,14 @@ void RunLink::PlayCancel(const GameManager* gameManager) {
         audio->PlaySE(audio->cancelSound, AudioManager::SEType::Explosion, audio->cancelVolume);
 }
 
-void RunLink::PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip) {
+void RunLink::PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip, float x) {
     if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
-        audio->PlaySE(clip, AudioManager::SEType::Coin, 0.33f);
+        audio->PlaySE(clip, AudioManager::SEType::Coin, 0.33f, x);
+}
+
+void RunLink::ShakeScreen(const GameManager* gameManager, float magnitude) {
+    if (CameraEffectManager* camera = gameManager ? gameManager->cameraEffectManager.get() : nullptr)
+        camera->Shake(magnitude);
 }
 
 void RunLink::CreditKill(GameManager* gameManager, float multipliar, int score) {

@@ -1,5 +1,7 @@
 #include "game/run_summary.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/core/game_manager.h"
 #include "game/core/power_up.h"
 #include "game/core/score_manager.h"

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 

@@ -12,6 +12,9 @@
 namespace engine {
 
 namespace {
+// A global, unlike all else the program keeps: a signal handler is given nothing but the
+// signal's number, so the flag it sets must be reachable without an object (and lock-free, to
+// be safe to set in a handler).
 std::atomic<bool> stopSignalled{false};
 void onStopSignal(int) {
     stopSignalled = true;

@@ -99,6 +99,8 @@ public:
 
     World& world();
     Renderer& renderer();
+    // What the program writes as it goes (also to last-run.log in the data folder).
+    Log& log();
     // The end state: frames, scene, scaled time, the state hash, the notices on screen, the
     // replay played, the interface's visible texts in draw order, and the game's members;
     // every text valid UTF-8 (summary_line.h).

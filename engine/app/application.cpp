@@ -34,9 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A cap under vsync, for swaps that do not wait after all (some drivers, a covered window).
-constexpr int kFastestVsyncRate = 500;
-
 std::string joined(const std::vector<std::string>& names) {
     std::string out;
     for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
@@ -59,17 +56,6 @@ void drawColliderOutlines(const PhysicsWorld& physics, DrawList& list) {
                    .startColor = c,
                    .endColor = c,
                    .sorting = {1000000, 0}});
-    }
-}
-
-// The game's layer names and which of them meet, read before the content that names them.
-LayerMatrix readLayers(const std::string& contentDir) {
-    auto text = readWholeFile(contentDir + "/physics.json");
-    if (!text) return {};
-    try {
-        return readLayerMatrix(parseContentJson(*text, "content/physics.json"));
-    } catch (const FieldError& e) {
-        throw ContentError(std::string("content/physics.json: ") + e.what());
     }
 }
 
@@ -124,9 +110,11 @@ std::string findContentFolder(const std::string& option, const std::string& prog
 // in it) goes before the devices, sounds and sprites its components use.
 struct Application::Parts {
     StartupPhases startup;  // first, so that it times everything below
+    // The program's log, handed to everything below that writes to it; it outlives them all.
+    Log log;
     AppDefinition definition;
     AppOptions options;
-    AppServices services;
+    AppServices services{&log};
     DataFolder data;
     std::optional<DataFolderLock> lock;  // held while the program runs
     std::unique_ptr<InputDevices> input;
@@ -138,7 +126,7 @@ struct Application::Parts {
     Assets assets;
     ContentRegistry registry;
     Notices notices;  // a world service: components may show or clear notices as they go
-    World world;
+    World world{log};
     std::unique_ptr<Content> content;
     ReplayRecorder recorder;
     WindowSettings windowSettings;  // as read at start; headless runs neither read nor write them
@@ -160,7 +148,7 @@ struct Application::Parts {
         : definition(d),
           options(o),
           data(o.dataDir.empty() ? defaultDataFolder(d.name) : o.dataDir),
-          recorder(&data, services.version()) {}
+          recorder(&data, services.version(), log) {}
 };
 
 namespace {
@@ -229,12 +217,13 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
                 InputDevicesDef{.window = !options.headless,
                                 .script = options.inputScript,
                                 .recording = options.recordFile,
-                                .mappingsFile = p.data.pathOf("gamecontrollerdb.txt")});
+                                .mappingsFile = p.data.pathOf("gamecontrollerdb.txt"),
+                                .log = &p.log});
     } catch (const std::exception& e) {
         throw StartupError(e.what(), 2);
     }
     p.startup.done("input");
-    if (!options.headless) p.windowSettings = readWindowSettings(p.data);
+    if (!options.headless) p.windowSettings = readWindowSettings(p.data, p.log);
     try {
         p.renderer = std::make_unique<Renderer>(windowForRun(p.windowSettings, options));
         // Headless frames are built but not drawn; a screenshot draws the last one.
@@ -245,16 +234,18 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     }
     p.startup.done("window, GL and fonts");
     // A headless run has no sound device: the dummy driver takes the same path in silence.
-    p.sound = std::make_unique<AudioDevice>(AudioDeviceDef{.driver = options.headless ? "dummy" : ""});
+    p.sound = std::make_unique<AudioDevice>(
+        AudioDeviceDef{.driver = options.headless ? "dummy" : "",
+                       .log = [&log = p.log](const std::string& line) { log.warning(line); }});
     p.startup.done("sound device");
 
     const std::string contentDir = findContentFolder(options.contentDir, programPath, definition.name);
-    debugLog().info("content from " + quote(contentDir));
+    p.log.info("content from " + quote(contentDir));
     registerAudioContent(p.registry, p.clips, p.assets);
     registerRenderContent(p.registry, p.atlas, p.assets);
     PhysicsSettings physics;
     try {
-        physics.layers = readLayers(contentDir);
+        physics.layers = readContentLayers(contentDir);
         registerPhysicsContent(p.registry, physics.layers);
         if (definition.registerContent) definition.registerContent(p.registry);
         p.content = std::make_unique<Content>(p.world, p.registry, p.assets);
@@ -306,8 +297,8 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     if (p.playback) {
         const Replay& replay = p.playback->replay;
         if (replay.program != p.services.version())
-            debugLog().warning("this replay was recorded by version " + printable(replay.program) +
-                               ", this is " + p.services.version() + ": it may not play as it did");
+            p.log.warning("this replay was recorded by version " + printable(replay.program) + ", this is " +
+                          p.services.version() + ": it may not play as it did");
         p.recorder.setEnabled(false);
         try {
             if (definition.startReplay) definition.startReplay(world, replay.game);
@@ -318,11 +309,11 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
         }
         world.restoreFrameState(replay.start);
     }
-    debugLog().info(definition.name + " " + p.services.version() + " starts in scene " + quote(scene) +
-                    ", data folder " + quote(p.data.path()) + (options.headless ? ", headless" : ""));
+    p.log.info(definition.name + " " + p.services.version() + " starts in scene " + quote(scene) +
+               ", data folder " + quote(p.data.path()) + (options.headless ? ", headless" : ""));
     world.loadSceneNow(scene);
     p.startup.done("scene " + scene);
-    debugLog().info("start-up: " + p.startup.line());
+    p.log.info("start-up: " + p.startup.line());
 }
 
 Application::~Application() = default;
@@ -340,20 +331,20 @@ void Application::takeDataFolder() {
         std::vector<std::string> written = p.definition.dataFiles;
         written.insert(written.end(), {std::string(kWindowSettingsFile), "replays/*.qvr"});
         p.data.removeStaleTemporaries(written);
-        debugLog().openFile(p.data.pathOf("last-run.log"));
+        p.log.openFile(p.data.pathOf("last-run.log"));
         return;
     }
     p.recorder.setEnabled(false);
     if (state == DataFolderLock::State::FolderClosed) {
         p.data.setReadOnly(p.lock->problem());
-        debugLog().error("progress cannot be saved: " + p.lock->problem());
+        p.log.error("progress cannot be saved: " + p.lock->problem());
         p.notices.show("data-folder", "Progress cannot be saved:\n" + p.lock->problem(), 0);
         return;
     }
     p.data.setReadOnly("another program is using the data folder");
     std::string why = state == DataFolderLock::State::Unavailable ? " (" + p.lock->problem() + ")" : "";
-    debugLog().warning("another " + name + " is using the data folder " + quote(p.data.path()) + why +
-                       ": this one plays without saving");
+    p.log.warning("another " + name + " is using the data folder " + quote(p.data.path()) + why +
+                  ": this one plays without saving");
     p.notices.show("data-folder", "Another copy of the game is using this data folder:\nnothing is saved", 0);
 }
 
@@ -373,11 +364,9 @@ void Application::frame() {
     }
     float dt = 1.0f / 60.0f;
     if (!p.options.headless) {
-        // With vsync the buffer swap paces the frames, at the display's rate; without it, or in
-        // the background (where many systems stop waiting), the target rate does.
-        int rate = p.renderer->vsync() && p.input->state().windowFocused()
-                       ? kFastestVsyncRate
-                       : std::max(1, p.world.clock().targetFrameRate);
+        // In the background many systems stop waiting for the display: the target rate paces.
+        int rate = FramePacer::frameRateLimit(p.renderer->vsync() && p.input->state().windowFocused(),
+                                              p.renderer->displayRate(), p.world.clock().targetFrameRate);
         std::this_thread::sleep_until(p.last + std::chrono::microseconds(1000000 / rate));
         auto now = Clock::now();
         dt = p.pacer.step(std::chrono::duration<float>(now - p.last).count());
@@ -407,7 +396,7 @@ void Application::frame(float seconds) {
     ++p.frames;
     if (p.frames == 1) {
         p.startup.done("first frame");
-        debugLog().info("start-up: " + p.startup.line());
+        p.log.info("start-up: " + p.startup.line());
     }
     p.recorder.frameEnded([this] { return stateHash(); });
     if (p.playback) checkReplayHash();
@@ -440,13 +429,13 @@ void Application::stop(bool signalled) {
     if ((signalled || p.services.quitRequested()) && !p.playback && p.definition.closedMidway)
         p.definition.closedMidway(p.world);
     p.recorder.finish([this] { return stateHash(); });
-    debugLog().info("stops after " + std::to_string(p.frames) + " frames");
+    p.log.info("stops after " + std::to_string(p.frames) + " frames");
     // A second program on the folder keeps nothing, its window's place neither.
     if (p.options.headless || !p.data.writable()) return;
     std::string error;
     WindowSettings keep = settingsToKeep(p.windowSettings, p.options, p.renderer->placement());
     if (!writeWindowSettings(p.data, keep, &error))
-        debugLog().warning("the window settings are not kept: " + error);
+        p.log.warning("the window settings are not kept: " + error);
 }
 
 void Application::takeScreenshot() {
@@ -482,6 +471,9 @@ long Application::frames() const {
 }
 World& Application::world() {
     return parts_->world;
+}
+Log& Application::log() {
+    return parts_->log;
 }
 Renderer& Application::renderer() {
     return *parts_->renderer;

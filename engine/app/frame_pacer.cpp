@@ -17,6 +17,13 @@ float FramePacer::step(float realSeconds) {
     return std::min(realSeconds, longest);
 }
 
+int FramePacer::frameRateLimit(bool vsyncPaces, int displayRate, int targetRate) {
+    targetRate = std::max(1, targetRate);
+    if (!vsyncPaces) return targetRate;
+    const int rate = displayRate > 0 ? displayRate : targetRate;
+    return rate + rate / 20 + 1;
+}
+
 float FramePacer::usualFrame() const {
     std::array<float, kRecent> sorted = recent_;
     std::nth_element(sorted.begin(), sorted.begin() + kRecent / 2, sorted.end());

@@ -21,6 +21,12 @@ public:
     // The median of the recent frames' real durations, in seconds.
     float usualFrame() const;
 
+    // The most frames a second the loop may run. Under vsync the buffer swap paces it at the
+    // display's rate; should the swap not wait after all (a driver that takes vsync and then
+    // ignores it, a covered window), this holds it a twentieth above the display's rate
+    // (`targetRate` when the display does not say). Without vsync: `targetRate`.
+    static int frameRateLimit(bool vsyncPaces, int displayRate, int targetRate);
+
 private:
     std::array<float, kRecent> recent_;
     size_t next_ = 0;

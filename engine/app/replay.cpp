@@ -273,8 +273,8 @@ Replay parseReplay(std::string_view text, const std::string& source) {
     return r;
 }
 
-ReplayRecorder::ReplayRecorder(const DataFolder* folder, std::string program)
-    : folder_(folder), program_(std::move(program)) {}
+ReplayRecorder::ReplayRecorder(const DataFolder* folder, std::string program, Log& log)
+    : folder_(folder), program_(std::move(program)), log_(log) {}
 
 void ReplayRecorder::sceneBuilding(const World& world, const std::string& scene, const InputState& input) {
     start_ = Start{scene, world.frameState(), input.heldAsEvents(), {}};
@@ -301,11 +301,11 @@ void ReplayRecorder::appendFrame(std::vector<ReplayFrame>& frames) {
 void ReplayRecorder::beginRun(std::string name, Json game) {
     if (!enabled_) return;
     if (current_) {
-        debugLog().warning("a run began before the last one was ended: its replay is dropped");
+        log_.warning("a run began before the last one was ended: its replay is dropped");
         current_.reset();
     }
     if (!start_) {
-        debugLog().warning("this run began too long after its scene loaded to be recorded");
+        log_.warning("this run began too long after its scene loaded to be recorded");
         return;
     }
     Current c;
@@ -331,9 +331,9 @@ void ReplayRecorder::write(Current& c, uint64_t finalHash) {
     std::string error;
     if (folder_->write(path, formatReplay(c.replay), &error)) {
         lastWritten_ = folder_->pathOf(path);
-        debugLog().info("replay written to " + lastWritten_);
+        log_.info("replay written to " + lastWritten_);
     } else {
-        debugLog().error("cannot write the replay " + path + ": " + error);
+        log_.error("cannot write the replay " + path + ": " + error);
     }
 }
 

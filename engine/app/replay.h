@@ -20,6 +20,7 @@
 // Frames count from 0, the first frame after the scene was built; lines come in frame order.
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>  // a replay carries the game's part of its header as JSON
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -72,7 +73,8 @@ Replay parseReplay(std::string_view text, const std::string& source);
 // from a fresh program. Written whole, atomically, at the run's end or when the program stops.
 class ReplayRecorder {
 public:
-    ReplayRecorder(const DataFolder* folder, std::string program);
+    // `log` takes what it writes and what it drops; it outlives the recorder.
+    ReplayRecorder(const DataFolder* folder, std::string program, Log& log);
 
     // ---- For the game ----
     // A run begins in this frame. `name` names the file in replays/ (".qvr" is added, and
@@ -116,6 +118,7 @@ private:
 
     const DataFolder* folder_;
     std::string program_;
+    Log& log_;
     bool enabled_ = true;
     std::optional<Start> start_;
     std::optional<Current> current_;

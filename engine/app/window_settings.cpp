@@ -51,18 +51,18 @@ WindowSettings parse(const std::string& text) {
 
 }  // namespace
 
-WindowSettings readWindowSettings(const DataFolder& folder) {
+WindowSettings readWindowSettings(const DataFolder& folder, Log& log) {
     if (!folder.exists(kWindowSettingsFile)) return {};
     std::optional<std::string> text = folder.read(kWindowSettingsFile);
     try {
         if (!text) throw BadMember{"it cannot be read"};
         return parse(*text);
     } catch (const BadMember& bad) {
-        debugLog().warning(std::string("the window settings in ") + folder.pathOf(kWindowSettingsFile) +
-                           " are ignored: " + bad.what);
+        log.warning(std::string("the window settings in ") + folder.pathOf(kWindowSettingsFile) +
+                    " are ignored: " + bad.what);
     } catch (const Json::exception&) {
-        debugLog().warning(std::string("the window settings in ") + folder.pathOf(kWindowSettingsFile) +
-                           " are ignored: a member is missing");
+        log.warning(std::string("the window settings in ") + folder.pathOf(kWindowSettingsFile) +
+                    " are ignored: a member is missing");
     }
     return {};
 }
@@ -84,6 +84,7 @@ WindowDef windowForRun(const WindowSettings& saved, const AppOptions& options) {
     WindowDef def{.width = options.windowWidth,
                   .height = options.windowHeight,
                   .headless = options.headless,
+                  .sizeGiven = options.windowSizeGiven,
                   .vsync = options.vsync.value_or(saved.vsync),
                   .fullscreen = options.fullscreen};
     if (const auto& w = saved.window) {

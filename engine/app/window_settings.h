@@ -25,9 +25,9 @@ struct WindowSettings {
     bool operator==(const WindowSettings&) const = default;
 };
 
-// The file's settings; the defaults when there is none, or, with a warning in the debug log,
-// when it cannot be read or a member is of the wrong kind or out of range.
-WindowSettings readWindowSettings(const DataFolder& folder);
+// The file's settings; the defaults when there is none, or, with a warning in `log`, when it
+// cannot be read or a member is of the wrong kind or out of range.
+WindowSettings readWindowSettings(const DataFolder& folder, Log& log);
 // False (the old file kept whole) when the write fails; `error` says why.
 bool writeWindowSettings(const DataFolder& folder, const WindowSettings& settings,
                          std::string* error = nullptr);

@@ -102,7 +102,8 @@ struct AudioDeviceDef {
     // SDL's audio driver ("dummy" for headless runs); empty lets SDL choose. SDL_AUDIODRIVER in the
     // environment wins over both.
     std::string driver;
-    // One line per problem (no device, a failed call); a warning on the debug log when empty.
+    // One line per problem (no device, a failed call); a warning on standard error when empty
+    // (the program hands its log here).
     std::function<void(const std::string&)> log;
 };
 
@@ -165,9 +166,10 @@ public:
     bool isPlaying() const;
     bool isPaused() const { return paused_; }
 
-    // Plays `clip` once over whatever the source plays, at volumeScale times the source's volume.
+    // Plays `clip` once over whatever the source plays, at volumeScale times the source's volume,
+    // placed by `pan` from -1 (left only) through 0 (both sides at full) to 1 (right only).
     // On a paused source the one-shot waits for resume().
-    void playOneShot(const AudioClip& clip, float volumeScale = 1);
+    void playOneShot(const AudioClip& clip, float volumeScale = 1, float pan = 0);
 
     // 0..1; applies at once to what is playing, one-shots included.
     void setVolume(float volume);
@@ -260,8 +262,9 @@ public:
     void Stop();
     void Pause();
     void UnPause();
-    // `clip` once over what the source plays, at volumeScale times `volume`; nothing for no clip.
-    void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1);
+    // `clip` once over what the source plays, at volumeScale times `volume`, panned by `pan`
+    // (-1 left .. 1 right, SoundSource::playOneShot); nothing for no clip.
+    void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1, float pan = 0);
     // The main clip is playing and not paused.
     bool isPlaying() const { return source_ && source_->isPlaying(); }
     // Play() was asked for `music`, which is still being rendered.

@@ -4,11 +4,11 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <string_view>
 
 #include "engine/audio/audio.h"
-#include "engine/io/log.h"
 
 namespace engine {
 
@@ -109,7 +109,7 @@ void AudioDevice::log(const std::string& line) const {
     if (def_.log)
         def_.log(line);
     else
-        debugLog().warning(line);
+        std::fprintf(stderr, "warning: %s\n", line.c_str());
 }
 
 }  // namespace engine

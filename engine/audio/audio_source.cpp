@@ -65,8 +65,8 @@ void AudioSource::UnPause() {
     if (SoundSource* s = source()) s->resume();
 }
 
-void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
-    if (SoundSource* s = source(); s && oneShot) s->playOneShot(*oneShot, volumeScale);
+void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale, float pan) {
+    if (SoundSource* s = source(); s && oneShot) s->playOneShot(*oneShot, volumeScale, pan);
 }
 
 void AudioSource::onStarted() {

@@ -158,9 +158,9 @@ std::vector<MusicNote> readNotes(const RecipeReader& r, const std::string& line,
 SoundRecipe readSoundRecipe(const std::string& id, const json& recipe) {
     const RecipeReader r("sound '" + id + "'");
     r.object(recipe, "");
-    std::initializer_list<const char*> keys = {"wave",     "duty",      "volume",   "slide",
-                                               "lowpass",  "frequency", "envelope", "vibrato",
-                                               "duration", "jump",      "jumpTime", "seed"};
+    std::initializer_list<const char*> keys = {"wave",      "duty",     "volume",  "slide",    "lowpass",
+                                               "frequency", "envelope", "vibrato", "duration", "jump",
+                                               "jumpTime",  "seed",     "level"};
     r.onlyKeys(recipe, keys, "");
     SoundRecipe s;
     s.id = id;
@@ -169,6 +169,11 @@ SoundRecipe readSoundRecipe(const std::string& id, const json& recipe) {
     s.jump = r.number(recipe, "jump", "", s.jump, -96, 96);
     s.jumpTime = r.number(recipe, "jumpTime", "", s.jumpTime, 0, 60);
     s.seed = r.seed(recipe);
+    if (recipe.contains("level")) {
+        // A level sets the loudness; a volume beside it would be a second, unused answer.
+        if (recipe.contains("volume")) r.fail("volume", "an effect with a level takes its loudness from it");
+        s.level = r.number(recipe, "level", "", 0, -60, 0);
+    }
     return s;
 }
 

@@ -69,7 +69,7 @@ bool SoundSource::isPlaying() const {
     return firstChannel_ >= 0 && !paused_ && Mix_Playing(firstChannel_) != 0;
 }
 
-void SoundSource::playOneShot(const AudioClip& clip, float volumeScale) {
+void SoundSource::playOneShot(const AudioClip& clip, float volumeScale, float pan) {
     if (firstChannel_ < 0 || voices_ < 2 || !clip.chunk_) return;
     // A free voice, else the one started longest ago.
     int voice = 1;
@@ -86,6 +86,11 @@ void SoundSource::playOneShot(const AudioClip& clip, float volumeScale) {
     scale_[std::size_t(voice)] = std::max(0.0f, volumeScale);
     started_[std::size_t(voice)] = ++starts_;
     applyVolume(voice);
+    // The far side falls as the sound moves over; the centre keeps both at full (the mixer then
+    // takes the effect off the channel).
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    Mix_SetPanning(channel, Uint8(std::lround(255 * std::min(1.0f, 1 - pan))),
+                   Uint8(std::lround(255 * std::min(1.0f, 1 + pan))));
     Mix_PlayChannel(channel, clip.chunk_, 0);
     if (paused_) Mix_Pause(channel);
 }

@@ -4,6 +4,8 @@
 // per second; rendering is deterministic, since noise draws from a generator seeded by the recipe.
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,10 @@ struct SoundRecipe {
     float jump = 0;          // semitones added to the pitch at jumpTime (the coin's second note)
     float jumpTime = 0;      // seconds
     std::uint32_t seed = 1;  // of the noise generator
+    // How loud the effect is: the RMS of its loudest 50 ms, in dB of full scale (loudness()).
+    // The rendered effect is scaled to it, so effects are balanced by what is heard rather than
+    // by their waves' peaks; without one the tone's volume is its peak as it stands.
+    std::optional<float> level;
 };
 
 // A note of a pattern: `length` steps from `step`, counted from the pattern's start.
@@ -91,8 +97,13 @@ struct MusicRecipe {
 std::vector<float> renderTone(const Tone& tone, float frequency, float held, std::uint32_t seed = 1,
                               float jump = 0, float jumpTime = 0);
 
-// Mono samples of a sound effect.
+// Mono samples of a sound effect, centred on zero (no offset: its mean sample is 0) and at its
+// level when it has one. Throws std::runtime_error for a level its peaks cannot reach unclipped.
 std::vector<float> renderSound(const SoundRecipe& recipe);
+
+// The RMS of the loudest 50 ms of `samples` (all of them when shorter), in dB of full scale;
+// -inf for silence.
+float loudness(std::span<const float> samples);
 
 // Interleaved stereo samples of a whole piece, every pattern of `order` in turn. When `cancel`
 // is set (by another thread) the rendering stops at the next pattern and what was made returns.

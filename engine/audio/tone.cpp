@@ -1,7 +1,11 @@
 // One synthesised voice: oscillator, pitch modulation, envelope and filter, sample by sample.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <sstream>
+#include <stdexcept>
 
 #include "engine/audio/synth.h"
 
@@ -93,8 +97,49 @@ std::vector<float> renderTone(const Tone& tone, float frequency, float held, std
 }
 
 std::vector<float> renderSound(const SoundRecipe& recipe) {
-    return renderTone(recipe.tone, recipe.tone.frequency, recipe.duration, recipe.seed, recipe.jump,
-                      recipe.jumpTime);
+    std::vector<float> out = renderTone(recipe.tone, recipe.tone.frequency, recipe.duration, recipe.seed,
+                                        recipe.jump, recipe.jumpTime);
+    // An offset (a square's uneven duty, the noise's draw) follows the envelope, so it is taken
+    // off in the envelope's shape: the mean becomes 0 and the ends stay where they were.
+    const float rate = float(kSampleRate);
+    double sum = 0, shape = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        sum += out[i];
+        shape += envelopeLevel(recipe.tone.envelope, float(i) / rate, recipe.duration);
+    }
+    if (shape > 0) {
+        const float offset = float(sum / shape);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] -= offset * envelopeLevel(recipe.tone.envelope, float(i) / rate, recipe.duration);
+    }
+    if (recipe.level && !out.empty()) {
+        const float now = loudness(out);
+        if (std::isfinite(now)) {
+            const float gain = std::pow(10.0f, (*recipe.level - now) / 20.0f);
+            float peak = 0;
+            for (float& s : out) peak = std::max(peak, std::abs(s *= gain));
+            if (peak > 1.0f) {
+                std::ostringstream why;
+                why << "sound '" << recipe.id << "': level: " << *recipe.level
+                    << " dB would clip its peaks by " << 20 * std::log10(peak) << " dB";
+                throw std::runtime_error(why.str());
+            }
+        }
+    }
+    return out;
+}
+
+float loudness(std::span<const float> samples) {
+    const std::size_t window = std::min<std::size_t>(samples.size(), kSampleRate / 20);
+    if (window == 0) return -std::numeric_limits<float>::infinity();
+    double inWindow = 0, loudest = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        inWindow += double(samples[i]) * samples[i];
+        if (i >= window) inWindow -= double(samples[i - window]) * samples[i - window];
+        if (i + 1 >= window) loudest = std::max(loudest, inWindow);
+    }
+    if (loudest <= 0) return -std::numeric_limits<float>::infinity();
+    return float(10 * std::log10(loudest / double(window)));
 }
 
 float noteFrequency(const std::string& name) {

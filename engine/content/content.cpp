@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/io/files.h"
@@ -418,8 +419,8 @@ struct Content::Impl {
             readFields(pending, &container, d.file);
             scenes[name] = &container;
         }
-        debugLog().info("content: " + times + (times.empty() ? "" : ", ") + "assets, templates and scenes" +
-                        since(rest));
+        world.log().info("content: " + times + (times.empty() ? "" : ", ") + "assets, templates and scenes" +
+                         since(rest));
     }
 };
 

@@ -24,6 +24,7 @@
 namespace engine {
 
 class World;
+class Log;  // engine/io/log.h
 
 // Keyboard keys by USB HID usage id (the same numbers as SDL scancodes), so a key without a name
 // here still has a code. Letters name the key's position on a US layout.
@@ -140,7 +141,9 @@ public:
     bool keyHeld(Key key) const;
     bool keyPressed(Key key) const;   // went down this frame
     bool keyReleased(Key key) const;  // went up this frame
-    bool anyKeyPressed() const { return keysPressed_.any(); }
+    // A key went down this frame, other than the program's own: F3, F11, F12, Alt, and Enter
+    // pressed with Alt (the fullscreen switch). None of them stands for "any key".
+    bool anyKeyPressed() const;
 
     bool mouseHeld(int button) const;
     bool mousePressed(int button) const;
@@ -210,6 +213,7 @@ private:
     Vec2 stick_, stickAtFrameStart_;
     std::string text_;
     bool quitRequested_ = false, windowResized_ = false, fullscreenToggled_ = false;
+    bool altEnterPressed_ = false;
     Vec2 windowSize_;
     bool windowFocused_ = true, focusLost_ = false, gamepadLost_ = false;
 };
@@ -231,6 +235,8 @@ struct SdlInputDef {
     // An SDL game-controller database (gamecontrollerdb.txt) to add to SDL's own mappings when
     // it exists; mappings from SDL_GAMECONTROLLERCONFIG keep precedence, as SDL gives them.
     std::string mappingsFile;
+    // Where reading the mappings is reported; outlives the backend. None: not reported.
+    Log* log = nullptr;
 };
 
 // Reads SDL's event queue: keyboard, mouse, touch, text, window events and game controllers,
@@ -319,6 +325,7 @@ struct InputDevicesDef {
     std::string script;        // a script to play in place of the devices (--input FILE)
     std::string recording;     // a file to record every frame's events into (--record FILE)
     std::string mappingsFile;  // SdlInputDef::mappingsFile
+    Log* log = nullptr;        // SdlInputDef::log
 };
 
 // The devices of one program: the backends (asked in the order added), an optional recorder, and the

@@ -6,7 +6,7 @@ namespace engine {
 InputDevices::InputDevices(const InputDevicesDef& def) {
     if (def.window)
         addBackend(std::make_unique<SdlInput>(
-            SdlInputDef{.devices = def.script.empty(), .mappingsFile = def.mappingsFile}));
+            SdlInputDef{.devices = def.script.empty(), .mappingsFile = def.mappingsFile, .log = def.log}));
     if (!def.script.empty()) addBackend(ScriptedInput::fromFile(def.script));
     if (!def.recording.empty()) setRecorder(InputRecorder::toFile(def.recording));
 }

@@ -46,7 +46,7 @@ void InputState::beginFrame() {
     gamepadReleased_.reset();
     stickAtFrameStart_ = stick_;
     text_.clear();
-    quitRequested_ = windowResized_ = fullscreenToggled_ = false;
+    quitRequested_ = windowResized_ = fullscreenToggled_ = altEnterPressed_ = false;
     focusLost_ = gamepadLost_ = false;
 }
 
@@ -101,14 +101,22 @@ void InputState::applyTouch(const InputEvent& e) {
     if (e.code == 0) firstFingerReleased_ = true;
 }
 
+bool InputState::anyKeyPressed() const {
+    std::bitset<kKeyCount> keys = keysPressed_;
+    for (Key own : {Key::F3, Key::F11, Key::F12, Key::LeftAlt, Key::RightAlt}) keys.reset(size_t(own));
+    if (altEnterPressed_) keys.reset(size_t(Key::Enter)).reset(size_t(Key::KpEnter));
+    return keys.any();
+}
+
 void InputState::apply(const InputEvent& e) {
     switch (e.type) {
         case InputEventType::KeyDown:
             if (!validKey(e.code) || keysHeld_[e.code]) return;
             keysHeld_[e.code] = keysPressed_[e.code] = true;
-            if (e.code == int(Key::F11) || ((e.code == int(Key::Enter) || e.code == int(Key::KpEnter)) &&
-                                            (keyHeld(Key::LeftAlt) || keyHeld(Key::RightAlt))))
-                fullscreenToggled_ = true;
+            if ((e.code == int(Key::Enter) || e.code == int(Key::KpEnter)) &&
+                (keyHeld(Key::LeftAlt) || keyHeld(Key::RightAlt)))
+                altEnterPressed_ = true;
+            if (e.code == int(Key::F11) || altEnterPressed_) fullscreenToggled_ = true;
             return;
         case InputEventType::KeyUp:
             if (!validKey(e.code) || !keysHeld_[e.code]) return;

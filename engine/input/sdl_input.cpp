@@ -322,12 +322,12 @@ SdlInput::SdlInput(const SdlInputDef& def) : impl_(std::make_unique<Impl>()) {
     std::error_code ec;
     if (!def.mappingsFile.empty() && std::filesystem::is_regular_file(def.mappingsFile, ec)) {
         impl_->mappingsRead = SDL_GameControllerAddMappingsFromFile(def.mappingsFile.c_str());
-        if (impl_->mappingsRead < 0)
-            debugLog().warning("cannot read the gamepad mappings in " + def.mappingsFile + ": " +
-                               SDL_GetError());
-        else
-            debugLog().info(std::to_string(impl_->mappingsRead) + " gamepad mappings read from " +
-                            def.mappingsFile);
+        if (def.log && impl_->mappingsRead < 0)
+            def.log->warning("cannot read the gamepad mappings in " + def.mappingsFile + ": " +
+                             SDL_GetError());
+        else if (def.log)
+            def.log->info(std::to_string(impl_->mappingsRead) + " gamepad mappings read from " +
+                          def.mappingsFile);
     }
     // Without controller support the game simply sees no gamepad.
     impl_->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;

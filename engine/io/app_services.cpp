@@ -33,7 +33,7 @@ bool isOpenableAddress(std::string_view address) {
 
 bool AppServices::openAddress(std::string_view address) {
     if (!isOpenableAddress(address)) {
-        debugLog().warning("refused to open address: not an http(s) address");
+        if (log_) log_->warning("refused to open address: not an http(s) address");
         return false;
     }
     std::string arg(address);
@@ -41,7 +41,7 @@ bool AppServices::openAddress(std::string_view address) {
     char* argv[] = {program, arg.data(), nullptr};
     pid_t pid;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        debugLog().warning("could not start xdg-open");
+        if (log_) log_->warning("could not start xdg-open");
         return false;
     }
     // xdg-open returns once the browser is asked; reap it off the main thread so no zombie

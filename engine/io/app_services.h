@@ -7,8 +7,13 @@ namespace engine {
 
 enum class SystemLanguage { Japanese, Other };
 
+class Log;
+
 class AppServices {
 public:
+    // `log` takes an address refused or a browser that cannot be started, and outlives the
+    // services; none for a stand-in that reports nothing.
+    explicit AppServices(Log* log = nullptr) : log_(log) {}
     virtual ~AppServices() = default;
     // From the locale (LC_ALL, LC_MESSAGES, LANG): "ja..." is Japanese.
     virtual SystemLanguage systemLanguage() const;
@@ -20,6 +25,7 @@ public:
     virtual bool openAddress(std::string_view address);
 
 private:
+    Log* log_;
     bool quitRequested_ = false;
 };
 

@@ -57,9 +57,4 @@ bool Log::openFile(const std::string& path) {
     return path.empty() || file_;
 }
 
-Log& debugLog() {
-    static Log log;
-    return log;
-}
-
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 // The debug log: messages with a kind, a stream components can subscribe to, copies to
 // stderr (warnings and errors; plain lines only when asked) and to a file of the last run in
-// the data folder (every line, with its local time).
+// the data folder (every line, with its local time). The program owns its log and hands it
+// to what it makes; components reach it as world().log(), and a world made without one (a
+// test's) has its own.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -42,8 +44,5 @@ private:
     bool echo_ = true;
     bool echoPlain_ = false;
 };
-
-// The process-wide debug log (one per process, like stderr itself).
-Log& debugLog();
 
 }  // namespace engine

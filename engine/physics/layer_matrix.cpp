@@ -1,5 +1,9 @@
 #include "engine/physics/physics.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/content/content.h"
+#include "engine/io/files.h"
 #include "engine/io/printable.h"
 
 namespace engine {
@@ -74,6 +78,16 @@ LayerMatrix readLayerMatrix(const Json& json) {
         m.setMeets(a, b, true);
     }
     return m;
+}
+
+LayerMatrix readContentLayers(const std::string& contentDir) {
+    auto text = readWholeFile(contentDir + "/physics.json");
+    if (!text) return {};
+    try {
+        return readLayerMatrix(parseContentJson(*text, "content/physics.json"));
+    } catch (const FieldError& e) {
+        throw ContentError(std::string("content/physics.json: ") + e.what());
+    }
 }
 
 }  // namespace engine

@@ -75,6 +75,9 @@ private:
 // Reads {"layers": {"Player": 10, ...}, "meets": [["PlayerBullet", "Enemy"], ...]}: the named
 // layers, and only the listed pairs meet. Throws FieldError naming the bad entry.
 LayerMatrix readLayerMatrix(const Json& json);
+// The game's layers from physics.json of a content folder, read before the content that names
+// them: the default matrix (every pair meets) without the file, ContentError for a bad one.
+LayerMatrix readContentLayers(const std::string& contentDir);
 
 enum class BodyKind { Dynamic, Kinematic };
 template <>

@@ -2,6 +2,7 @@
 // sprites drawn from signed distances (pixels, negative inside) with fill, outline and glow.
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <vector>
 

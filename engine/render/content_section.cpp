@@ -1,5 +1,7 @@
 #include "engine/render/content_section.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/render/components.h"
 
 namespace engine {

@@ -38,12 +38,26 @@ struct WindowPlacement {
     bool operator==(const WindowPlacement&) const = default;
 };
 
+// A display's area for windows on the desktop (without its panels), in window pixels.
+struct DisplayArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A remembered window brought wholly onto a display: the one that holds its centre (else the
+// first, centred there), no larger than it, moved in across any edge it crosses.
+WindowPlacement fitOnDisplay(WindowPlacement window, const std::vector<DisplayArea>& displays);
+// A size asked for no larger than the largest display (the one of most pixels).
+void limitToLargestDisplay(int& width, int& height, const std::vector<DisplayArea>& displays);
+
 struct WindowDef {
     std::string title = "Quorvane";
     int width = 540, height = 960;  // first window size, and the offscreen size (pixels)
     bool headless = false;          // offscreen context, no visible window
-    // The window's first top-left corner; centred when absent or off every display.
+    // The window's first top-left corner (a remembered window): it is brought onto a display
+    // (fitOnDisplay); centred when absent.
     std::optional<std::pair<int, int>> place;
+    // The size was asked for (--window): no larger than the largest display.
+    bool sizeGiven = false;
     bool vsync = true;
     bool fullscreen = false;
     bool letterbox = true;  // fit camera().viewportRect to designAspect every frame
@@ -163,6 +177,8 @@ public:
     WindowPlacement placement() const;
     // Buffer swaps wait for the display (vsync was asked for and the driver took it).
     bool vsync() const;
+    // The refresh rate of the display the window is on, in Hz; 0 when the system does not say.
+    int displayRate() const;
     // A pointer position as input reports it (window pixels, y down) in the camera's screen
     // space (drawable pixels, y up), through this frame's geometry.
     Vec2 windowToScreen(Vec2 windowPixels) const;

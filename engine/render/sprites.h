@@ -4,7 +4,7 @@
 // pages. Nothing here needs a GL context, so game tests can resolve sprites headless.
 #include <cstdint>
 #include <deque>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -23,13 +23,17 @@ public:
     bool fullscreen() const { return fullscreen_; }
     WindowPlacement placement() const;
     bool vsync() const { return vsync_; }
+    int displayRate() const;
 
 private:
+    void restoreWindowed();
+
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool fullscreen_ = false;
     bool vsync_ = false;
     WindowPlacement windowed_;  // the place and size before going fullscreen
+    bool hadBorder_ = true;     // the windowed window's border, to give back
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "engine/io/printable.h"
 
@@ -19,6 +20,82 @@ std::string jsonTypeName(const Json& j) {
         case Json::value_t::object: return "an object";
         default: return "something else";
     }
+}
+
+template <class M>
+void readScalar(const Json& j, M& out) {
+    if constexpr (std::is_same_v<M, bool>) {
+        if (!j.is_boolean()) throw FieldError("expected true or false, found " + jsonTypeName(j));
+        out = j.get<bool>();
+    } else if constexpr (std::is_integral_v<M>) {
+        if (!j.is_number_integer()) throw FieldError("expected a whole number, found " + jsonTypeName(j));
+        out = numberAs<M>(j);
+    } else if constexpr (std::is_floating_point_v<M>) {
+        if (!j.is_number()) throw FieldError("expected a number, found " + jsonTypeName(j));
+        out = numberAs<M>(j);
+    } else {
+        static_assert(std::is_same_v<M, std::string>);
+        if (!j.is_string()) throw FieldError("expected a string, found " + jsonTypeName(j));
+        out = j.get<std::string>();
+    }
+}
+
+// Every type a field of this kind may have.
+template void readScalar(const Json&, bool&);
+template void readScalar(const Json&, signed char&);
+template void readScalar(const Json&, unsigned char&);
+template void readScalar(const Json&, short&);
+template void readScalar(const Json&, unsigned short&);
+template void readScalar(const Json&, int&);
+template void readScalar(const Json&, unsigned&);
+template void readScalar(const Json&, long&);
+template void readScalar(const Json&, unsigned long&);
+template void readScalar(const Json&, long long&);
+template void readScalar(const Json&, unsigned long long&);
+template void readScalar(const Json&, float&);
+template void readScalar(const Json&, double&);
+template void readScalar(const Json&, std::string&);
+
+bool isWholeNumber(const Json& j) {
+    return j.is_number_integer();
+}
+
+namespace {
+template <class Name>
+size_t indexOfName(const Json& j, const Name* names, size_t count) {
+    if (!j.is_string()) throwNotAnEnumValue(j);
+    const std::string& name = j.get_ref<const std::string&>();
+    for (size_t i = 0; i < count; ++i)
+        if (name == names[i]) return i;
+    throw FieldError("unknown value \"" + name + "\"");
+}
+}  // namespace
+
+size_t enumIndexByName(const Json& j, const char* const* names, size_t count) {
+    return indexOfName(j, names, count);
+}
+
+size_t enumIndexByName(const Json& j, const std::string_view* names, size_t count) {
+    return indexOfName(j, names, count);
+}
+
+void throwNotAnEnumValue(const Json& j) {
+    throw FieldError("expected an enumeration value, found " + jsonTypeName(j));
+}
+
+size_t listSize(const Json& j) {
+    if (!j.is_array()) throw FieldError("expected a list, found " + jsonTypeName(j));
+    return j.size();
+}
+
+const Json& listElement(const Json& j, size_t i) {
+    return j[i];
+}
+
+const std::string* stringOrNull(const Json& j, const char* expected) {
+    if (j.is_null()) return nullptr;
+    if (!j.is_string()) throw FieldError(std::string("expected ") + expected + ", found " + jsonTypeName(j));
+    return &j.get_ref<const std::string&>();
 }
 
 float readFloat(const Json& j) {

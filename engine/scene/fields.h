@@ -17,14 +17,20 @@
 // names where EnumNames<E> is specialised), Vec2, Vec3, Color, std::vector of any of these,
 // Ref<Entity> and Ref<SomeComponent> (paths inside the tree being loaded, or "@template"),
 // `const T*` to a data asset or other loaded asset (by id), and any struct with a describe.
+//
+// Only the JSON library's declarations are read here: a field's reading goes through the
+// functions below that take the value by reference and are defined with the library, so a
+// component's describe compiles without it. A file that looks into JSON values includes
+// <nlohmann/json.hpp> itself.
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,7 +53,7 @@ struct FieldError : std::runtime_error {
 
 // A JSON number as M: a whole number for an integer type, any number for a floating one.
 // FieldError for another kind of value or one M cannot hold (a cast out of range would be
-// undefined, or would wrap).
+// undefined, or would wrap). For files that include the JSON library (J is any of its types).
 template <class M, class J = Json>
 M numberAs(const J& j) {
     if constexpr (std::is_integral_v<M>) {
@@ -126,7 +132,26 @@ struct FieldInfo {
 template <class M>
 struct FieldCodec;
 
+// How a content error names the kind of a value: "a string", "a list", "true/false" ...
 std::string jsonTypeName(const Json& j);
+
+// The readers the codecs below hand a value to, defined beside the JSON library.
+// A bool, an integer, a float or double, or a std::string; FieldError when `j` is not one
+// or does not fit.
+template <class M>
+void readScalar(const Json& j, M& out);
+bool isWholeNumber(const Json& j);
+// The index of the name `j` spells among `names` (count of them, as EnumNames spells them);
+// FieldError for another name or a value that is not a string.
+size_t enumIndexByName(const Json& j, const char* const* names, size_t count);
+size_t enumIndexByName(const Json& j, const std::string_view* names, size_t count);
+[[noreturn]] void throwNotAnEnumValue(const Json& j);
+// A list's length and elements; FieldError when `j` is not a list.
+size_t listSize(const Json& j);
+const Json& listElement(const Json& j, size_t i);
+// The string `j` holds, or null for a JSON null; FieldError naming `expected` (a path, an
+// id) for anything else. Points into `j`.
+const std::string* stringOrNull(const Json& j, const char* expected);
 
 template <class T>
 class Fields {
@@ -166,35 +191,21 @@ void copyDescribed(void* dst, const void* src, const std::vector<FieldInfo>& fie
 template <class M>
 struct FieldCodec {
     static void read(const Json& j, M& out, FieldResolver& r) {
-        if constexpr (std::is_same_v<M, bool>) {
-            if (!j.is_boolean()) throw FieldError("expected true or false, found " + jsonTypeName(j));
-            out = j.get<bool>();
-        } else if constexpr (std::is_integral_v<M>) {
-            if (!j.is_number_integer()) throw FieldError("expected a whole number, found " + jsonTypeName(j));
-            out = numberAs<M>(j);
-        } else if constexpr (std::is_floating_point_v<M>) {
-            if (!j.is_number()) throw FieldError("expected a number, found " + jsonTypeName(j));
-            out = numberAs<M>(j);
-        } else if constexpr (std::is_same_v<M, std::string>) {
-            if (!j.is_string()) throw FieldError("expected a string, found " + jsonTypeName(j));
-            out = j.get<std::string>();
+        if constexpr (std::is_arithmetic_v<M> || std::is_same_v<M, std::string>) {
+            readScalar(j, out);
         } else if constexpr (std::is_enum_v<M>) {
-            if (j.is_number_integer()) {
-                out = static_cast<M>(numberAs<std::underlying_type_t<M>>(j));
+            if (isWholeNumber(j)) {
+                std::underlying_type_t<M> value;
+                readScalar(j, value);
+                out = static_cast<M>(value);
                 return;
             }
             if constexpr (NamedEnum<M>) {
-                if (j.is_string()) {
-                    const auto& names = EnumNames<M>::names;
-                    for (size_t i = 0; i < std::size(names); ++i)
-                        if (names[i] == j.get<std::string>()) {
-                            out = static_cast<M>(i);
-                            return;
-                        }
-                    throw FieldError("unknown value \"" + j.get<std::string>() + "\"");
-                }
+                const auto& names = EnumNames<M>::names;
+                out = static_cast<M>(enumIndexByName(j, names, std::size(names)));
+            } else {
+                throwNotAnEnumValue(j);
             }
-            throw FieldError("expected an enumeration value, found " + jsonTypeName(j));
         } else if constexpr (Describable<M>) {
             readDescribed(&out, fieldsOf<M>(), j, r);
         } else {
@@ -231,12 +242,12 @@ struct FieldCodec<Color> {
 template <class E>
 struct FieldCodec<std::vector<E>> {
     static void read(const Json& j, std::vector<E>& out, FieldResolver& r) {
-        if (!j.is_array()) throw FieldError("expected a list, found " + jsonTypeName(j));
+        const size_t size = listSize(j);
         out.clear();
-        out.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        out.resize(size);
+        for (size_t i = 0; i < size; ++i) {
             try {
-                FieldCodec<E>::read(j[i], out[i], r);
+                FieldCodec<E>::read(listElement(j, i), out[i], r);
             } catch (const FieldError& e) {
                 throw FieldError("[" + std::to_string(i) + "]: " + e.what());
             }
@@ -251,17 +262,17 @@ struct FieldCodec<std::vector<E>> {
 template <class T>
 struct FieldCodec<Ref<T>> {
     static void read(const Json& j, Ref<T>& out, FieldResolver& r) {
-        if (j.is_null()) {
+        const std::string* path = stringOrNull(j, "a path");
+        if (!path) {
             out.reset();
             return;
         }
-        if (!j.is_string()) throw FieldError("expected a path, found " + jsonTypeName(j));
-        Entity* e = r.resolveEntity(j.get<std::string>());
+        Entity* e = r.resolveEntity(*path);
         if constexpr (std::is_same_v<T, Entity>) {
             out = Ref<Entity>(e);
         } else {
             T* c = e->getComponent<T>();
-            if (!c) throw FieldError("\"" + j.get<std::string>() + "\" has no such component");
+            if (!c) throw FieldError("\"" + *path + "\" has no such component");
             out = Ref<T>(c);
         }
     }
@@ -272,12 +283,8 @@ struct FieldCodec<Ref<T>> {
 template <class T>
 struct FieldCodec<const T*> {
     static void read(const Json& j, const T*& out, FieldResolver& r) {
-        if (j.is_null()) {
-            out = nullptr;
-            return;
-        }
-        if (!j.is_string()) throw FieldError("expected an id, found " + jsonTypeName(j));
-        out = static_cast<const T*>(r.resolveAsset(typeid(T), j.get<std::string>()));
+        const std::string* id = stringOrNull(j, "an id");
+        out = id ? static_cast<const T*>(r.resolveAsset(typeid(T), *id)) : nullptr;
     }
     static void copy(const T*& d, const T* const& s, const CloneMap&) { d = s; }
 };

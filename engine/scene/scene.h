@@ -18,6 +18,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/io/log.h"
 #include "engine/scene/math.h"
 #include "engine/scene/random.h"
 #include "engine/scene/sequence.h"
@@ -401,7 +402,8 @@ using SceneBuilder = std::function<void(World&, const std::string& scene)>;
 
 class World {
 public:
-    World();
+    World();                   // with a log of its own
+    explicit World(Log& log);  // writing to `log`, which outlives the world
     World(const World&) = delete;
     World& operator=(const World&) = delete;
     ~World();
@@ -411,6 +413,9 @@ public:
     // The generator of every unseeded draw of play (the program's one: a program has one world).
     Random& random() { return random_; }
     const Random& random() const { return random_; }
+    // Where the engine and the game write what happened (a failed sequence, a file that could
+    // not be kept): the program's log, or the world's own.
+    Log& log() const { return *log_; }
 
     // A new entity, active, at the root or under a parent.
     Entity& createEntity(std::string name = "Entity", Transform* parent = nullptr);
@@ -523,6 +528,9 @@ private:
     std::string sceneName_;
     size_t liveCount_ = 0;
     double physicsAccumulator_ = 0;
+    // The destructor's body ends the entities and systems, so the log is still there for them.
+    Log ownLog_;  // when none was given
+    Log* log_ = &ownLog_;
 };
 
 }  // namespace engine

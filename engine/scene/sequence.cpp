@@ -24,12 +24,14 @@ Sequence::~Sequence() {
 }
 
 void Sequence::promise_type::unhandled_exception() {
+    // A sequence runs only once its world has started it, which gives it its state.
+    Log& log = state->world->log();
     try {
         throw;
     } catch (const std::exception& e) {
-        debugLog().error(std::string("a sequence failed: ") + e.what());
+        log.error(std::string("a sequence failed: ") + e.what());
     } catch (...) {
-        debugLog().error("a sequence failed");
+        log.error("a sequence failed");
     }
 }
 
@@ -100,8 +102,8 @@ SequenceHandle Component::startSequence(Sequence sequence) { return startSequenc
 SequenceHandle Component::startSequence(std::string name, Sequence sequence) {
     if (!sequence.valid()) return {};
     if (!entity_ || !entity_->activeInHierarchy()) {
-        debugLog().warning("a sequence cannot start on inactive entity " +
-                           quote(entity_ ? entity_->name() : ""));
+        if (world_)
+            world_->log().warning("a sequence cannot start on inactive entity " + quote(entity_->name()));
         return {};
     }
     World::Internals& in = world_->internals();

@@ -210,6 +210,8 @@ void World::Internals::unindexTag(Entity& e) {
 
 World::World() : internals_(std::make_unique<Internals>()) {}
 
+World::World(Log& log) : internals_(std::make_unique<Internals>()), log_(&log) {}
+
 World::~World() {
     // Entities first, with their callbacks, while every system is still there.
     std::vector<Entity*> all;
@@ -301,8 +303,8 @@ Entity& World::cloneTree(const Entity& source, Transform* parent, bool prototype
     for (const ComponentPtr& c : source.components_) {
         const ComponentType& type = *c->type_;
         if (!type.create) {
-            debugLog().error("cannot clone component " + type.name + " of " + source.name_ +
-                             ": no default constructor");
+            log().error("cannot clone component " + type.name + " of " + source.name_ +
+                        ": no default constructor");
             continue;
         }
         Component* raw;

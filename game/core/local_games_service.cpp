@@ -40,8 +40,9 @@ std::string LocalGamesService::Now() {
     return text;
 }
 
-void LocalGamesService::setFolder(const engine::DataFolder* folder) {
+void LocalGamesService::setFolder(const engine::DataFolder* folder, engine::Log& log) {
     folder_ = folder;
+    log_ = &log;
     leaderboards_.clear();
     achievements_.clear();
     if (!folder_ || !folder_->exists(kFileName)) return;
@@ -63,7 +64,7 @@ void LocalGamesService::setFolder(const engine::DataFolder* folder) {
     } catch (const std::exception& e) {
         leaderboards_.clear();
         achievements_.clear();
-        KeepCorruptFileAside(*folder_, kFileName, e.what());
+        KeepCorruptFileAside(*folder_, kFileName, e.what(), log);
     }
 }
 
@@ -106,7 +107,7 @@ bool LocalGamesService::save() const {
     std::string error;
     if (folder_->write(kFileName, doc.dump(-1, ' ', false, Json::error_handler_t::replace), &error))
         return true;
-    engine::debugLog().error("cannot save \"" + std::string(kFileName) + "\": " + error);
+    log_->error("cannot save \"" + std::string(kFileName) + "\": " + error);
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/io/files.h"
+#include "engine/io/log.h"
 
 namespace game {
 
@@ -30,12 +31,15 @@ struct UnlockedAchievement {
 
 class LocalGamesService {
 public:
+    // The file's name in the data folder and the scores it keeps per leaderboard: its format,
+    // which the screens and the players' existing files rely on.
     static constexpr std::string_view kFileName = "Services.json";
-    static constexpr size_t kKeptScores = 100;  // per leaderboard
+    static constexpr size_t kKeptScores = 100;
 
     // Reads the folder's file (nothing kept in memory without a folder). A file that cannot
-    // be read is kept aside like the save file.
-    void setFolder(const engine::DataFolder* folder);
+    // be read is kept aside like the save file. `log` takes what cannot be read or written;
+    // both outlive their use here.
+    void setFolder(const engine::DataFolder* folder, engine::Log& log);
     // False: changes stay in memory, the file is left as it is.
     void setWritable(bool writable) { writable_ = writable; }
 
@@ -55,6 +59,7 @@ private:
     bool save() const;
 
     const engine::DataFolder* folder_ = nullptr;
+    engine::Log* log_ = nullptr;
     bool writable_ = true;
     std::map<std::string, std::vector<PostedScore>> leaderboards_;
     std::vector<UnlockedAchievement> achievements_;

@@ -20,6 +20,9 @@ public:
     int64_t totalScore = 0;
     // Sum of every multiplier gain of the run; a stage change does not reset it.
     float totalMultipliar = 0;
+    // The multiplier as the HUD showed it when the run ended (each stage's starts at 1): what
+    // the result shows.
+    float lastMultipliar = 1;
     int32_t stock = 2;  // spare ships
     int32_t seed = 0;
     int32_t playerType = 0;  // ship index, 0 to 6

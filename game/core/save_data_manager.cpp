@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/app/notices.h"
+#include "engine/io/app_services.h"
 #include "engine/io/log.h"
 #include "engine/io/printable.h"
 #include "game/core/session.h"
@@ -14,7 +15,7 @@ namespace game {
 namespace {
 
 void ShowCannotSave(const engine::World& world, const std::string& reason) {
-    engine::debugLog().error("progress cannot be saved: " + reason);
+    world.log().error("progress cannot be saved: " + reason);
     if (auto* notices = world.service<engine::Notices>())
         notices->show(std::string(SaveDataManager::kNoticeKey), "Progress cannot be saved:\n" + reason, 0);
 }
@@ -58,6 +59,7 @@ void SaveDataManager::Load() {
     const engine::DataFolder* data = folder();
     if (!data || !data->exists(kFileName)) {
         session.activeData = SaveData();
+        TakeSystemLanguage(session.activeData);
         return;
     }
     std::string error;
@@ -68,12 +70,13 @@ void SaveDataManager::Load() {
         // Kept aside for the next save not to destroy it; a program that may not write
         // leaves it where it is.
         if (session.persistent) {
-            std::string aside = KeepCorruptFileAside(*data, kFileName, reading.error);
+            std::string aside = KeepCorruptFileAside(*data, kFileName, reading.error, world().log());
             if (!aside.empty())
                 Tell("The save file could not be read, so the game starts fresh.\nIt is kept as " +
                      engine::printable(data->pathOf(aside), engine::kMaxLongChars));
         }
         session.activeData = SaveData();
+        TakeSystemLanguage(session.activeData);
         return;
     }
     if (!reading.changed.empty() && session.persistent) {
@@ -85,6 +88,14 @@ void SaveDataManager::Load() {
                                  engine::printable(data->pathOf(kept), engine::kMaxLongChars)));
     }
     session.activeData = std::move(*reading.data);
+    TakeSystemLanguage(session.activeData);
+}
+
+void SaveDataManager::TakeSystemLanguage(SaveData& record) const {
+    const auto* services = world().service<engine::AppServices>();
+    if (!record.isFirstPlay || !services) return;  // no system to ask: the record's own stays
+    const bool japanese = services->systemLanguage() == engine::SystemLanguage::Japanese;
+    record.gameSettings.language = japanese ? Language::Japanese : Language::English;
 }
 
 void SaveDataManager::Save() {
@@ -126,12 +137,11 @@ std::string SaveDataManager::keepAsFound(const engine::DataFolder& data, const s
     name.replace(name.find(".corrupt-"), 9, ".as-found-");
     std::string error;
     if (!data.write(name, text, &error)) {
-        engine::debugLog().error("cannot keep \"" + std::string(kFileName) + "\" as it was: " + error);
+        world().log().error("cannot keep \"" + std::string(kFileName) + "\" as it was: " + error);
         return {};
     }
-    engine::debugLog().warning("\"" + std::string(kFileName) + "\" had members the game cannot use (" +
-                               Listed(changed) + "): read in range, the file as it was kept as \"" + name +
-                               "\"");
+    world().log().warning("\"" + std::string(kFileName) + "\" had members the game cannot use (" +
+                          Listed(changed) + "): read in range, the file as it was kept as \"" + name + "\"");
     return name;
 }
 

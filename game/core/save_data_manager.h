@@ -17,6 +17,7 @@ namespace game {
 class SaveDataManager : public engine::Component {
 public:
     static constexpr const char* kTypeName = "SaveDataManager";
+    // The save file's name in the data folder: players' existing files are found by it.
     static constexpr std::string_view kFileName = "Save Data.json";
     // What Load() names a copy of the file as it was found, "Save Data.as-found-" and the
     // local time as YYYYMMDD-HHMMSS (an fnmatch(3) pattern).
@@ -36,6 +37,8 @@ public:
     // A file that reads with members dropped or values brought into range (ReadSaveFile) is
     // copied once, as it was, to "Save Data.as-found-YYYYMMDD-HHMMSS.json" (the next save
     // rewrites it). Either way a notice says what was done and where the file as it was is.
+    // Until the title has started once (isFirstPlay), the language is the system's, whichever
+    // scene the program opened on.
     void Load();
     // Writes the session's activeData atomically; a failed write is logged and told to the
     // player (a notice until a save succeeds), and the previous file stays whole.
@@ -49,10 +52,12 @@ public:
     // persistent; a save file that could not be written (a folder that is not writable, a
     // folder in the file's place) is told to the player, and the game goes on.
     static void CheckAtStart(engine::World& world);
+    // The key of the save's notice line, so that a later notice replaces it.
     static constexpr std::string_view kNoticeKey = "save";
 
 private:
     const engine::DataFolder* folder() const;
+    void TakeSystemLanguage(SaveData& record) const;
     void write(const SaveData& data);
     // The name of the copy of `text` as found (an earlier one with the same text, or a new
     // one), or empty when it cannot be written.

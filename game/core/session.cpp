@@ -1,5 +1,6 @@
 #include "game/core/session.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/scene/state_hash.h"
@@ -25,6 +26,7 @@ int32_t Session::ClockSeed() {
 
 namespace {
 
+// The seven ships (Type-A to Unknown) the --ship option names by index.
 constexpr int32_t kShips = 7;
 constexpr int32_t kStages = 6;
 

@@ -24,7 +24,7 @@ std::string CorruptFileName(std::string_view fileName, std::time_t when, int att
 }
 
 std::string KeepCorruptFileAside(const engine::DataFolder& folder, std::string_view fileName,
-                                 std::string_view reason) {
+                                 std::string_view reason, engine::Log& log) {
     std::time_t now = std::time(nullptr);
     std::string aside = CorruptFileName(fileName, now);
     for (int attempt = 2; folder.exists(aside) && attempt < 100; ++attempt)
@@ -36,10 +36,10 @@ std::string KeepCorruptFileAside(const engine::DataFolder& folder, std::string_v
         .append(engine::printable(reason, engine::kMaxLongChars))
         .append(")");
     if (!folder.rename(fileName, aside)) {
-        engine::debugLog().error(what + " and cannot be moved aside; starting fresh");
+        log.error(what + " and cannot be moved aside; starting fresh");
         return {};
     }
-    engine::debugLog().warning(what + "; kept as \"" + aside + "\", starting fresh");
+    log.warning(what + "; kept as \"" + aside + "\", starting fresh");
     return aside;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/io/files.h"
+#include "engine/io/log.h"
 
 namespace game {
 
@@ -12,9 +13,9 @@ namespace game {
 // "Save Data.corrupt-20240305-140709.json" (with "-2", "-3", ... if that name is taken).
 std::string CorruptFileName(std::string_view fileName, std::time_t when, int attempt = 1);
 
-// Renames `fileName` in the folder to its corrupt name and reports it in the debug log with
-// `reason`. Returns the new name, or empty when the rename failed (also reported).
+// Renames `fileName` in the folder to its corrupt name and reports it in `log` with `reason`.
+// Returns the new name, or empty when the rename failed (also reported).
 std::string KeepCorruptFileAside(const engine::DataFolder& folder, std::string_view fileName,
-                                 std::string_view reason);
+                                 std::string_view reason, engine::Log& log);
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/tag_names.h"
 #include "game/presentation/audio_manager.h"
+#include "game/presentation/camera_effect_manager.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
@@ -147,10 +148,16 @@ void ShipLinks::PlaySE(engine::Entity& ship, const engine::AudioClip* clip, floa
     if (!clip) return;
     GameManager* controller = GameManager::FindGameManager(ship.world());
     if (AudioManager* audio = controller ? controller->audioManager.get() : nullptr) {
-        audio->PlaySE(clip, AudioManager::SEType::Explosion, volume);
+        audio->PlaySE(clip, AudioManager::SEType::Explosion, volume, ship.transform().position().x);
         return;
     }
     if (auto* source = ship.getComponent<engine::AudioSource>()) source->PlayOneShot(clip, volume);
+}
+
+void ShipLinks::FlashScreen(engine::World& world) {
+    GameManager* controller = GameManager::FindGameManager(world);
+    if (CameraEffectManager* camera = controller ? controller->cameraEffectManager.get() : nullptr)
+        camera->Flash(0);
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/presentation/audio_manager.h"
 
+#include <algorithm>
+
 #include "game/core/session.h"
 #include "game/presentation/bgm_loader.h"
 
@@ -20,6 +22,22 @@ void AudioManager::describe(engine::Fields<AudioManager>& f) {
     f.field("bossAlarmVolume", &AudioManager::bossAlarmVolume);
     f.field("cancelSound", &AudioManager::cancelSound);
     f.field("cancelVolume", &AudioManager::cancelVolume);
+    f.field("fadeIn", &AudioManager::fadeIn);
+    f.field("panHalfWidth", &AudioManager::panHalfWidth);
+    f.field("panAtEdge", &AudioManager::panAtEdge);
+    f.field("restartInterval", &AudioManager::restartInterval);
+    f.field("restartIntervals", &AudioManager::restartIntervals);
+}
+
+void AudioManager::RestartInterval::describe(engine::Fields<RestartInterval>& f) {
+    f.field("sound", &RestartInterval::sound);
+    f.field("seconds", &RestartInterval::seconds);
+}
+
+float AudioManager::RestartIntervalOf(const engine::AudioClip* clip) const {
+    for (const RestartInterval& own : restartIntervals)
+        if (own.sound == clip) return own.seconds;
+    return restartInterval;
 }
 
 float AudioManager::UserBGMVolume() const {
@@ -39,11 +57,23 @@ void AudioManager::onStarted() {
         if (BGMLoader* loader = session->bgmLoader.get())
             if (engine::AudioSource* kept = loader->source()) audioSource_BGM = kept;
     if (Session* session = world().service<Session>()) PrepareAround(session->stageIndex);
+    if (fadeIn > 0) startSequence("FadeInCorutine", FadeInCorutine());
+}
+
+engine::Sequence AudioManager::FadeInCorutine() {
+    fadeInLevel = 0;
+    // The loop may still be being made: the rise starts when it is heard.
+    co_await engine::Until([this] { return audioSource_BGM && audioSource_BGM->isPlaying(); });
+    for (float t = 0; t < fadeIn; t += world().clock().unscaledDeltaTime) {
+        fadeInLevel = t / fadeIn;
+        co_await engine::NextFrame();
+    }
+    fadeInLevel = 1;
 }
 
 void AudioManager::onUpdate() {
     const float s = UserSEVolume(), b = UserBGMVolume();
-    if (audioSource_BGM && !isStoppingBGM) audioSource_BGM->volume = b * 2 * (bgmVolume * 0.6f);
+    if (audioSource_BGM && !isStoppingBGM) audioSource_BGM->volume = b * 2 * (bgmVolume * 0.6f) * fadeInLevel;
     for (engine::AudioSource* source :
          {audioSource_SE_Explosion.get(), audioSource_SE_Shot.get(), audioSource_SE_Coin.get()})
         if (source) source->volume = s * 2 * seVolume;
@@ -61,9 +91,31 @@ engine::AudioSource* AudioManager::SourceOf(SEType type) const {
     return nullptr;
 }
 
+bool AudioManager::MayStart(const engine::AudioClip* clip) {
+    const float interval = RestartIntervalOf(clip);
+    if (interval <= 0) return true;
+    const double now = world().clock().unscaledTime;
+    auto last = lastStart_.find(clip);
+    if (last != lastStart_.end() && now - last->second < interval) return false;
+    lastStart_[clip] = now;
+    return true;
+}
+
 void AudioManager::PlaySE(const engine::AudioClip* clip, SEType type, float volumeScale) {
     if (!clip) return;
-    if (engine::AudioSource* source = SourceOf(type)) source->PlayOneShot(clip, volumeScale);
+    engine::AudioSource* source = SourceOf(type);
+    if (source && MayStart(clip)) source->PlayOneShot(clip, volumeScale);
+}
+
+void AudioManager::PlaySE(const engine::AudioClip* clip, SEType type, float volumeScale, float x) {
+    if (!clip) return;
+    engine::AudioSource* source = SourceOf(type);
+    if (source && MayStart(clip)) source->PlayOneShot(clip, volumeScale, PanAt(x));
+}
+
+float AudioManager::PanAt(float x) const {
+    if (panHalfWidth <= 0) return 0;
+    return std::clamp(x / panHalfWidth, -1.0f, 1.0f) * std::clamp(panAtEdge, 0.0f, 1.0f);
 }
 
 bool AudioManager::Sounding(const engine::MusicTrack* track) const {
@@ -89,6 +141,7 @@ void AudioManager::PlayBGM(int32_t bgmIndex) {
     const bool known = bgmIndex >= 0 && static_cast<size_t>(bgmIndex) < bgms.size();
     stopAllSequences();
     isStoppingBGM = false;
+    fadeInLevel = 1;
     if (!audioSource_BGM) return;
     engine::AudioSource& music = *audioSource_BGM;
     music.Stop();
@@ -103,6 +156,7 @@ void AudioManager::PlayBGM(int32_t bgmIndex) {
 void AudioManager::PlayBGM(const engine::AudioClip* clip) {
     stopAllSequences();
     isStoppingBGM = false;
+    fadeInLevel = 1;
     if (!audioSource_BGM) return;
     engine::AudioSource& music = *audioSource_BGM;
     music.Stop();

@@ -16,7 +16,7 @@ void CameraEffect::onEnabled() {
         renderer->setMaterial(_material);
         renderer->post().materialEnabled = !_material.empty();
     } catch (const std::exception& e) {
-        engine::debugLog().error(std::string("camera effect: the material does not compile: ") + e.what());
+        world().log().error(std::string("camera effect: the material does not compile: ") + e.what());
         renderer->post().materialEnabled = false;
     }
 }

@@ -9,7 +9,7 @@ void DebugLogPanel::describe(engine::Fields<DebugLogPanel>& f) {
 }
 
 void DebugLogPanel::onCreated() {
-    subscription_ = engine::debugLog().subscribe([this](engine::LogKind kind, std::string_view text) {
+    subscription_ = world().log().subscribe([this](engine::LogKind kind, std::string_view text) {
         if (kind != engine::LogKind::Plain || !message) return;
         message->text.append(text);
         message->text += '\n';
@@ -17,7 +17,7 @@ void DebugLogPanel::onCreated() {
 }
 
 void DebugLogPanel::onDestroyed() {
-    if (subscription_) engine::debugLog().unsubscribe(subscription_);
+    if (subscription_) world().log().unsubscribe(subscription_);
     subscription_ = 0;
 }
 

@@ -21,7 +21,9 @@ void Aircraft::describe(engine::Fields<Aircraft>& f) {
         .field("damageSound", &Aircraft::damageSound)
         .field("dieSound", &Aircraft::dieSound)
         .field("soundVolume", &Aircraft::soundVolume)
-        .field("damageResistance", &Aircraft::damageResistance);
+        .field("damageResistance", &Aircraft::damageResistance)
+        .field("flashColor", &Aircraft::flashColor)
+        .field("flashSeconds", &Aircraft::flashSeconds);
 }
 
 void Aircraft::onEnabled() {
@@ -49,7 +51,8 @@ void Aircraft::onUpdate() {
 void Aircraft::Damage(float dam, bool /*noPoint*/) {
     if (!isInvisible && Alive) {
         HP -= std::clamp(1 - damageResistance, 0.0f, 1.0f) * dam;
-        if (damageSound) RunLink::PlayExplosionSE(gameManager, damageSound, soundVolume);
+        if (damageSound)
+            RunLink::PlayExplosionSE(gameManager, damageSound, soundVolume, transform().position().x);
         startSequence(FlashEffectCorutine());
     }
     entity().notify("OnDamaged");
@@ -62,7 +65,7 @@ void Aircraft::Damage(float dam, bool /*noPoint*/) {
 void Aircraft::Die() {
     if (!gameManager) gameManager = RunLink::FindGameManager(world());
     Alive = false;
-    RunLink::PlayExplosionSE(gameManager, dieSound, soundVolume);
+    RunLink::PlayExplosionSE(gameManager, dieSound, soundVolume, transform().position().x);
     entity().notify("OnDied");
     if (effectType != ObjectPool::EffectType::None)
         if (ObjectPool* pool = RunLink::Pool(world(), gameManager))
@@ -95,9 +98,9 @@ engine::Sequence Aircraft::FlashEffectCorutine() {
     isFlashing = true;
     if (engine::SpriteRenderer* sprite = spriteRenderer.get()) {
         flashRestoreColor_ = sprite->color;
-        sprite->color = kFlashColor;
+        sprite->color = flashColor;
     }
-    co_await engine::Seconds(kFlashSeconds);
+    co_await engine::Seconds(flashSeconds);
     if (engine::SpriteRenderer* sprite = spriteRenderer.get()) sprite->color = flashRestoreColor_;
     isFlashing = false;
 }

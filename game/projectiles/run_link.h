@@ -34,15 +34,18 @@ struct RunLink {
     // The current stage generator's enemies; a scene without one (the sandbox) has its enemies
     // by their tag.
     static std::vector<engine::Entity*> StageEnemies(engine::World& world);
-    // Sound effects through the controller's audio manager; nothing without one or a clip.
-    static void PlayShotSE(const GameManager* gameManager, const engine::AudioClip* clip);
+    // Sound effects through the controller's audio manager, panned by `x`, the world x where
+    // they sound; nothing without a manager or a clip.
+    static void PlayShotSE(const GameManager* gameManager, const engine::AudioClip* clip, float x);
     static void PlayExplosionSE(const GameManager* gameManager, const engine::AudioClip* clip,
-                                float volumeScale);
+                                float volumeScale, float x);
     // The scene's own sounds (AudioManager): the boss's alarm, bullets cancelled into coins.
     static void PlayBossAlarm(const GameManager* gameManager);
     static void PlayCancel(const GameManager* gameManager);
     // A coin taken: the coin channel, at a third of its volume.
-    static void PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip);
+    static void PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip, float x);
+    // The picture shaken by a large explosion (the camera effects' Shake); nothing without them.
+    static void ShakeScreen(const GameManager* gameManager, float magnitude);
     // A kill: the multiplier first, so that it already applies to the kill's own points.
     static void CreditKill(GameManager* gameManager, float multipliar, int score);
     // Fills the controller's `objectPool` when the scene left it empty.

@@ -1,5 +1,7 @@
 #include "game/sandbox/sandbox_summary.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/sandbox/turret_respawner.h"
 
 namespace game {

@@ -10,8 +10,8 @@ namespace game {
 
 namespace {
 
-void logResult(bool ok) {
-    engine::debugLog().info(ok ? "Success" : "Failed");
+void logResult(engine::Log& log, bool ok) {
+    log.info(ok ? "Success" : "Failed");
 }
 
 }  // namespace
@@ -38,13 +38,14 @@ void LeaderBoardManager::onStarted() {
     if (controller && !controller->getComponent<GameManager>()) titleManager = engine::EntityRef(controller);
     // A replay plays without the service's file; without persistence nothing posted is kept.
     const Session& session = Session::Of(world());
-    gamesService().setFolder(session.replaying ? nullptr : world().service<engine::DataFolder>());
+    gamesService().setFolder(session.replaying ? nullptr : world().service<engine::DataFolder>(),
+                             world().log());
     gamesService().setWritable(session.persistent);
     Initialize();
 }
 
 void LeaderBoardManager::Initialize() {
-    engine::debugLog().info(gamesService().SignIn() ? "Success" : "Failed to authenticate");
+    world().log().info(gamesService().SignIn() ? "Success" : "Failed to authenticate");
 }
 
 void LeaderBoardManager::SendScore(int64_t score, LeaderBoardType leaderBoardType) {
@@ -58,11 +59,11 @@ void LeaderBoardManager::SendScore(int64_t score, LeaderBoardType leaderBoardTyp
         entry.seed = run->seed;
         entry.ship = run->playerType;
     }
-    logResult(gamesService().PostScore(id, std::move(entry)));
+    logResult(world().log(), gamesService().PostScore(id, std::move(entry)));
 }
 
 void LeaderBoardManager::ReportProgress(const std::string& achievementKey, double) {
-    logResult(gamesService().Unlock(achievementKey, LocalGamesService::Now()));
+    logResult(world().log(), gamesService().Unlock(achievementKey, LocalGamesService::Now()));
 }
 
 void LeaderBoardManager::ShowLeaderBoard() {

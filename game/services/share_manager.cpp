@@ -56,7 +56,7 @@ engine::Sequence ShareManager::Share() {
     // A folder another copy holds, or one a replay plays beside, gets no picture.
     if (!folder || !folder->writable()) {
         const std::string why = folder ? folder->readOnlyReason() : "there is no data folder";
-        engine::debugLog().warning("share: nothing shared, as " + why);
+        world().log().warning("share: nothing shared, as " + why);
         Notify("The picture cannot be saved (" + why + "),\nso nothing was shared.");
         co_return;
     }
@@ -69,8 +69,8 @@ engine::Sequence ShareManager::Share() {
     float waited = 0;  // unscaled seconds
     while (!std::filesystem::exists(path, ec)) {
         if (waited >= captureTimeout) {
-            engine::debugLog().warning("share: the screenshot " + engine::quote(path) +
-                                       " did not appear; nothing shared");
+            world().log().warning("share: the screenshot " + engine::quote(path) +
+                                  " did not appear; nothing shared");
             Notify("The screenshot could not be taken, so nothing was shared.");
             co_return;
         }
@@ -89,7 +89,7 @@ engine::Sequence ShareManager::Share() {
                ? "Result copied to the clipboard.\nPicture: " + engine::printable(path, engine::kMaxLongChars)
                : "Picture saved as " + engine::printable(path, engine::kMaxLongChars) +
                      "\n(the clipboard could not be reached)");
-    engine::debugLog().info("shared screen shot");
+    world().log().info("shared screen shot");
 }
 
 }  // namespace game

@@ -20,7 +20,7 @@ void TitleUIManager::ResultUI::SetUI(engine::World& world) {
     const RunData* run = s.activeRunData.get();
     if (!run) return;
     if (resultText)
-        resultText->text = GroupedNumber(run->totalScore) + "\nx" + OneDecimal(run->totalMultipliar);
+        resultText->text = GroupedNumber(run->totalScore) + "\nx" + OneDecimal(run->lastMultipliar);
     if (playerTypeText) playerTypeText->text = PlayerSelectUI::GetPlayerName(s.selectedPlayer);
     if (gameModeText) gameModeText->text = run->customizedGame ? "Custom" : GameModeName(run->gameMode);
     if (seedText) seedText->text = "Seed " + std::to_string(run->seed);

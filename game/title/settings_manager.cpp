@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "game/core/session.h"
+#include "game/player/input_assistant.h"
 
 namespace game {
 
@@ -26,16 +27,27 @@ void SettingsManager::describe(engine::Fields<SettingsManager>& f) {
     f.field("languageButton", &SettingsManager::languageButton);
     f.field("languageText", &SettingsManager::languageText);
     f.field("settingMenu", &SettingsManager::settingMenu);
+    f.field("panel_defaultConfirmation", &SettingsManager::panel_defaultConfirmation);
+    f.field("defaultCancelButton", &SettingsManager::defaultCancelButton);
+    f.field("hitboxText", &SettingsManager::hitboxText);
+    f.field("screenShakeText", &SettingsManager::screenShakeText);
 }
 
 bool SettingsManager::GamepadConnected() const {
     return engine::input(world()).gamepadConnected();
 }
 
+namespace {
+
+void Focus(const engine::World& world, engine::ui::Selectable* widget) {
+    if (auto* events = engine::ui::EventSystem::current(world); events && widget) events->setSelected(widget);
+}
+
+}  // namespace
+
 void SettingsManager::OpenBasicSetting() {
     settingMenu = SettingMenu::Basic;
-    engine::ui::Button* focus = GamepadConnected() ? controlButton.get() : defaultButton.get();
-    if (auto* events = engine::ui::EventSystem::current(world()); events && focus) events->setSelected(focus);
+    Focus(world(), slider_bgm.get());
 }
 
 void SettingsManager::OpenControlSetting() {
@@ -43,8 +55,7 @@ void SettingsManager::OpenControlSetting() {
     // The page shows now, so its first button can take the focus.
     if (panel_basic) panel_basic->setActive(false);
     if (panel_control) panel_control->setActive(true);
-    if (auto* events = engine::ui::EventSystem::current(world()); events && keyButton)
-        events->setSelected(keyButton.get());
+    Focus(world(), keyButton.get());
 }
 
 void SettingsManager::SetPanel() {
@@ -68,9 +79,35 @@ void SettingsManager::SetDefault() {
     SetPanel();
 }
 
+void SettingsManager::OpenDefaultConfirmation() {
+    if (!panel_defaultConfirmation) return;
+    panel_defaultConfirmation->setActive(true);
+    Focus(world(), defaultCancelButton.get());
+}
+
+void SettingsManager::CloseDefaultConfirmation() {
+    if (!IsConfirmingDefault()) return;
+    panel_defaultConfirmation->setActive(false);
+    Focus(world(), defaultButton.get());
+}
+
+bool SettingsManager::IsConfirmingDefault() const {
+    return panel_defaultConfirmation && panel_defaultConfirmation->activeSelf();
+}
+
 void SettingsManager::ChangeBloomEffect() {
     bool& bloom = Settings(world()).bloomEffect;
     bloom = !bloom;
+}
+
+void SettingsManager::ChangeHitboxDisplay() {
+    bool& always = Settings(world()).alwaysShowHitbox;
+    always = !always;
+}
+
+void SettingsManager::ChangeScreenShake() {
+    bool& shake = Settings(world()).screenShake;
+    shake = !shake;
 }
 
 void SettingsManager::ChangeLanguage() {
@@ -79,6 +116,8 @@ void SettingsManager::ChangeLanguage() {
 }
 
 void SettingsManager::onEnabled() {
+    // A question left open when the panel was left is not asked again.
+    if (panel_defaultConfirmation) panel_defaultConfirmation->setActive(false);
     OpenBasicSetting();
     ShowPages();  // already in the frame the panel opens
 }
@@ -98,11 +137,15 @@ void SettingsManager::ShowPages() {
 
 void SettingsManager::onUpdate() {
     GameSettings& s = Settings(world());
+    if (IsConfirmingDefault() && InputAssistant(world()).WasBackButtonPressedThisFrame())
+        CloseDefaultConfirmation();
     ShowPages();
     if (slider_bgm) s.bgmVolume = slider_bgm->value();
     if (slider_se) s.seVolume = slider_se->value();
     if (slider_moveInsensity) s.moveSensivity = slider_moveInsensity->value() / 10;
     if (bloomEffectText) bloomEffectText->text = s.bloomEffect ? "On" : "Off";
+    if (hitboxText) hitboxText->text = s.alwaysShowHitbox ? "On" : "Off";
+    if (screenShakeText) screenShakeText->text = s.screenShake ? "On" : "Off";
     if (languageText) languageText->text = s.language == Language::Japanese ? "Japanese" : "English";
 }
 

@@ -55,6 +55,10 @@ public:
         WaitForInput,
         ResetConfig,
         ShareResault,
+        OpenDefaultConfirmation,
+        CloseDefaultConfirmation,
+        ChangeHitboxDisplay,
+        ChangeScreenShake,
     };
     struct Call {
         Action action = Action::OpenHome;
@@ -110,5 +114,9 @@ struct engine::EnumNames<game::TitleButton::Action> {
                                             "ChangeLanguage",
                                             "WaitForInput",
                                             "ResetConfig",
-                                            "ShareResault"};
+                                            "ShareResault",
+                                            "OpenDefaultConfirmation",
+                                            "CloseDefaultConfirmation",
+                                            "ChangeHitboxDisplay",
+                                            "ChangeScreenShake"};
 };

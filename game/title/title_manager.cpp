@@ -24,6 +24,7 @@ namespace game {
 
 namespace {
 
+// Entries of each mode's ranking: the length of the save file's ranking lists.
 constexpr size_t kRankingSize = 3;
 
 }  // namespace
@@ -277,12 +278,9 @@ void TitleManager::onCreated() {
 void TitleManager::onStarted() {
     Session& s = Session::Of(world());
     SaveData& save = s.activeData;
-    if (save.isFirstPlay) {
-        auto* services = world().service<engine::AppServices>();
-        bool japanese = services && services->systemLanguage() == engine::SystemLanguage::Japanese;
-        save.gameSettings.language = japanese ? Language::Japanese : Language::English;
-        save.isFirstPlay = false;
-    }
+    // The language was taken from the system when the record was loaded; from now on it is
+    // the player's (saved with the next save).
+    save.isFirstPlay = false;
     s.init = false;
     // Before the result, so its save holds three entries in every list.
     PadRankings(save);

@@ -1,5 +1,7 @@
 #include "game/title/title_summary.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/title/title_manager.h"
 
 namespace game {

@@ -30,7 +30,7 @@ void TitleUIManager::FirstButtons::describe(engine::Fields<FirstButtons>& f) {
 }
 
 void TitleUIManager::FirstButtons::SelectFirstButton(Menu menu, engine::World& world) const {
-    const ButtonRef* first = nullptr;
+    const FocusRef* first = nullptr;
     switch (menu) {
         case Menu::Home:
             first = &button_home_pc;

@@ -30,10 +30,12 @@ public:
     using TextRef = engine::Ref<engine::ui::Text>;
     using ImageRef = engine::Ref<engine::ui::Image>;
 
-    // The button that gets the keyboard's and the gamepad's focus when a menu opens. This is
-    // the desktop build: Home focuses button_home_pc.
+    // The widget that gets the keyboard's and the gamepad's focus when a menu opens (a button,
+    // or a slider: Settings opens on its first). This is the desktop build: Home focuses
+    // button_home_pc.
     struct FirstButtons {
-        ButtonRef button_home_pc, button_home_mobile, button_help, button_settings, button_information,
+        using FocusRef = engine::Ref<engine::ui::Selectable>;
+        FocusRef button_home_pc, button_home_mobile, button_help, button_settings, button_information,
             button_playerSelect, button_customGame, button_howToPlay, button_tips, button_collection,
             button_credits, button_statistics, button_ranking, button_rankingSelect, button_leaderboard,
             button_modeSelect, button_result;

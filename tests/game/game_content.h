@@ -1,7 +1,6 @@
 #pragma once
 // The game's own content folder as the program loads it: the layer matrix, every content type,
 // art and sound. A fixture derives from it, sets its world up, then calls loadContent(world).
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -13,8 +12,7 @@
 
 struct GameContent {
     GameContent() {
-        std::ifstream matrix(std::string(QV_SOURCE_CONTENT_DIR) + "/physics.json");
-        physics.layers = engine::readLayerMatrix(engine::Json::parse(matrix));
+        physics.layers = engine::readContentLayers(QV_SOURCE_CONTENT_DIR);
         engine::registerPhysicsContent(registry, physics.layers);
         game::registerContentTypes(registry);
         engine::registerAudioContent(registry, clips, assets);

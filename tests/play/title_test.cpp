@@ -185,12 +185,13 @@ const Panel kPanels[] = {
      {"スタート", "カスタムゲーム", "終了", "ホーム"}},
     {"Help", {"Enter", "Right"}, {"Help", "How to play", "Tips"}, {"ヘルプ", "遊び方", "ヒント"}},
     {"Settings", {"Enter", "Right", "Right"}, {"Settings", "Music", "Bloom"}, {"設定", "音楽", "ブルーム"}},
+    // Settings opens on its first slider, where right sets the music: down to Bloom, a button.
     {"RankingSelect",
-     {"Enter", "Right", "Right", "Right"},
+     {"Enter", "Right", "Right", "Down", "Down", "Down", "Right"},
      {"Rankings", "Leaderboards"},
      {"ランキング", "リーダーボード"}},
     {"Information",
-     {"Enter", "Right", "Right", "Right", "Right"},
+     {"Enter", "Right", "Right", "Down", "Down", "Down", "Right", "Right"},
      {"Information", "Credits"},
      {"情報", "クレジット"}},
     {"ModeSelect", {"Enter", "Enter"}, {"Choose a mode", "Endless"}, {"モードを選択", "エンドレス"}},
@@ -203,15 +204,15 @@ const Panel kPanels[] = {
      {"Collection", "???"},
      {"コレクション", "???"}},
     {"Ranking",
-     {"Enter", "Right", "Right", "Right", "Enter"},
+     {"Enter", "Right", "Right", "Down", "Down", "Down", "Right", "Enter"},
      {"Best runs", "1st", "---"},
      {"ベストスコア", "1位", "---"}},
     {"Statistics",
-     {"Enter", "Right", "Right", "Right", "Right", "Enter"},
+     {"Enter", "Right", "Right", "Down", "Down", "Down", "Right", "Right", "Enter"},
      {"Statistics", "0h00m00s\n0\n0\n0\n0\n0\n0\n"},
      {"統計", "0h00m00s\n0\n0\n0\n0\n0\n0\n"}},
     {"Credits",
-     {"Enter", "Right", "Right", "Right", "Right", "Down", "Enter"},
+     {"Enter", "Right", "Right", "Down", "Down", "Down", "Right", "Right", "Down", "Enter"},
      {"Credits", "Back"},
      {"クレジット", "戻る"}},
 };
@@ -256,3 +257,40 @@ INSTANTIATE_TEST_SUITE_P(TitlePlay, PanelCaptions, ::testing::ValuesIn(kPanels),
                          [](const ::testing::TestParamInfo<Panel>& info) {
                              return std::string(info.param.menu);
                          });
+
+// The start screen and Home never stand still: between two moments of waiting the stars above
+// the logo, the ship and the prompt have all moved.
+TEST(TitlePlay, TheTitleMovesWhileItWaits) {
+    std::string dir = freshDataDir();
+    std::string home = keyScript(dir, {{20, "Enter"}});
+    struct Band {
+        const char* what;
+        int top, bottom;  // rows of the 540 x 960 picture
+    };
+    const std::vector<Band> bands[] = {{{"stars", 0, 170}, {"ship", 370, 560}, {"prompt", 665, 715}},
+                                       {{"stars", 0, 40}, {"ship", 235, 345}}};
+    for (int opened : {0, 1}) {
+        std::vector<Png> shots;
+        for (int frames : {40, 118}) {
+            std::vector<std::string> args{"--headless",
+                                          "--frames",
+                                          std::to_string(frames),
+                                          "--screenshot",
+                                          dir + "/shot.png",
+                                          "--data-dir",
+                                          dir + "/" + std::to_string(frames)};
+            if (opened) args.insert(args.end(), {"--input", home});
+            GameRun run = runGame(args);
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_EQ(run.summary["menu"], opened ? "Home" : "TouchScreen");
+            shots.push_back(readPng(dir + "/shot.png"));
+            ASSERT_EQ(shots.back().width, 540);
+        }
+        for (const Band& band : bands[opened]) {
+            int changed = 0;
+            for (size_t i = size_t(band.top) * 540 * 3; i < size_t(band.bottom) * 540 * 3; ++i)
+                changed += shots[0].rgb[i] != shots[1].rgb[i];
+            EXPECT_GT(changed, 100) << band.what << (opened ? " on Home" : " on the start screen");
+        }
+    }
+}

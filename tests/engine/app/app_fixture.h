@@ -19,8 +19,11 @@ struct AppFixture {
     std::string data = (root / "data").string();
     engine::AppDefinition definition{.firstScene = "Blank"};
     engine::AppOptions options;
+    // A log for what a test calls itself (readWindowSettings(folder, app.messages)), and what
+    // it took; the program writes to a log of its own (Application::log()).
+    engine::Log messages;
     std::vector<std::pair<engine::LogKind, std::string>> log;
-    int subscription = engine::debugLog().subscribe(
+    int subscription = messages.subscribe(
         [this](engine::LogKind kind, std::string_view m) { log.emplace_back(kind, std::string(m)); });
 
     AppFixture() {
@@ -30,7 +33,6 @@ struct AppFixture {
         options.dataDir = data;
     }
     ~AppFixture() {
-        engine::debugLog().unsubscribe(subscription);
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }

@@ -2,9 +2,12 @@
 // it for a moment instead of moving everything forward at once.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "engine/app/frame_pacer.h"
+#include "engine/render/render.h"
+#include "tests/engine/app/app_fixture.h"
 
 using engine::FramePacer;
 
@@ -48,4 +51,23 @@ TEST(FramePacer, AHitchCountsAsOneAndAHalfUsualFramesAndALastingSlowdownIsFollow
     EXPECT_LT(steps[0], 1.0f / 30);
     EXPECT_NEAR(steps[9], 1.0f / 30, 1e-7f);
     EXPECT_NEAR(steps[11], 1.0f / 30, 1e-7f);
+}
+
+// SDL's offscreen driver takes vsync and never waits for a display: without the limiter the
+// loop ran hundreds of frames a second on several cores. Held a twentieth above the display's
+// rate (60 Hz where the display does not say), 30 frames take at least 30 / 64 s.
+TEST(FramePacer, AVsyncThatNeverWaitsIsHeldNearTheDisplaysRate) {
+    EXPECT_EQ(FramePacer::frameRateLimit(true, 144, 60), 152);
+    EXPECT_EQ(FramePacer::frameRateLimit(true, 0, 60), 64);
+    EXPECT_EQ(FramePacer::frameRateLimit(false, 144, 60), 60);
+
+    AppFixture app;
+    app.options.vsync = true;
+    auto program = app.start();
+    ASSERT_TRUE(program->renderer().vsync());
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 30; ++i) program->frame();
+    const float seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 30.0f / 64);
+    program->stop();
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <span>
 #include <thread>
 
 #include "engine/audio/audio.h"
@@ -104,6 +107,48 @@ TEST_F(Playback, OneShotsOverlapOverMusicAtTheirScale) {
     }
     EXPECT_NEAR(level(), 0.25f, 0.01);
     EXPECT_TRUE(music.isPlaying());
+}
+
+// A one-shot is placed between the sides: the far side falls as it moves over, the centre
+// keeps both at full, and a voice played again later starts from the centre of its own pan.
+TEST_F(Playback, OneShotsArePannedBetweenTheSides) {
+    std::mutex lock;
+    double left = 0, right = 0;
+    std::size_t frames = 0;
+    device_->setOutputObserver([&](std::span<const std::int16_t> mixed) {
+        std::lock_guard<std::mutex> hold(lock);
+        for (std::size_t i = 0; i + 1 < mixed.size(); i += 2) {
+            left += double(mixed[i]) * mixed[i];
+            right += double(mixed[i + 1]) * mixed[i + 1];
+        }
+        frames += mixed.size() / 2;
+    });
+    // The RMS of each side over two fresh buffers, in 0..1 of full scale.
+    auto sides = [&] {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            left = right = 0;
+            frames = 0;
+        }
+        level();
+        std::lock_guard<std::mutex> hold(lock);
+        const double n = double(std::max<std::size_t>(frames, 1));
+        return std::pair{std::sqrt(left / n) / 32768, std::sqrt(right / n) / 32768};
+    };
+    const AudioClip blip = steady("blip", 0.4f, 0.5f);
+    SoundSource effects(*device_, {.volume = 1, .oneShotVoices = 1});
+    struct Case {
+        float pan;
+        double left, right;
+    };
+    for (Case c : {Case{1, 0, 0.4}, Case{-0.5f, 0.4, 0.2}, Case{0, 0.4, 0.4}}) {
+        effects.playOneShot(blip, 1, c.pan);
+        level();  // the first buffers may hold the voice before this one
+        auto [l, r] = sides();
+        EXPECT_NEAR(l, c.left, 0.02) << "pan " << c.pan;
+        EXPECT_NEAR(r, c.right, 0.02) << "pan " << c.pan;
+    }
+    device_->setOutputObserver({});
 }
 
 TEST(AudioDeviceWithoutSound, PlaysSilenceAndLogsOneLine) {

@@ -37,11 +37,29 @@ TEST(Recipes, BadSoundFieldNamesRecipeAndField) {
         {{{"vibrato", {{"speed", 3}}}}, "vibrato.speed"},
         {{{"seed", -2}}, "seed"},
         {{{"duration", 1e300}}, "duration"},  // past a float's range
+        {{{"level", 3}}, "level"},
+        {{{"level", -20}, {"volume", 0.3}}, "volume"},  // two answers to how loud
     };
     for (const Case& c : cases) {
         const std::string message = errorOf([&] { readSoundRecipe("boom", c.recipe); });
         EXPECT_EQ(message.rfind("sound 'boom': " + c.field + ": ", 0), 0u) << message;
     }
+}
+
+// A level its peaks cannot reach unclipped is refused when the effect is made, at load.
+TEST(Recipes, ALevelThatWouldClipIsRefused) {
+    const json square = {{"wave", "square"},
+                         {"duration", 0.2},
+                         {"level", -1},
+                         {"envelope", {{"attack", 0}, {"decay", 0}, {"sustain", 1}, {"release", 0}}}};
+    EXPECT_NEAR(loudness(renderSound(readSoundRecipe("boom", square))), -1, 0.05);
+    const json spiky = {{"wave", "noise"},
+                        {"frequency", 20},
+                        {"duration", 0.2},
+                        {"level", 0},
+                        {"envelope", {{"attack", 0}, {"decay", 0.01}, {"sustain", 0.05}}}};
+    EXPECT_EQ(errorOf([&] { renderSound(readSoundRecipe("boom", spiky)); }).rfind("sound 'boom': level: ", 0),
+              0u);
 }
 
 TEST(Recipes, BadMusicFieldNamesRecipeAndField) {

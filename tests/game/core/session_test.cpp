@@ -2,6 +2,8 @@
 // belongs to its own world only, and describes a run for its replay.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/game/core/run_world.h"
 
 using namespace game;

@@ -1,6 +1,8 @@
 // One music holder for the program's run: the first scene's BGMLoader keeps its entity across
 // scene loads, later copies hand over their scene's music and go; the title's loop survives a
 // reload of the title, the main scene silences it and its audio manager plays on the holder.
+#include <nlohmann/json.hpp>
+
 #include "engine/io/log.h"
 #include "engine/ui/ui.h"
 #include "game/presentation/bgm_loader.h"
@@ -95,17 +97,17 @@ TEST(DebugLogPanel, ShowsPlainMessagesWhileItExists) {
     auto& text = world.createEntity("Log Text").addComponent<engine::ui::Text>();
     engine::Entity& panel = world.createEntity("Debug Log");
     panel.addComponent<game::DebugLogPanel>().message = engine::Ref<engine::ui::Text>(&text);
-    engine::debugLog().setEchoToStderr(false);
-    engine::debugLog().info("Success");
-    engine::debugLog().warning("a warning");
-    engine::debugLog().error("an error");
-    engine::debugLog().info("shared screen shot");
+    engine::Log& log = world.log();
+    log.setEchoToStderr(false);
+    log.info("Success");
+    log.warning("a warning");
+    log.error("an error");
+    log.info("shared screen shot");
     EXPECT_EQ(text.text, "Success\nshared screen shot\n");
     world.destroy(panel);
     world.endFrame();
-    engine::debugLog().info("after");
+    log.info("after");
     EXPECT_EQ(text.text, "Success\nshared screen shot\n");
-    engine::debugLog().setEchoToStderr(true);
 }
 
 }  // namespace

@@ -16,13 +16,13 @@ namespace {
 class Services : public ::testing::Test {
 protected:
     void SetUp() override {
-        subscription = engine::debugLog().subscribe(
-            [this](engine::LogKind, std::string_view m) { log.emplace_back(m); });
+        subscription =
+            world.log().subscribe([this](engine::LogKind, std::string_view m) { log.emplace_back(m); });
         world.setService(&temp.folder);
         world.setService(&session);
         session.activeRunData = std::make_unique<RunData>();
     }
-    void TearDown() override { engine::debugLog().unsubscribe(subscription); }
+    void TearDown() override { world.log().unsubscribe(subscription); }
     LeaderBoardManager& start(engine::Entity* on = nullptr) {
         auto& m = (on ? *on : world.createEntity("Services")).addComponent<LeaderBoardManager>();
         world.step(1 / 60.0f);
@@ -96,7 +96,7 @@ TEST_F(Services, EachBoardKeepsItsBestHundred) {
         {{"score", 1000}, {"date", ""}, {"seed", 1}, {"ship", 0}, {"mode", 1}});
     ASSERT_TRUE(temp.folder.write("Services.json", j.dump()));
     LocalGamesService reread;
-    reread.setFolder(&temp.folder);
+    reread.setFolder(&temp.folder, world.log());
     ASSERT_EQ(reread.scores("leaderboard_hard").size(), 100u);
     EXPECT_EQ(reread.scores("leaderboard_hard").front().score, 1000);
 }

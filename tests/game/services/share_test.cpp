@@ -54,10 +54,10 @@ protected:
         world.setService(&notices);
         session.activeRunData = std::make_unique<game::RunData>(runOf(game::GameMode::Normal, false, 4200));
         share = &world.createEntity("Share").addComponent<ShareManager>();
-        subscription = engine::debugLog().subscribe(
-            [this](engine::LogKind, std::string_view m) { log.emplace_back(m); });
+        subscription =
+            world.log().subscribe([this](engine::LogKind, std::string_view m) { log.emplace_back(m); });
     }
-    void TearDown() override { engine::debugLog().unsubscribe(subscription); }
+    void TearDown() override { world.log().unsubscribe(subscription); }
     void frame() {
         world.step(1.0f / 60);
         if (renderer) renderer->render();

@@ -3,6 +3,7 @@
 
 #include "game/persistence/save_data_json.h"
 #include "game/title/key_config_manager.h"
+#include "game/title/title_button.h"
 
 using namespace game;
 using engine::GamepadButton;
@@ -67,6 +68,27 @@ TEST_F(Navigation, FirstStartShowsTheTouchScreenAndAnyInputGoesHomeAndSaves) {
     EXPECT_EQ(title().selectedMenu, Menu::Home);
 }
 
+// The program's own keys (fullscreen, screenshot, collider outlines) are not "any key".
+TEST_F(Navigation, TheTouchScreenWaitsThroughTheProgramsOwnKeys) {
+    openTitle();
+    const std::vector<InputEvent> own[] = {
+        {InputEvent::keyDown(Key::F11)},
+        {InputEvent::keyDown(Key::LeftAlt)},
+        {InputEvent::keyDown(Key::Enter)},  // with Alt held: the fullscreen switch
+        {InputEvent::keyUp(Key::Enter), InputEvent::keyUp(Key::LeftAlt), InputEvent::keyDown(Key::RightAlt),
+         InputEvent::keyDown(Key::KpEnter)},
+        {InputEvent::keyDown(Key::F12)},
+        {InputEvent::keyDown(Key::F3)},
+    };
+    for (const auto& events : own) {
+        frame(events);
+        EXPECT_EQ(title().selectedMenu, Menu::TouchScreen) << int(events.back().code);
+    }
+    frame(
+        {InputEvent::keyUp(Key::RightAlt), InputEvent::keyUp(Key::KpEnter), InputEvent::keyDown(Key::Enter)});
+    EXPECT_EQ(title().selectedMenu, Menu::Home);
+}
+
 TEST_F(Navigation, KeysShouldersAndBackMoveBetweenMenus) {
     openTitle();
     press(Key::Enter);
@@ -81,8 +103,11 @@ TEST_F(Navigation, KeysShouldersAndBackMoveBetweenMenus) {
         {Menu::Home, "Escape", Menu::Home},
         {Menu::Help, "Left", Menu::Home},
         {Menu::Help, "Right", Menu::Settings},
-        {Menu::Settings, "Left", Menu::Help},
-        {Menu::Settings, "Right", Menu::RankingSelect},
+        // Settings opens on its first slider: left and right set it; the shoulders change tabs.
+        {Menu::Settings, "Left", Menu::Settings},
+        {Menu::Settings, "Right", Menu::Settings},
+        {Menu::Settings, "LeftShoulder", Menu::Help},
+        {Menu::Settings, "RightShoulder", Menu::RankingSelect},
         {Menu::RankingSelect, "Left", Menu::Settings},
         {Menu::RankingSelect, "Right", Menu::Information},
         {Menu::Information, "Left", Menu::RankingSelect},
@@ -170,4 +195,17 @@ TEST_F(Navigation, TabButtonsAreClickableExceptTheOneShown) {
     frame();
     EXPECT_EQ(title().selectedMenu, Menu::Help);
     EXPECT_EQ(events().selectedEntity(), &at("Canvas/Help/Column/HowToPlay"));
+}
+
+// Content may write an action as a number; one the buttons do not have is passed over.
+TEST_F(Navigation, AButtonRunsItsCallsInOrderAndPassesOverAnActionItDoesNotHave) {
+    openTitle();
+    auto& button = world.createEntity("button").addComponent<TitleButton>();
+    using Action = TitleButton::Action;
+    button.calls = {{static_cast<Action>(38)}, {static_cast<Action>(-1)}, {Action::OpenHelp}};
+    button.Click();
+    EXPECT_EQ(title().selectedMenu, Menu::Help);
+    button.calls = {{Action::OpenSettings}, {Action::OpenHome}};
+    button.Click();
+    EXPECT_EQ(title().selectedMenu, Menu::Home);
 }

@@ -209,7 +209,7 @@ TEST_F(Panels, ACustomGamesResultNamesItsModeCustom) {
     session.activeRunData = std::make_unique<RunData>();
     RunData& run = *session.activeRunData;
     run.totalScore = 1234567;
-    run.totalMultipliar = 12.46f;
+    run.lastMultipliar = 12.46f;
     run.seed = 31337;
     run.customizedGame = true;
     session.seed = 31337;  // what the title set for it

@@ -61,11 +61,17 @@ TEST_F(Settings, SlidersAndButtonsWriteTheRecordAtOnce) {
     press(Key::Left);
     EXPECT_NEAR(settings().bgmVolume, 0.65f, 1e-5f);
 
-    get<engine::ui::Button>("Canvas/Settings/Basic/Column/Bloom").click();
-    get<engine::ui::Button>("Canvas/Settings/Basic/Column/Language").click();
+    EXPECT_EQ(text("Canvas/Settings/Basic/Column/Hitbox/Value"), "Off");
+    EXPECT_EQ(text("Canvas/Settings/Basic/Column/ScreenShake/Value"), "On");
+    for (const char* button : {"Bloom", "Hitbox", "ScreenShake", "Language"})
+        get<engine::ui::Button>(std::string("Canvas/Settings/Basic/Column/") + button).click();
     frame();
     EXPECT_FALSE(settings().bloomEffect);
     EXPECT_EQ(text("Canvas/Settings/Basic/Column/Bloom/Value"), "Off");
+    EXPECT_TRUE(settings().alwaysShowHitbox);
+    EXPECT_EQ(text("Canvas/Settings/Basic/Column/Hitbox/Value"), "On");
+    EXPECT_FALSE(settings().screenShake);
+    EXPECT_EQ(text("Canvas/Settings/Basic/Column/ScreenShake/Value"), "Off");
     EXPECT_EQ(settings().language, Language::Japanese);
     EXPECT_EQ(text("Canvas/Settings/Basic/Column/Language/Value"), "Japanese");
     // Every caption follows the language in the same frame.
@@ -75,9 +81,12 @@ TEST_F(Settings, SlidersAndButtonsWriteTheRecordAtOnce) {
     settings().moveSensivity = 0.8f;
     settings().keyConfig.shotButton = 4;
     get<engine::ui::Button>("Canvas/Settings/Basic/Column/Default").click();
+    get<engine::ui::Button>("Canvas/Settings/DefaultConfirmation/Column/Yes").click();
     frame();
     EXPECT_FLOAT_EQ(settings().bgmVolume, 0.5f);
     EXPECT_TRUE(settings().bloomEffect);
+    EXPECT_FALSE(settings().alwaysShowHitbox);
+    EXPECT_TRUE(settings().screenShake);
     EXPECT_FLOAT_EQ(slider("Sensitivity").value(), 10);
     EXPECT_EQ(settings().keyConfig.shotButton, 4);  // bindings and language stay
     EXPECT_EQ(settings().language, Language::Japanese);
@@ -90,10 +99,57 @@ TEST_F(Settings, SlidersAndButtonsWriteTheRecordAtOnce) {
     EXPECT_EQ(SaveDataFromJson(*temp.folder.read("Save Data.json"))->gameSettings, settings());
 }
 
+// By keys from the first slider, where the page opens: the reset is asked once more, No (where
+// the focus lands) and Escape leave everything, Yes resets.
+TEST_F(Settings, BackToTheFirstSettingsAsksBeforeItResets) {
+    EXPECT_EQ(events().selectedEntity(), &at("Canvas/Settings/Basic/Column/Music"));
+    settings().bgmVolume = 0.9f;
+    settings().bloomEffect = false;
+    get<SettingsManager>("Canvas/Settings").SetPanel();
+    for (int i = 0; i < 7; ++i) press(Key::Down);  // past bloom, the hit core, the shake and the language
+    ASSERT_EQ(events().selectedEntity(), &at("Canvas/Settings/Basic/Column/Default"));
+    const char* question = "Canvas/Settings/DefaultConfirmation";
+    auto asked = [&] { return at(question).activeInHierarchy(); };
+
+    press(Key::Enter);
+    EXPECT_TRUE(asked());
+    EXPECT_TRUE(showing("Back to the first settings?"));
+    EXPECT_EQ(events().selectedEntity(), &at("Canvas/Settings/DefaultConfirmation/Column/No"));
+    press(Key::Enter);
+    EXPECT_FALSE(asked());
+    EXPECT_EQ(events().selectedEntity(), &at("Canvas/Settings/Basic/Column/Default"));
+    press(Key::Enter);
+    press(Key::Escape);
+    EXPECT_FALSE(asked());
+    EXPECT_EQ(title().selectedMenu, TitleManager::Menu::Settings);
+    EXPECT_FLOAT_EQ(settings().bgmVolume, 0.9f);
+    EXPECT_FALSE(settings().bloomEffect);
+
+    settings().language = Language::Japanese;
+    press(Key::Enter);
+    EXPECT_TRUE(showing("初期設定に戻しますか？"));
+    press(Key::Up);
+    EXPECT_EQ(events().selectedEntity(), &at("Canvas/Settings/DefaultConfirmation/Column/Yes"));
+    press(Key::Enter);
+    EXPECT_FALSE(asked());
+    EXPECT_FLOAT_EQ(settings().bgmVolume, 0.5f);
+    EXPECT_FLOAT_EQ(slider("Music").value(), 0.5f);
+    EXPECT_TRUE(settings().bloomEffect);
+
+    // A question left open goes with the panel.
+    press(Key::Enter);
+    title().OpenHome();
+    frame();
+    title().OpenSettings();
+    frame();
+    EXPECT_FALSE(asked());
+    EXPECT_EQ(events().selectedEntity(), &at("Canvas/Settings/Basic/Column/Music"));
+}
+
 TEST_F(Settings, TheGamepadPageShowsOnlyWithAGamepad) {
     auto& manager = get<SettingsManager>("Canvas/Settings");
     EXPECT_FALSE(at("Canvas/Settings/Basic/Column/Control").activeSelf());
-    EXPECT_EQ(events().selectedEntity(), &at("Canvas/Settings/Basic/Column/Default"));
+    EXPECT_EQ(events().selectedEntity(), &at("Canvas/Settings/Basic/Column/Music"));
     manager.settingMenu = SettingsManager::SettingMenu::Control;
     frame();
     EXPECT_EQ(manager.settingMenu, SettingsManager::SettingMenu::Basic);  // forced back
@@ -181,7 +237,7 @@ TEST_F(Settings, TheFocusFrameFollowsKeysAndLeavesWithThePointer) {
     // A key brings the focus back to the menu's first button, with the frame.
     press(Key::Down);
     EXPECT_EQ(InputStateManager::state(world), InputStateManager::State::Keyboard);
-    EXPECT_EQ(events().selectedEntity(), &at("Canvas/Settings/Basic/Column/Default"));
+    EXPECT_EQ(events().selectedEntity(), &at("Canvas/Settings/Basic/Column/Music"));
     EXPECT_TRUE(frameRect.entity().activeInHierarchy());
 
     // So does a gamepad button.
