@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/scene/state_hash.h"
+#include "game/core/daily_run.h"
 #include "game/core/power_up.h"
 #include "game/persistence/save_data_json.h"
 
@@ -49,6 +50,9 @@ engine::Json Session::ReplayHeader(std::optional<int32_t> clockSeed) const {
             {"grants", grantedPowerUps},
             {"startStage", startStage},
             {"invulnerable", invulnerable},
+            {"practice", practice ? engine::Json{{"stage", practice->stage}, {"powerUps", practice->powerUps}}
+                                  : engine::Json()},
+            {"daily", daily.empty() ? engine::Json() : engine::Json(daily)},
             {"mode", engine::EnumNames<GameMode>::names[static_cast<int>(selectedGameMode)]},
             {"settings", save.at("gameSettings")}};
 }
@@ -82,6 +86,18 @@ void Session::StartReplay(const engine::Json& header) {
     grantedPowerUps = header.value("grants", std::vector<std::string>());
     startStage = stage;
     invulnerable = header.value("invulnerable", false);
+    practice.reset();
+    if (const auto it = header.find("practice"); it != header.end() && !it->is_null()) {
+        const int32_t practised = engine::numberAs<int32_t>(it->at("stage"));
+        if (practised < 0 || practised >= kStages)
+            throw std::runtime_error("practice of stage index " + std::to_string(practised));
+        practice = Practice{practised, it->at("powerUps").get<std::vector<std::string>>()};
+    }
+    daily.clear();
+    if (const auto it = header.find("daily"); it != header.end() && !it->is_null()) {
+        daily = it->get<std::string>();
+        if (!IsDailyDate(daily)) throw std::runtime_error("the daily run's date is not YYYYMMDD");
+    }
     carriedSPGauge.reset();
     selectedGameMode = *mode;
     init = false;
@@ -92,6 +108,87 @@ void Session::StartReplay(const engine::Json& header) {
     activeData.gameSettings = record->gameSettings;
     persistent = false;
     replaying = true;
+}
+
+// What a watched replay's header changes, kept to be given back.
+struct Session::Suspended {
+    bool init, customizedGame;
+    int32_t stageIndex, loop, seed;
+    std::optional<Dice> dice_item, dice_stage;
+    std::unique_ptr<RunData> activeRunData;
+    std::optional<float> carriedSPGauge;
+    std::vector<std::string> grantedPowerUps;
+    int32_t startStage;
+    bool invulnerable;
+    std::optional<Practice> practice;
+    std::string daily;
+    SaveData activeData;
+    PracticeRecord practiceRecord;
+    bool replayNamesWhole;
+    std::optional<int32_t> pinnedClockSeed, lastClockSeed;
+    int32_t selectedPlayer;
+    GameMode selectedGameMode;
+    bool persistent, replaying;
+};
+
+void Session::BeginWatching() {
+    if (suspended_) return;
+    suspended_.reset(new Suspended{init,
+                                   customizedGame,
+                                   stageIndex,
+                                   loop,
+                                   seed,
+                                   dice_item,
+                                   dice_stage,
+                                   std::move(activeRunData),
+                                   carriedSPGauge,
+                                   grantedPowerUps,
+                                   startStage,
+                                   invulnerable,
+                                   practice,
+                                   daily,
+                                   activeData,
+                                   practiceRecord,
+                                   replayNamesWhole,
+                                   pinnedClockSeed,
+                                   lastClockSeed,
+                                   selectedPlayer,
+                                   selectedGameMode,
+                                   persistent,
+                                   replaying});
+}
+
+void Session::EndWatching() {
+    if (!suspended_) return;
+    Suspended& k = *suspended_;
+    init = k.init;
+    customizedGame = k.customizedGame;
+    stageIndex = k.stageIndex;
+    loop = k.loop;
+    seed = k.seed;
+    dice_item = k.dice_item;
+    dice_stage = k.dice_stage;
+    activeRunData = std::move(k.activeRunData);
+    carriedSPGauge = k.carriedSPGauge;
+    grantedPowerUps = std::move(k.grantedPowerUps);
+    startStage = k.startStage;
+    invulnerable = k.invulnerable;
+    practice = std::move(k.practice);
+    daily = std::move(k.daily);
+    activeData = std::move(k.activeData);
+    practiceRecord = std::move(k.practiceRecord);
+    replayNamesWhole = k.replayNamesWhole;
+    pinnedClockSeed = k.pinnedClockSeed;
+    lastClockSeed = k.lastClockSeed;
+    selectedPlayer = k.selectedPlayer;
+    selectedGameMode = k.selectedGameMode;
+    persistent = k.persistent;
+    replaying = k.replaying;
+    suspended_.reset();
+}
+
+Language Session::WatcherLanguage() const {
+    return (suspended_ ? suspended_->activeData : activeData).gameSettings.language;
 }
 
 void Session::HashState(engine::StateHash& hash) const {
