@@ -56,7 +56,7 @@ void StartRunOfItsKind(Session& session, const CommandLine& line, const engine::
     if (session.invulnerable) throw engine::StartupError(mode + " cannot be given with --invulnerable", 2);
     session.customizedGame = false;
     if (kind == RunKind::Daily) {
-        if (session.startStage != 0) throw engine::StartupError("--mode Daily plays from the first stage: leave out --stage", 2);
+        if (line.stageGiven) throw engine::StartupError("--mode Daily plays from the first stage: leave out --stage", 2);
         session.selectedGameMode = GameMode::Normal;
         session.daily = TodaysDate();
         return;

@@ -128,9 +128,12 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
         if (p.playback) {
             // The replay's input goes to the world; a window's devices drive the viewer.
             p.playbackInput = replayInput(p.playback->replay);
-            p.input = options.headless ? std::make_unique<InputDevices>()
-                                       : std::make_unique<InputDevices>(InputDevicesDef{
-                                             .mappingsFile = p.data.pathOf("gamecontrollerdb.txt"), .log = &p.log});
+            p.input = options.headless && options.inputScript.empty()
+                          ? std::make_unique<InputDevices>()
+                          : std::make_unique<InputDevices>(InputDevicesDef{.window = !options.headless,
+                                                                           .script = options.inputScript,
+                                                                           .mappingsFile = p.data.pathOf("gamecontrollerdb.txt"),
+                                                                           .log = &p.log});
         } else {
             p.input = std::make_unique<InputDevices>(
                 InputDevicesDef{.window = !options.headless,
@@ -433,7 +436,10 @@ Json Application::summary() {
                              {"frames", r.frames.size()},
                              {"matched", p.playback->divergence.empty()},
                              {"recordedBy", r.program},
-                             {"sameProgram", r.program == p.services.version()}};
+                             {"sameProgram", r.program == p.services.version()},
+                             {"played", p.playback->frame},
+                             {"speed", p.playback->speed},
+                             {"paused", p.playback->paused}};
     }
     if (const std::optional<WatchResult>& w = p.viewer.last()) summary["watch"] = watchSummary(*w, p.playback);
     Json texts = Json::array();

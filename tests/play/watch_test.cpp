@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
 
 #include "engine/app/app.h"
+#include "engine/app/replay.h"
 #include "engine/app/replay_viewer.h"
 #include "engine/io/files.h"
 #include "game/core/session.h"
@@ -103,4 +105,135 @@ TEST(Watching, ARankedRunPlaysBackFromItsEntryToTheSameEndAndTheTitleComesBack) 
     EXPECT_EQ(result.frame, result.frames);
     EXPECT_EQ(program.title()->titleUIManager->rankingUI.selectedMode, game::GameMode::Endless);
     EXPECT_EQ(Files(dir), before);
+}
+
+namespace {
+
+// A data folder whose Endless ranking holds one run with its replay; returns the folder and
+// the replay's name.
+std::pair<std::string, std::string> RankedRun() {
+    const std::string dir = freshDataDir();
+    Program program(dir, "Main", kStartAndWait);
+    program.session.selectedGameMode = game::GameMode::Endless;
+    EXPECT_TRUE(program.runUntil([&] { return program.inTitle(Menu::Result); }));
+    return {dir, program.session.activeData.rankingDataList_endless.at(0).replayName};
+}
+
+std::string Copy(const std::string& from) {
+    const std::string to = freshDataDir();
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    return to;
+}
+
+std::string Notices(const nlohmann::json& summary) {
+    std::string all;
+    for (const auto& n : summary.value("notices", nlohmann::json::array())) all += n.get<std::string>() + "\n";
+    return all;
+}
+
+}  // namespace
+
+TEST(Watching, AReplayThatIsMissingDamagedOrDivergesSaysSoOnItsRowsAndInANoticeAndStaysListed) {
+    const auto [ranked, name] = RankedRun();
+    ASSERT_FALSE(name.empty());
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file)> spoil;
+        engine::WatchOutcome outcome;
+        const char* row;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::string& file) { fs::remove(file); }, engine::WatchOutcome::Missing, "Missing",
+         "is missing"},
+        {"cut short",
+         [](const std::string& file) {
+             std::string text = engine::readWholeFile(file).value_or("");
+             std::ofstream(file, std::ios::trunc) << text.substr(0, text.rfind("end "));
+         },
+         engine::WatchOutcome::Damaged, "Damaged", "is damaged"},
+        {"another hash at frame 300",
+         [](const std::string& file) {
+             std::string text = engine::readWholeFile(file).value_or("");
+             const size_t at = text.find("\n300 hash ") + 10;
+             text[at] = text[at] == '0' ? '1' : '0';
+             std::ofstream(file, std::ios::trunc) << text;
+         },
+         engine::WatchOutcome::Diverged, "Diverges", "does not play as it was recorded (from 0:05)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = Copy(ranked);
+        c.spoil(dir + "/replays/" + name);
+        Program program(dir, "Title");
+        program.app->frame();
+        game::TitleManager& title = *program.title();
+        title.OpenRanking();
+        title.ChangeRanking(false);
+        program.app->frame();
+        title.titleUIManager->rankingUI.rankingNodes.at(0)->watchButton->onClick();
+        ASSERT_TRUE(program.runUntil([&] {
+            return program.viewer().last() && !program.viewer().watching() && program.inTitle(Menu::Ranking);
+        }));
+        program.app->frame();
+        EXPECT_EQ(program.viewer().last()->outcome, c.outcome) << program.viewer().last()->problem;
+        const nlohmann::json summary = program.app->summary();
+        EXPECT_NE(Notices(summary).find(c.notice), std::string::npos) << Notices(summary);
+        EXPECT_EQ(program.title()->titleUIManager->rankingUI.rankingNodes.at(0)->watchText->text, c.row);
+        // Still listed, with the same word.
+        program.title()->OpenReplays();
+        program.app->frame();
+        const auto& listings = program.title()->titleUIManager->replayListUI->Listings();
+        ASSERT_EQ(listings.size(), 1u);
+        EXPECT_EQ(listings[0].name, name);
+        bool said = false;
+        const nlohmann::json listed = program.app->summary();
+        for (const auto& text : listed["texts"])
+            said = said || text.get<std::string>().find(std::string("   ") + c.row) != std::string::npos;
+        EXPECT_TRUE(said) << listed["texts"].dump();
+    }
+}
+
+TEST(Watching, EverySpeedEndsInTheSameStateAndThePauseAndTheJumpStopWhereTheyShould) {
+    const auto [dir, name] = RankedRun();
+    const std::string replay = dir + "/replays/" + name;
+    const engine::Replay recorded = engine::parseReplay(engine::readWholeFile(replay).value_or(""), replay);
+    const long frames = static_cast<long>(recorded.frames.size());
+    ASSERT_FALSE(recorded.marks.empty());
+    const std::string keys = freshDataDir() + "/keys.txt";
+    struct Case {
+        const char* keys;  // the viewer's, from its first frame
+        std::vector<std::string> more;
+        long shown;   // frames the program shows
+        long played;  // frames of the replay played by then
+        int speed;
+        bool paused;
+    };
+    const Case cases[] = {
+        {"", {}, frames, frames, 1, false},
+        {"0 key_down 2\n", {}, (frames + 1) / 2, frames, 2, false},
+        {"0 key_down 4\n", {}, (frames + 3) / 4, frames, 4, false},
+        // Right steps up a speed a frame: 2 frames, then 4 a frame.
+        {"0 key_down Right\n1 key_up Right\n1 key_down Right\n", {}, 1 + (frames - 2 + 3) / 4, frames, 4, false},
+        {"0 key_down Space\n", {"--frames", "30"}, 30, 0, 1, true},
+        {"0 key_down N\n", {"--frames", "1"}, 1, recorded.marks.front(), 1, false},
+    };
+    std::string hash;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::ofstream(keys, std::ios::trunc) << c.keys;
+        std::vector<std::string> args{"--headless", "--replay", replay, "--input", keys};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        GameRun run = runGame(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const nlohmann::json& r = run.summary["replay"];
+        EXPECT_EQ(r["matched"], true);
+        EXPECT_EQ(r["played"], c.played);
+        EXPECT_EQ(r["speed"], c.speed);
+        EXPECT_EQ(r["paused"], c.paused);
+        EXPECT_EQ(run.summary["frames"], c.shown);
+        if (c.played != frames) continue;
+        if (hash.empty()) hash = run.summary["hash"];
+        EXPECT_EQ(run.summary["hash"], hash);
+    }
 }
