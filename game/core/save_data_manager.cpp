@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "engine/app/notices.h"
 #include "engine/io/app_services.h"
@@ -146,9 +147,14 @@ void SaveDataManager::Save() {
     if (!write(session.activeData)) return;
     // The record's companions after it: a names file that lags one save behind pairs up only
     // the entries both still hold.
+    // Neither is made before it has something to hold.
     const engine::DataFolder* data = folder();
-    for (auto [name, text] : {std::pair{kRankingReplaysFile, RankingReplaysToJson(session.activeData)},
-                              std::pair{kPracticeFile, PracticeRecordToJson(session.practiceRecord)}}) {
+    const bool named = HasReplayNames(session.activeData);
+    const bool reached = !session.practiceRecord.stages[0].empty() || !session.practiceRecord.stages[1].empty();
+    for (auto [name, text, holds] :
+         {std::tuple{kRankingReplaysFile, RankingReplaysToJson(session.activeData), named},
+          std::tuple{kPracticeFile, PracticeRecordToJson(session.practiceRecord), reached}}) {
+        if (!holds && !data->exists(name)) continue;
         std::string error;
         if (!data->write(name, text, &error)) ShowCannotSave(world(), error);
     }

@@ -31,6 +31,13 @@ bool IsReplayName(std::string_view name) {
     return std::regex_match(name.begin(), name.end(), pattern);
 }
 
+bool HasReplayNames(const SaveData& data) {
+    for (const Board& board : kBoards)
+        for (const RankingData& r : data.*board.list)
+            if (!r.replayName.empty()) return true;
+    return false;
+}
+
 std::string RankingReplaysToJson(const SaveData& data) {
     Json doc = Json::object();
     for (const Board& board : kBoards) {

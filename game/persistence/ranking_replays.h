@@ -14,6 +14,8 @@ namespace game {
 
 inline constexpr std::string_view kRankingReplaysFile = "Ranking Replays.json";
 
+// Some ranking entry of the record names a replay.
+bool HasReplayNames(const SaveData& data);
 // The names of the record's ranking entries that have one.
 std::string RankingReplaysToJson(const SaveData& data);
 // Gives each ranking entry of `data` the name of a matching entry of `text` (each used once);
