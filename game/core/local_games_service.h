@@ -32,8 +32,10 @@ struct UnlockedAchievement {
 
 class LocalGamesService {
 public:
+    // The file's name in the data folder and the scores it keeps per leaderboard: its format,
+    // which the screens and the players' existing files rely on.
     static constexpr std::string_view kFileName = "Services.json";
-    static constexpr size_t kKeptScores = 100;  // per leaderboard
+    static constexpr size_t kKeptScores = 100;
     // Of the daily boards ("daily-YYYYMMDD"), those of the latest dates are kept.
     static constexpr size_t kKeptDailyBoards = 30;
 
