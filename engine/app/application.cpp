@@ -369,6 +369,9 @@ void Application::stop(bool signalled) {
         p.definition.closedMidway(p.world);
     p.recorder.finish([this] { return stateHash(); });
     p.log.info("stops after " + std::to_string(p.frames) + " frames");
+    // Closed while the game watched a replay: the folder is the program's again for what it
+    // keeps at its end.
+    if (p.playback && p.playback->inGame) p.data.setReadOnly(p.playback->liveReadOnly);
     // A second program on the folder keeps nothing, its window's place neither.
     if (p.options.headless || !p.data.writable()) return;
     std::string error;
@@ -450,7 +453,8 @@ Json Application::summary() {
 }
 
 bool Application::screenshot(const std::string& path, std::string* error) {
-    parts_->renderer->drawKeptFrame();
+    // A replay in a window has drawn its last frame with the bar over it: that is the picture.
+    if (!parts_->playback || parts_->options.headless) parts_->renderer->drawKeptFrame();
     return parts_->renderer->capturePng(path, error);
 }
 
