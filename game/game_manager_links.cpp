@@ -4,8 +4,8 @@
 #include <map>
 
 #include "engine/ui/ui.h"
-#include "game/core/power_up.h"
 #include "game/core/game_manager.h"
+#include "game/core/power_up.h"
 #include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/enemies/stage_generator.h"

@@ -130,10 +130,11 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
             p.playbackInput = replayInput(p.playback->replay);
             p.input = options.headless && options.inputScript.empty()
                           ? std::make_unique<InputDevices>()
-                          : std::make_unique<InputDevices>(InputDevicesDef{.window = !options.headless,
-                                                                           .script = options.inputScript,
-                                                                           .mappingsFile = p.data.pathOf("gamecontrollerdb.txt"),
-                                                                           .log = &p.log});
+                          : std::make_unique<InputDevices>(
+                                InputDevicesDef{.window = !options.headless,
+                                                .script = options.inputScript,
+                                                .mappingsFile = p.data.pathOf("gamecontrollerdb.txt"),
+                                                .log = &p.log});
         } else {
             p.input = std::make_unique<InputDevices>(
                 InputDevicesDef{.window = !options.headless,
@@ -285,8 +286,8 @@ void Application::frame() {
         // Paced by the recorded steps, or as fast as it goes without a window.
         float real = 1.0f / 60.0f;
         if (!p.options.headless) {
-            std::this_thread::sleep_until(
-                p.last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(watchWait())));
+            std::this_thread::sleep_until(p.last + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<float>(watchWait())));
             auto now = Clock::now();
             real = std::chrono::duration<float>(now - p.last).count();
             p.last = now;
@@ -356,7 +357,8 @@ bool Application::running() const {
     const Parts& p = *parts_;
     // --replay ends with its replay; one the game watches gives the world back instead.
     if (p.playback && !p.playback->inGame &&
-        (!p.playback->divergence.empty() || p.playback->frame >= static_cast<long>(p.playback->replay.frames.size())))
+        (!p.playback->divergence.empty() ||
+         p.playback->frame >= static_cast<long>(p.playback->replay.frames.size())))
         return false;
     return !p.services.quitRequested() && !(p.options.frames && p.frames >= *p.options.frames);
 }
@@ -444,7 +446,8 @@ Json Application::summary() {
                              {"speed", p.playback->speed},
                              {"paused", p.playback->paused}};
     }
-    if (const std::optional<WatchResult>& w = p.viewer.last()) summary["watch"] = watchSummary(*w, p.playback);
+    if (const std::optional<WatchResult>& w = p.viewer.last())
+        summary["watch"] = watchSummary(*w, p.playback);
     Json texts = Json::array();
     for (const ui::Text* text : ui::visibleTexts(p.world)) texts.push_back(text->text);
     summary["texts"] = std::move(texts);

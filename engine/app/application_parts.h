@@ -62,7 +62,7 @@ struct Application::Parts {
     AppOptions options;
     AppServices services{&log};
     DataFolder data;
-    std::optional<DataFolderLock> lock;  // held while the program runs
+    std::optional<DataFolderLock> lock;   // held while the program runs
     std::unique_ptr<InputDevices> input;  // the devices, or --replay's viewer controls
     // A replay's input while one plays, offered to the world in place of the devices; before
     // the world, which reads it to the end.
@@ -75,7 +75,7 @@ struct Application::Parts {
     Atlas atlas;
     Assets assets;
     ContentRegistry registry;
-    Notices notices;  // a world service: components may show or clear notices as they go
+    Notices notices;      // a world service: components may show or clear notices as they go
     ReplayViewer viewer;  // a world service: the game asks to watch a replay
     World world{log};
     std::unique_ptr<Content> content;
@@ -88,10 +88,10 @@ struct Application::Parts {
     struct Playback {
         std::string path;  // as the command line or the game gave it
         Replay replay;
-        std::string divergence;  // the first mismatch; empty while it matches
-        long frame = 0;          // frames played
+        std::string divergence;                // the first mismatch; empty while it matches
+        long frame = 0;                        // frames played
         double seconds = 0, totalSeconds = 0;  // recorded time played, and in all
-        int speed = 1;                          // frames played per frame shown
+        int speed = 1;                         // frames played per frame shown
         bool paused = false;
         std::optional<long> jumpTo;  // the next chapter's first frame, while making for it
         float endHeld = 0;           // real seconds the last frame has been shown
@@ -116,7 +116,6 @@ struct Application::Parts {
           recorder(&data, services.version(), log) {}
 };
 
-
 // A replay of hours of play is tens of MB; a longer file is not one.
 inline constexpr size_t kMaxReplayBytes = size_t(256) << 20;
 
@@ -134,7 +133,8 @@ Json watchSummary(const WatchResult& result, const std::optional<Application::Pa
 // Another backend's events while `open` says so (the game's pilot, kept out of a replay).
 class GatedInput : public InputBackend {
 public:
-    GatedInput(std::unique_ptr<InputBackend> inner, const bool* open) : inner_(std::move(inner)), open_(open) {}
+    GatedInput(std::unique_ptr<InputBackend> inner, const bool* open)
+        : inner_(std::move(inner)), open_(open) {}
     void collect(int frame, std::vector<InputEvent>& events) override {
         if (*open_) inner_->collect(frame, events);
     }

@@ -333,14 +333,16 @@ ReplayInfo parseReplayInfo(std::string_view text, const std::string& source) {
         if (!format) {
             int version = 0;
             if (first != "qvr") fail("not a Quorvane replay");
-            if (!parseWhole(words.next(), version) || version != kReplayFormat) fail("a format this program does not read");
+            if (!parseWhole(words.next(), version) || version != kReplayFormat)
+                fail("a format this program does not read");
             format = true;
         } else if (first == "program" && program.empty()) {
             program = std::string(words.next());
             if (program.empty()) fail("no program version");
         } else if (first == "header" && !program.empty()) {
             Header h = readHeader(words.rest(), fail);
-            return {program, std::move(h.scene), std::move(h.game), std::move(h.outcome), h.frames, h.seconds};
+            return {program,  std::move(h.scene), std::move(h.game), std::move(h.outcome),
+                    h.frames, h.seconds};
         } else {
             fail("'" + printable(first) + "' before the header");
         }

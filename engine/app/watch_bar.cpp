@@ -26,7 +26,7 @@ struct ButtonSpan {
     float left, right;  // design units
 };
 constexpr ButtonSpan kButtons[] = {
-    {WatchButton::Pause, 8, 110},  {WatchButton::Speed1, 118, 170}, {WatchButton::Speed2, 176, 228},
+    {WatchButton::Pause, 8, 110},    {WatchButton::Speed1, 118, 170}, {WatchButton::Speed2, 176, 228},
     {WatchButton::Speed4, 234, 286}, {WatchButton::Next, 296, 436},   {WatchButton::Back, 444, 532},
 };
 
@@ -72,19 +72,27 @@ void drawWatchBar(DrawList& list, TextRenderer& text, Vec2 size, const WatchBarS
     const float s = scaleOf(size);
     list.rect({0, 0}, {size.x, kBandHeight * s}, {0.02f, 0.03f, 0.08f, 0.85f}, kBand);
     // Progress: a thin line across the band, filled as far as the replay has played.
-    const float played = state.totalSeconds > 0 ? static_cast<float>(std::clamp(state.seconds / state.totalSeconds, 0.0, 1.0)) : 0;
+    const float played = state.totalSeconds > 0
+                             ? static_cast<float>(std::clamp(state.seconds / state.totalSeconds, 0.0, 1.0))
+                             : 0;
     const float margin = 8 * s;
-    list.rect({margin, (kLineHeight - 2) * s}, {size.x - margin, (kLineHeight + 2) * s}, {0.3f, 0.35f, 0.5f, 1}, kFace);
-    list.rect({margin, (kLineHeight - 2) * s}, {margin + (size.x - 2 * margin) * played, (kLineHeight + 2) * s},
-              {0.55f, 0.85f, 1, 1}, kLabel);
+    list.rect({margin, (kLineHeight - 2) * s}, {size.x - margin, (kLineHeight + 2) * s},
+              {0.3f, 0.35f, 0.5f, 1}, kFace);
+    list.rect({margin, (kLineHeight - 2) * s},
+              {margin + (size.x - 2 * margin) * played, (kLineHeight + 2) * s}, {0.55f, 0.85f, 1, 1}, kLabel);
     const Color white{1, 1, 1, 1}, dim{0.6f, 0.65f, 0.75f, 1};
     std::string clock = watchClock(state.seconds) + " / " + watchClock(state.totalSeconds);
     if (state.ended) clock += "   " + texts.end;
-    text.draw(list, {.text = clock, .position = {margin, kTimeTop * s}, .size = kTextSize * s, .color = white,
-                     .align = TextAlign::Left, .sorting = kLabel});
+    text.draw(list, {.text = clock,
+                     .position = {margin, kTimeTop * s},
+                     .size = kTextSize * s,
+                     .color = white,
+                     .align = TextAlign::Left,
+                     .sorting = kLabel});
     for (const ButtonSpan& b : kButtons) {
         const int speed = speedOf(b.button);
-        const bool lit = (speed != 0 && speed == state.speed) || (b.button == WatchButton::Pause && state.paused);
+        const bool lit =
+            (speed != 0 && speed == state.speed) || (b.button == WatchButton::Pause && state.paused);
         const bool usable = b.button != WatchButton::Next || state.hasNext;
         Color face = lit ? Color{0.25f, 0.45f, 0.75f, 1} : Color{0.12f, 0.16f, 0.28f, 1};
         list.rect({b.left * s, kButtonBottom * s}, {b.right * s, kButtonTop * s}, face, kFace);
@@ -117,12 +125,12 @@ void drawWatchBar(DrawList& list, TextRenderer& text, Vec2 size, const WatchBarS
 
 WatchCommands readWatchControls(const InputState& in, WatchButton pressed, int speed) {
     WatchCommands c;
-    c.back = in.keyPressed(Key::Escape) || in.keyPressed(Key::Backspace) || in.gamepadPressed(GamepadButton::East) ||
-             pressed == WatchButton::Back;
-    c.togglePause = in.keyPressed(Key::Space) || in.keyPressed(Key::P) || in.gamepadPressed(GamepadButton::Start) ||
-                    pressed == WatchButton::Pause;
-    c.next = in.keyPressed(Key::N) || in.keyPressed(Key::PageDown) || in.gamepadPressed(GamepadButton::North) ||
-             pressed == WatchButton::Next;
+    c.back = in.keyPressed(Key::Escape) || in.keyPressed(Key::Backspace) ||
+             in.gamepadPressed(GamepadButton::East) || pressed == WatchButton::Back;
+    c.togglePause = in.keyPressed(Key::Space) || in.keyPressed(Key::P) ||
+                    in.gamepadPressed(GamepadButton::Start) || pressed == WatchButton::Pause;
+    c.next = in.keyPressed(Key::N) || in.keyPressed(Key::PageDown) ||
+             in.gamepadPressed(GamepadButton::North) || pressed == WatchButton::Next;
     const Key keys[] = {Key::Num1, Key::Num2, Key::Num4};
     for (size_t i = 0; i < std::size(keys); ++i)
         if (in.keyPressed(keys[i])) c.speed = kWatchSpeeds[i];

@@ -154,7 +154,8 @@ float Application::watchWait() const {
     if (b.paused || b.frame >= total) return 1.0f / 60.0f;
     // The next frames' recorded time, shared among the frames a faster speed shows at once.
     double seconds = 0;
-    for (long i = b.frame; i < std::min(total, b.frame + b.speed); ++i) seconds += b.replay.frames[size_t(i)].step;
+    for (long i = b.frame; i < std::min(total, b.frame + b.speed); ++i)
+        seconds += b.replay.frames[size_t(i)].step;
     return static_cast<float>(seconds / b.speed);
 }
 
@@ -191,7 +192,8 @@ void Application::watchFrame(float realSeconds) {
         const Vec2 s = p.renderer->windowToScreen(in.pointerPosition());
         const Rect area = p.renderer->camera().pixelRect();
         if (area.width > 0 && area.height > 0)
-            pressed = watchButtonAt({(s.x - area.x) / area.width * ui.x, (s.y - area.y) / area.height * ui.y}, ui);
+            pressed =
+                watchButtonAt({(s.x - area.x) / area.width * ui.x, (s.y - area.y) / area.height * ui.y}, ui);
     }
     const WatchCommands c = readWatchControls(in, pressed, b.speed);
     if (c.back) {
@@ -211,7 +213,8 @@ void Application::watchFrame(float realSeconds) {
     while (b.frame < total && b.divergence.empty()) {
         if (b.jumpTo) {
             if (b.frame >= *b.jumpTo) break;
-            if (p.options.headless ? played >= kJumpFramesHeadless : played > 0 && Clock::now() - start > kJumpBudget)
+            if (p.options.headless ? played >= kJumpFramesHeadless
+                                   : played > 0 && Clock::now() - start > kJumpBudget)
                 break;
         } else if (b.paused || played >= b.speed) {
             break;
@@ -236,7 +239,8 @@ void Application::watchFrame(float realSeconds) {
     }
     if (!b.inGame) return;  // --replay ends with its replay (running())
     if (!b.divergence.empty()) return endWatching(WatchOutcome::Diverged, b.divergence);
-    if (b.frame >= total && (b.endHeld += realSeconds) >= kEndHoldSeconds) endWatching(WatchOutcome::Ended, {});
+    if (b.frame >= total && (b.endHeld += realSeconds) >= kEndHoldSeconds)
+        endWatching(WatchOutcome::Ended, {});
 }
 
 void Application::drawWatching() {

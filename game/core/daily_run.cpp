@@ -31,7 +31,8 @@ std::string TodaysDate() {
 
 bool IsDailyDate(std::string_view date) {
     if (date.size() != 8 || !Digits(date)) return false;
-    const int32_t year = Number(date.substr(0, 4)), month = Number(date.substr(4, 2)), day = Number(date.substr(6, 2));
+    const int32_t year = Number(date.substr(0, 4)), month = Number(date.substr(4, 2)),
+                  day = Number(date.substr(6, 2));
     if (month < 1 || month > 12 || day < 1) return false;
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     const int32_t days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -53,7 +54,8 @@ std::string DailyBoardId(std::string_view date) {
 
 std::string DailyDateText(std::string_view date) {
     if (date.size() != 8) return std::string(date);
-    return std::string(date.substr(0, 4)) + "-" + std::string(date.substr(4, 2)) + "-" + std::string(date.substr(6, 2));
+    return std::string(date.substr(0, 4)) + "-" + std::string(date.substr(4, 2)) + "-" +
+           std::string(date.substr(6, 2));
 }
 
 }  // namespace game

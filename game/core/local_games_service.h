@@ -19,7 +19,7 @@ struct PostedScore {
     std::string date;  // local time, "2024-03-05T14:07:09"
     int32_t seed = 0;
     int32_t ship = 0;
-    int32_t mode = 0;  // GameMode
+    int32_t mode = 0;    // GameMode
     std::string replay;  // the run's replay in replays/ ("NAME.qvr"); empty for none
     bool operator==(const PostedScore&) const = default;
 };

@@ -9,9 +9,9 @@ namespace game {
 
 // The list of `mode`; Normal's for a value outside the three.
 inline std::vector<RankingData>& RankingList(SaveData& save, GameMode mode) {
-    std::vector<RankingData> SaveData::* const lists[] = {&SaveData::rankingDataList_normal,
-                                                          &SaveData::rankingDataList_hard,
-                                                          &SaveData::rankingDataList_endless};
+    std::vector<RankingData> SaveData::*const lists[] = {&SaveData::rankingDataList_normal,
+                                                         &SaveData::rankingDataList_hard,
+                                                         &SaveData::rankingDataList_endless};
     const auto i = static_cast<size_t>(mode);
     return save.*lists[i < std::size(lists) ? i : 0];
 }

@@ -57,8 +57,8 @@ std::optional<GameMode> ModeNamed(const std::string& name) {
 
 std::string ReplayDate(const std::string& name) {
     if (!IsReplayName(name)) return {};
-    return name.substr(0, 4) + "-" + name.substr(4, 2) + "-" + name.substr(6, 2) + " " + name.substr(9, 2) + ":" +
-           name.substr(11, 2);
+    return name.substr(0, 4) + "-" + name.substr(4, 2) + "-" + name.substr(6, 2) + " " + name.substr(9, 2) +
+           ":" + name.substr(11, 2);
 }
 
 std::string ReplayClock(double seconds) {
@@ -93,7 +93,8 @@ std::map<std::string, ReplayListing> NamedReplays(const SaveData& save, const Lo
                                       .ship = s.ship,
                                       .seed = s.seed,
                                       .score = s.score};
-                if (board.starts_with(kDailyBoardPrefix)) listing.daily = board.substr(kDailyBoardPrefix.size());
+                if (board.starts_with(kDailyBoardPrefix))
+                    listing.daily = board.substr(kDailyBoardPrefix.size());
                 named.try_emplace(s.replay, std::move(listing));
             }
     return named;
@@ -122,7 +123,8 @@ ReplayListing ReadListing(const engine::DataFolder& folder, const std::string& n
         listing.seed = game.contains("seed") ? engine::numberAs<int32_t>(game.at("seed")) : -1;
         if (const auto p = game.find("practice"); p != game.end() && p->is_object())
             listing.practiceStage = engine::numberAs<int32_t>(p->at("stage"));
-        if (const auto d = game.find("daily"); d != game.end() && d->is_string()) listing.daily = d->get<std::string>();
+        if (const auto d = game.find("daily"); d != game.end() && d->is_string())
+            listing.daily = d->get<std::string>();
         if (info.outcome.is_object()) {
             listing.score = engine::numberAs<int64_t>(info.outcome.at("score"));
             listing.seed = engine::numberAs<int32_t>(info.outcome.at("seed"));
@@ -171,8 +173,8 @@ void KeepReplays(const engine::DataFolder& folder, const std::set<std::string>& 
     if (!folder.writable()) return;
     for (const std::string& name : ReplaysToLetGo(FolderNames(folder), named, kKeptOtherReplays)) {
         if (folder.remove(std::string(kReplayFolder) + "/" + name))
-            log.info("replay " + name + " let go: no ranking names it, and " + std::to_string(kKeptOtherReplays) +
-                     " newer ones are kept");
+            log.info("replay " + name + " let go: no ranking names it, and " +
+                     std::to_string(kKeptOtherReplays) + " newer ones are kept");
         else
             log.warning("the replay " + name + " could not be removed");
     }

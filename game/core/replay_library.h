@@ -22,14 +22,14 @@ inline constexpr size_t kKeptOtherReplays = 20;
 
 // One replay as a list shows it.
 struct ReplayListing {
-    std::string name;         // in replays/, "20240305-140709-123456.qvr"
-    bool found = true;        // the file is there
-    bool readable = true;     // its header reads
+    std::string name;      // in replays/, "20240305-140709-123456.qvr"
+    bool found = true;     // the file is there
+    bool readable = true;  // its header reads
     GameMode mode = GameMode::Normal;
     int32_t ship = -1;
-    int32_t seed = -1;        // -1: not known
-    int64_t score = -1;       // -1: not known (a replay written before it was kept)
-    double seconds = 0;       // recorded length; 0: not known
+    int32_t seed = -1;   // -1: not known
+    int64_t score = -1;  // -1: not known (a replay written before it was kept)
+    double seconds = 0;  // recorded length; 0: not known
     bool custom = false;
     int32_t practiceStage = -1;  // the stage index practised, -1 for a run
     std::string daily;           // the daily run's date

@@ -38,7 +38,8 @@ void ReplayTexts::describe(engine::Fields<ReplayTexts>& f) {
 const ReplayTexts& ReplayTexts::Of(const engine::World& world) {
     static const ReplayTexts defaults;  // constant: the words without content
     const auto* assets = world.service<engine::Assets>();
-    const std::vector<const ReplayTexts*> all = assets ? assets->all<ReplayTexts>() : std::vector<const ReplayTexts*>();
+    const std::vector<const ReplayTexts*> all =
+        assets ? assets->all<ReplayTexts>() : std::vector<const ReplayTexts*>();
     return all.empty() ? defaults : *all.front();
 }
 
@@ -46,8 +47,9 @@ std::string RunModeCaption(const ReplayTexts& texts, Language language, GameMode
                            int32_t practiceStage, std::string_view daily) {
     if (custom) return "Custom";
     if (practiceStage >= 0)
-        return texts.practice.In(language) + " " + Filled(texts.stage.In(language), "n", std::to_string(practiceStage + 1)) +
-               " (" + GameModeName(mode) + ")";
+        return texts.practice.In(language) + " " +
+               Filled(texts.stage.In(language), "n", std::to_string(practiceStage + 1)) + " (" +
+               GameModeName(mode) + ")";
     if (!daily.empty()) return texts.daily.In(language) + " " + DailyDateText(daily);
     return GameModeName(mode);
 }

@@ -20,7 +20,9 @@ namespace game {
 struct TwoLanguageText {
     std::string text_en;
     std::string text_jp;
-    const std::string& In(Language language) const { return language == Language::English ? text_en : text_jp; }
+    const std::string& In(Language language) const {
+        return language == Language::English ? text_en : text_jp;
+    }
     static void describe(engine::Fields<TwoLanguageText>& f);
 };
 
@@ -37,8 +39,8 @@ struct ReplayTexts {
     TwoLanguageText divergesNotice{"The replay {name} does not play as it was recorded (from {time}).",
                                    "The replay {name} does not play as it was recorded (from {time})."};
     // Rows.
-    TwoLanguageText watch{"Watch", "Watch"}, noReplay{"No replay", "No replay"}, missing{"Missing", "Missing"},
-        damaged{"Damaged", "Damaged"}, diverges{"Diverges", "Diverges"};
+    TwoLanguageText watch{"Watch", "Watch"}, noReplay{"No replay", "No replay"},
+        missing{"Missing", "Missing"}, damaged{"Damaged", "Damaged"}, diverges{"Diverges", "Diverges"};
     TwoLanguageText practice{"Practice", "Practice"}, daily{"Daily", "Daily"}, custom{"Custom", "Custom"};
     TwoLanguageText stage{"Stage {n}", "Stage {n}"};
     TwoLanguageText noReplays{"No replays yet", "No replays yet"};

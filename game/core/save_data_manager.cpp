@@ -102,9 +102,9 @@ void SaveDataManager::Load() {
     LoadCompanions(*data);
 }
 
-std::optional<std::string> SaveDataManager::ReadCompanion(const engine::DataFolder& data, std::string_view name,
-                                                          const std::string& what,
-                                                          const std::function<bool(std::string_view, std::string*)>& read) {
+std::optional<std::string> SaveDataManager::ReadCompanion(
+    const engine::DataFolder& data, std::string_view name, const std::string& what,
+    const std::function<bool(std::string_view, std::string*)>& read) {
     if (!data.exists(name)) return std::nullopt;
     std::string error;
     std::optional<std::string> text = engine::readUserFile(data.pathOf(name), kMaxSaveFileBytes, &error);
@@ -115,7 +115,8 @@ std::optional<std::string> SaveDataManager::ReadCompanion(const engine::DataFold
         notices->show(std::string(kNoticeKey) + "." + std::string(name),
                       "The file of " + what + " could not be read, so the game goes on without it." +
                           (aside.empty() ? std::string()
-                                         : "\nIt is kept as " + engine::printable(data.pathOf(aside), engine::kMaxLongChars)),
+                                         : "\nIt is kept as " +
+                                               engine::printable(data.pathOf(aside), engine::kMaxLongChars)),
                       readNoticeSeconds);
     return error;
 }
@@ -150,7 +151,8 @@ void SaveDataManager::Save() {
     // Neither is made before it has something to hold.
     const engine::DataFolder* data = folder();
     const bool named = HasReplayNames(session.activeData);
-    const bool reached = !session.practiceRecord.stages[0].empty() || !session.practiceRecord.stages[1].empty();
+    const bool reached =
+        !session.practiceRecord.stages[0].empty() || !session.practiceRecord.stages[1].empty();
     for (auto [name, text, holds] :
          {std::tuple{kRankingReplaysFile, RankingReplaysToJson(session.activeData), named},
           std::tuple{kPracticeFile, PracticeRecordToJson(session.practiceRecord), reached}}) {

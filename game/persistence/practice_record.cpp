@@ -27,7 +27,8 @@ const PracticeStage* PracticeRecord::Find(int32_t mode, int32_t stage) const {
 void PracticeRecord::Enter(int32_t mode, int32_t stage, int64_t score, std::vector<std::string> powerUps) {
     if (mode < 0 || mode > 1 || stage < 0 || stage >= kStages) return;
     std::vector<PracticeStage>& list = stages[mode];
-    auto at = std::find_if(list.begin(), list.end(), [&](const PracticeStage& s) { return s.stage >= stage; });
+    auto at =
+        std::find_if(list.begin(), list.end(), [&](const PracticeStage& s) { return s.stage >= stage; });
     if (at != list.end() && at->stage == stage) {
         if (score > at->score) *at = {stage, score, std::move(powerUps)};
         return;

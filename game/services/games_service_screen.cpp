@@ -140,10 +140,9 @@ void GamesServiceScreen::Refresh() {
     const std::string& id = ids[static_cast<size_t>(board)];
     std::vector<std::string> lines = boards ? LeaderboardLines(board) : AchievementLines();
     if (boards && lines.empty()) lines.push_back(japanese ? "まだスコアがありません" : "No scores yet");
-    const std::string name =
-        board < 3 ? GameModeName(static_cast<GameMode>(board))
-                  : ReplayTexts::Of(world()).daily.In(CurrentLanguage(world())) + " " +
-                        DailyDateText(id.substr(kDailyBoardPrefix.size()));
+    const std::string name = board < 3 ? GameModeName(static_cast<GameMode>(board))
+                                       : ReplayTexts::Of(world()).daily.In(CurrentLanguage(world())) + " " +
+                                             DailyDateText(id.substr(kDailyBoardPrefix.size()));
     if (titleText)
         titleText->text = boards ? (japanese ? "リーダーボード: " : "Leaderboard: ") + name
                                  : (japanese ? "実績" : "Achievements");

@@ -55,7 +55,8 @@ void LeaderBoardManager::SendScore(int64_t score, LeaderBoardType leaderBoardTyp
 }
 
 void LeaderBoardManager::SendDailyScore(int64_t score, const std::string& date) {
-    Post(IsDailyDate(date) ? DailyBoardId(date) : std::string(), score, static_cast<int32_t>(GameMode::Normal));
+    Post(IsDailyDate(date) ? DailyBoardId(date) : std::string(), score,
+         static_cast<int32_t>(GameMode::Normal));
 }
 
 void LeaderBoardManager::Post(const std::string& boardId, int64_t score, int32_t mode) {

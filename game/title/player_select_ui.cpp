@@ -48,9 +48,9 @@ void TitleUIManager::PlayerSelectUI::Refresh(TitleManager& titleManager) {
         typeNumberText->text = std::to_string(i + 1) + "/" +
                                std::to_string(shipCatalogue ? shipCatalogue->playerDatas.size() : 0);
     if (gameModeText)
-        gameModeText->text = RunModeCaption(ReplayTexts::Of(titleManager.world()), CurrentLanguage(titleManager.world()),
-                                            s.selectedGameMode, s.customizedGame, s.practice ? s.practice->stage : -1,
-                                            s.daily);
+        gameModeText->text = RunModeCaption(ReplayTexts::Of(titleManager.world()),
+                                            CurrentLanguage(titleManager.world()), s.selectedGameMode,
+                                            s.customizedGame, s.practice ? s.practice->stage : -1, s.daily);
 
     // Of the two buttons only one shows; the focus goes with it, so keys keep a place.
     auto* events = engine::ui::EventSystem::current(world);

@@ -34,14 +34,26 @@ void PracticeUI::describe(engine::Fields<PracticeUI>& f) {
 void PracticeUI::onCreated() {
     auto title = [this] { return TitleManager::FindTitleManager(world()); };
     const std::pair<ButtonRef*, std::function<void()>> wiring[] = {
-        {&practiceButton, [title] { if (TitleManager* t = title()) t->OpenPractice(); }},
-        {&dailyButton, [title] { if (TitleManager* t = title()) t->StartDaily(); }},
+        {&practiceButton,
+         [title] {
+             if (TitleManager* t = title()) t->OpenPractice();
+         }},
+        {&dailyButton,
+         [title] {
+             if (TitleManager* t = title()) t->StartDaily();
+         }},
         {&modeLeft, [this] { ChangeMode(); }},
         {&modeRight, [this] { ChangeMode(); }},
         {&stageLeft, [this] { ChangeStage(-1); }},
         {&stageRight, [this] { ChangeStage(1); }},
-        {&nextButton, [this, title] { if (TitleManager* t = title()) t->ChoosePractice(mode, stage); }},
-        {&backButton, [title] { if (TitleManager* t = title()) t->OpenModeSelect(); }},
+        {&nextButton,
+         [this, title] {
+             if (TitleManager* t = title()) t->ChoosePractice(mode, stage);
+         }},
+        {&backButton,
+         [title] {
+             if (TitleManager* t = title()) t->OpenModeSelect();
+         }},
     };
     for (const auto& [button, click] : wiring)
         if (*button) (*button)->onClick = click;
@@ -83,7 +95,8 @@ std::string PracticeUI::LoadoutText() const {
         const PowerUp* p = catalogue ? catalogue->GetPowerUp(id) : nullptr;
         if (!p) continue;
         const std::string name = p->info.GetText(language).name;
-        auto it = std::find_if(counted.begin(), counted.end(), [&](const auto& c) { return c.first == name; });
+        auto it =
+            std::find_if(counted.begin(), counted.end(), [&](const auto& c) { return c.first == name; });
         if (it == counted.end())
             counted.emplace_back(name, 1);
         else

@@ -19,7 +19,7 @@ public:
     using TextRef = engine::Ref<engine::ui::Text>;
 
     ButtonRef practiceButton, dailyButton;  // on the mode panel
-    TextRef dailyText;                       // the daily run's date, beside its button
+    TextRef dailyText;                      // the daily run's date, beside its button
     ButtonRef modeLeft, modeRight, stageLeft, stageRight, nextButton, backButton;
     TextRef modeText, stageText, loadoutText;
 

@@ -4,8 +4,8 @@
 #include "game/core/rankings.h"
 #include "game/core/replay_library.h"
 #include "game/core/replay_texts.h"
-#include "game/core/tips.h"
 #include "game/core/session.h"
+#include "game/core/tips.h"
 #include "game/powerups/player_select_manager.h"
 #include "game/powerups/power_up_manager.h"
 #include "game/title/title_manager.h"
@@ -27,7 +27,8 @@ void RankingNode::onCreated() {
     titleManager = TitleManager::FindTitleManager(world());
     if (watchButton)
         watchButton->onClick = [this] {
-            if (TitleManager* title = TitleManager::FindTitleManager(world())) title->WatchRanking(gameMode, rank);
+            if (TitleManager* title = TitleManager::FindTitleManager(world()))
+                title->WatchRanking(gameMode, rank);
         };
 }
 
@@ -56,9 +57,9 @@ void RankingNode::SetWatchButton(const RankingData& rankingData) {
     if (name.empty())
         caption = &texts.noReplay;
     else if (auto it = session.replayProblems.find(name); it != session.replayProblems.end())
-        caption = it->second == Session::ReplayProblem::Diverges ? &texts.diverges
+        caption = it->second == Session::ReplayProblem::Diverges  ? &texts.diverges
                   : it->second == Session::ReplayProblem::Damaged ? &texts.damaged
-                                                                    : &texts.missing;
+                                                                  : &texts.missing;
     else if (!replayFound)
         caption = &texts.missing;
     button->interactable = !name.empty();

@@ -1,5 +1,7 @@
 #include "game/title/replay_list_ui.h"
 
+#include <map>
+
 #include "game/core/daily_run.h"
 #include "game/core/display_text.h"
 #include "game/core/tips.h"
@@ -53,13 +55,14 @@ std::string ReplayListUI::RowText(const ReplayListing& l, const std::string& sta
     if (l.scene == "Sandbox")
         mode = "Sandbox";
     else if (l.practiceStage >= 0)
-        mode = texts.practice.In(language) + " " + Filled(texts.stage.In(language), "n", std::to_string(l.practiceStage + 1)) +
-               " (" + mode + ")";
+        mode = texts.practice.In(language) + " " +
+               Filled(texts.stage.In(language), "n", std::to_string(l.practiceStage + 1)) + " (" + mode + ")";
     else if (!l.daily.empty())
         mode = texts.daily.In(language) + " " + DailyDateText(l.daily);
     else if (l.custom)
         mode = texts.custom.In(language) + " (" + mode + ")";
-    std::string first = ReplayDate(l.name) + "   " + mode;
+    // A replay nothing tells of any more is named by its file.
+    std::string first = ReplayDate(l.name) + "   " + (l.ship >= 0 || l.readable ? mode : l.name);
     if (l.ship >= 0) first += "   " + ShipName(l.ship);
     if (l.seed >= 0) first += "   Seed " + std::to_string(l.seed);
     std::string second = l.score >= 0 ? GroupedNumber(l.score) : "---";
@@ -71,9 +74,13 @@ std::string ReplayListUI::RowText(const ReplayListing& l, const std::string& sta
 void ReplayListUI::Fill() {
     const Session& session = Session::Of(world());
     const auto* folder = world().service<engine::DataFolder>();
-    listings = folder ? ListReplays(*folder, NamedReplays(session.activeData, session.gamesService))
-                      : std::vector<ReplayListing>();
-    if (listings.size() > static_cast<size_t>(std::max(0, maxRows))) listings.resize(static_cast<size_t>(maxRows));
+    // What watching found missing stays listed too, though nothing names it now.
+    std::map<std::string, ReplayListing> named = NamedReplays(session.activeData, session.gamesService);
+    for (const auto& [name, problem] : session.replayProblems)
+        named.try_emplace(name, ReplayListing{.name = name, .found = false, .readable = false});
+    listings = folder ? ListReplays(*folder, named) : std::vector<ReplayListing>();
+    if (listings.size() > static_cast<size_t>(std::max(0, maxRows)))
+        listings.resize(static_cast<size_t>(maxRows));
     // Enough rows for the list; those past its end wait hidden.
     while (rowTemplate && listContent && rows.size() < listings.size()) {
         engine::CloneDef def;
@@ -110,7 +117,9 @@ void ReplayListUI::onUpdate() {
     for (size_t i = 0; i < rows.size() && i < listings.size(); ++i) {
         engine::ui::Button* row = rows[i].get();
         engine::ui::Text* text = row ? row->entity().getComponentInChildren<engine::ui::Text>() : nullptr;
-        if (text) text->text = RowText(listings[i], StateOf(listings[i], session, texts).In(language), texts, language);
+        if (text)
+            text->text =
+                RowText(listings[i], StateOf(listings[i], session, texts).In(language), texts, language);
     }
     if (emptyText) {
         emptyText->entity().setActive(listings.empty());

@@ -36,8 +36,8 @@ public:
     const std::vector<ReplayListing>& Listings() const { return listings; }
     // What a row says: "2024-03-05 14:07  Normal  Type-A  Seed 123456" and, below,
     // "12,345  3:25  Watch".
-    static std::string RowText(const ReplayListing& listing, const std::string& state, const ReplayTexts& texts,
-                               Language language);
+    static std::string RowText(const ReplayListing& listing, const std::string& state,
+                               const ReplayTexts& texts, Language language);
     // "Watch", or why it cannot be: what watching found, else what the list found.
     static const TwoLanguageText& StateOf(const ReplayListing& listing, const Session& session,
                                           const ReplayTexts& texts);

@@ -25,8 +25,9 @@ void TitleUIManager::ResultUI::SetUI(engine::World& world) {
         resultText->text = GroupedNumber(run->totalScore) + "\nx" + OneDecimal(run->lastMultipliar);
     if (playerTypeText) playerTypeText->text = PlayerSelectUI::GetPlayerName(s.selectedPlayer);
     if (gameModeText)
-        gameModeText->text = RunModeCaption(ReplayTexts::Of(world), CurrentLanguage(world), run->gameMode,
-                                            run->customizedGame, run->practice ? run->firstStage : -1, run->daily);
+        gameModeText->text =
+            RunModeCaption(ReplayTexts::Of(world), CurrentLanguage(world), run->gameMode, run->customizedGame,
+                           run->practice ? run->firstStage : -1, run->daily);
     if (seedText) seedText->text = "Seed " + std::to_string(run->seed);
     ShowPowerUpIcons(powerUpIcons, run->collectedPowerUpList);
 }

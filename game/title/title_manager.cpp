@@ -247,7 +247,8 @@ void TitleManager::Watch(const std::string& name) {
 
 void TitleManager::WatchRanking(GameMode mode, int32_t rank) {
     const std::vector<RankingData>& list = RankingList(Session::Of(world()).activeData, mode);
-    if (rank >= 0 && static_cast<size_t>(rank) < list.size()) Watch(list[static_cast<size_t>(rank)].replayName);
+    if (rank >= 0 && static_cast<size_t>(rank) < list.size())
+        Watch(list[static_cast<size_t>(rank)].replayName);
 }
 
 void TitleManager::ChoosePractice(GameMode mode, int32_t stage) {

@@ -158,8 +158,7 @@ private:
 template <>
 struct engine::EnumNames<game::TitleManager::Menu> {
     static constexpr const char* names[] = {
-        "Home",       "Settings",    "PlayerSelect",  "Result",     "Help",       "Collection",
-        "Tips",       "HowToPlay",   "Information",   "Credits",    "Statistics", "Ranking",
-        "CustomGame", "Leaderboard", "RankingSelect", "ModeSelect", "TouchScreen", "Replays",
-        "Practice"};
+        "Home",          "Settings",    "PlayerSelect", "Result",     "Help",    "Collection", "Tips",
+        "HowToPlay",     "Information", "Credits",      "Statistics", "Ranking", "CustomGame", "Leaderboard",
+        "RankingSelect", "ModeSelect",  "TouchScreen",  "Replays",    "Practice"};
 };

@@ -22,7 +22,8 @@ namespace {
 std::vector<std::string> ReplaysIn(const std::string& dir) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir + "/replays", ec)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir + "/replays", ec))
+        names.push_back(e.path().filename().string());
     return names;
 }
 
@@ -32,15 +33,16 @@ TEST(PracticeAndDaily, EachEntersOnlyWhatItShould) {
     setenv("GALLIUM_NOOP", "true", 1);
     const std::string content = ShortStagesContent();
     // The second stage of Normal, reached once with two wide shots.
-    const std::string practised = R"({"Normal":[{"stage":1,"score":5000,"powerUps":["wide_shot","wide_shot"]}],"Hard":[]})";
+    const std::string practised =
+        R"({"Normal":[{"stage":1,"score":5000,"powerUps":["wide_shot","wide_shot"]}],"Hard":[]})";
     const std::string today = game::TodaysDate();
     struct Case {
         const char* what;
         std::vector<std::string> args;
         int cleared;
         bool counted;
-        int32_t played;        // runs in the statistics
-        const char* board;     // the board that holds the score, or none
+        int32_t played;                      // runs in the statistics
+        const char* board;                   // the board that holds the score, or none
         std::vector<int32_t> stagesReached;  // Normal's, in the practice record afterwards
     };
     const Case cases[] = {
@@ -61,10 +63,12 @@ TEST(PracticeAndDaily, EachEntersOnlyWhatItShould) {
         EXPECT_EQ(run.summary["counted"], c.counted);
 
         engine::DataFolder folder(dir);
-        std::optional<game::SaveData> save = game::SaveDataFromJson(folder.read("Save Data.json").value_or(""));
+        std::optional<game::SaveData> save =
+            game::SaveDataFromJson(folder.read("Save Data.json").value_or(""));
         ASSERT_TRUE(save);
         EXPECT_EQ(save->playData.gamePlayedTimes, c.played);
-        for (const auto* list : {&save->rankingDataList_normal, &save->rankingDataList_hard, &save->rankingDataList_endless})
+        for (const auto* list :
+             {&save->rankingDataList_normal, &save->rankingDataList_hard, &save->rankingDataList_endless})
             for (const game::RankingData& entry : *list) EXPECT_EQ(entry.score, 0) << "ranked";
         const nlohmann::json services = nlohmann::json::parse(folder.read("Services.json").value_or("{}"));
         const nlohmann::json boards = services.value("leaderboards", nlohmann::json::object());
@@ -94,9 +98,11 @@ TEST(PracticeAndDaily, EachEntersOnlyWhatItShould) {
         if (c.board) {
             EXPECT_EQ(info.game["daily"], today);
         } else {
-            EXPECT_EQ(info.game["practice"], nlohmann::json({{"stage", 1}, {"powerUps", {"wide_shot", "wide_shot"}}}));
+            EXPECT_EQ(info.game["practice"],
+                      nlohmann::json({{"stage", 1}, {"powerUps", {"wide_shot", "wide_shot"}}}));
         }
-        GameRun again = runGame({"--headless", "--content", content, "--replay", dir + "/replays/" + replays[0]});
+        GameRun again =
+            runGame({"--headless", "--content", content, "--replay", dir + "/replays/" + replays[0]});
         EXPECT_EQ(again.exitCode, 0) << again.output;
         EXPECT_EQ(again.summary["replay"]["matched"], true);
     }

@@ -35,4 +35,3 @@ std::string ShortStagesContent() {
     std::ofstream(dir + "/scenes/Main.json") << scene;
     return dir;
 }
-

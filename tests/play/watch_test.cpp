@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -68,7 +68,8 @@ std::map<std::string, std::string> Files(const std::string& dir) {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir))
         if (e.is_regular_file() && e.path().filename() != "last-run.log")
-            files[fs::relative(e.path(), dir).string()] = engine::readWholeFile(e.path().string()).value_or("");
+            files[fs::relative(e.path(), dir).string()] =
+                engine::readWholeFile(e.path().string()).value_or("");
     return files;
 }
 
@@ -127,7 +128,8 @@ std::string Copy(const std::string& from) {
 
 std::string Notices(const nlohmann::json& summary) {
     std::string all;
-    for (const auto& n : summary.value("notices", nlohmann::json::array())) all += n.get<std::string>() + "\n";
+    for (const auto& n : summary.value("notices", nlohmann::json::array()))
+        all += n.get<std::string>() + "\n";
     return all;
 }
 
@@ -144,8 +146,8 @@ TEST(Watching, AReplayThatIsMissingDamagedOrDivergesSaysSoOnItsRowsAndInANoticeA
         const char* notice;
     };
     const Case cases[] = {
-        {"missing", [](const std::string& file) { fs::remove(file); }, engine::WatchOutcome::Missing, "Missing",
-         "is missing"},
+        {"missing", [](const std::string& file) { fs::remove(file); }, engine::WatchOutcome::Missing,
+         "Missing", "is missing"},
         {"cut short",
          [](const std::string& file) {
              std::string text = engine::readWholeFile(file).value_or("");
@@ -214,7 +216,12 @@ TEST(Watching, EverySpeedEndsInTheSameStateAndThePauseAndTheJumpStopWhereTheySho
         {"0 key_down 2\n", {}, (frames + 1) / 2, frames, 2, false},
         {"0 key_down 4\n", {}, (frames + 3) / 4, frames, 4, false},
         // Right steps up a speed a frame: 2 frames, then 4 a frame.
-        {"0 key_down Right\n1 key_up Right\n1 key_down Right\n", {}, 1 + (frames - 2 + 3) / 4, frames, 4, false},
+        {"0 key_down Right\n1 key_up Right\n1 key_down Right\n",
+         {},
+         1 + (frames - 2 + 3) / 4,
+         frames,
+         4,
+         false},
         {"0 key_down Space\n", {"--frames", "30"}, 30, 0, 1, true},
         {"0 key_down N\n", {"--frames", "1"}, 1, recorded.marks.front(), 1, false},
     };

@@ -39,7 +39,8 @@ TEST(ReplayFolder, KeepsWhatARankingNamesAndTheNewestTwentyOthers) {
     };
     const std::vector<std::string> twentyFive = Replays(0, 25);
     std::vector<std::string> withOthers = twentyFive;
-    withOthers.insert(withOthers.end(), {"notes.qvr", "run.txt", "20240305-100000-1.qvr.tmp-Ab12Cd", "replays"});
+    withOthers.insert(withOthers.end(),
+                      {"notes.qvr", "run.txt", "20240305-100000-1.qvr.tmp-Ab12Cd", "replays"});
     const Case cases[] = {
         {"twenty or fewer", Replays(0, 20), {}, {}},
         {"the oldest beyond twenty", twentyFive, {}, Replays(0, 5)},

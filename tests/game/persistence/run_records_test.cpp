@@ -37,7 +37,9 @@ TEST(RankingReplays, NamesGoOnlyToTheEntriesOfTheSameRunAndComeBackAsWritten) {
         std::vector<std::string> normal, endless;
     };
     const Case cases[] = {
-        {"the same record", [](SaveData&) {}, {"20240305-140709-1.qvr", "20240305-150000-2-2.qvr", ""},
+        {"the same record",
+         [](SaveData&) {},
+         {"20240305-140709-1.qvr", "20240305-150000-2-2.qvr", ""},
          {"20240306-000000-3.qvr"}},
         // A save written after the names: a new best run moved the others down.
         {"a newer run on top",
@@ -57,14 +59,17 @@ TEST(RankingReplays, NamesGoOnlyToTheEntriesOfTheSameRunAndComeBackAsWritten) {
          {""}},
         // Two entries of the same run (a file edited by hand) take one name.
         {"the same run twice",
-         [](SaveData& s) { s.rankingDataList_endless = {Entry(70, 3, 6), Entry(70, 3, 6)}; },
+         [](SaveData& s) {
+             s.rankingDataList_endless = {Entry(70, 3, 6), Entry(70, 3, 6)};
+         },
          {"20240305-140709-1.qvr", "20240305-150000-2-2.qvr", ""},
          {"20240306-000000-3.qvr", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SaveData read = written;
-        for (auto* list : {&read.rankingDataList_normal, &read.rankingDataList_hard, &read.rankingDataList_endless})
+        for (auto* list :
+             {&read.rankingDataList_normal, &read.rankingDataList_hard, &read.rankingDataList_endless})
             for (RankingData& r : *list) r.replayName.clear();
         c.change(read);
         std::string error;
@@ -98,10 +103,12 @@ TEST(RankingReplays, AFileThatIsNotOneIsRefusedAndAnEntryThatCannotBeReadCostsIt
 }
 
 TEST(RankingReplays, OnlyTheGamesOwnReplayNamesAreNames) {
-    for (const char* name : {"20240305-140709-123456.qvr", "20240305-140709-0-2.qvr", "20240305-140709-2147483647-15.qvr"})
+    for (const char* name :
+         {"20240305-140709-123456.qvr", "20240305-140709-0-2.qvr", "20240305-140709-2147483647-15.qvr"})
         EXPECT_TRUE(IsReplayName(name)) << name;
-    for (const char* name : {"", "notes.qvr", "20240305-140709-123456.qvr.tmp-abc123", "replays/20240305-140709-1.qvr",
-                             "20240305-140709.qvr", "2024030-140709-1.qvr", "20240305-140709-1.QVR"})
+    for (const char* name :
+         {"", "notes.qvr", "20240305-140709-123456.qvr.tmp-abc123", "replays/20240305-140709-1.qvr",
+          "20240305-140709.qvr", "2024030-140709-1.qvr", "20240305-140709-1.QVR"})
         EXPECT_FALSE(IsReplayName(name)) << name;
 }
 
@@ -109,7 +116,7 @@ TEST(PracticeRecord, EachStageKeepsTheBestRunsLoadoutAndReadsBackWithoutWhatCann
     PracticeRecord record;
     record.Enter(0, 2, 500, {"wide_shot"});
     record.Enter(0, 0, 500, {});
-    record.Enter(0, 2, 400, {"barrier"});              // a lesser run: the stage keeps the best's
+    record.Enter(0, 2, 400, {"barrier"});               // a lesser run: the stage keeps the best's
     record.Enter(0, 2, 800, {"shot_line", "barrier"});  // a better one takes it
     record.Enter(1, 5, 100, {"satellite"});
     record.Enter(0, 6, 100, {});  // no such stage

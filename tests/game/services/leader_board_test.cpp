@@ -183,7 +183,8 @@ TEST_F(Services, ADailyRunPostsToItsDaysBoardWithItsReplayAndTheLatestThirtyDays
 
     // Thirty-one more days: the oldest board goes, the mode boards stay.
     m.SendScore(5, Type::Normal);
-    for (int day = 1; day <= 31; ++day) m.SendDailyScore(day, "202405" + std::string(day < 10 ? "0" : "") + std::to_string(day));
+    for (int day = 1; day <= 31; ++day)
+        m.SendDailyScore(day, "202405" + std::string(day < 10 ? "0" : "") + std::to_string(day));
     EXPECT_TRUE(session.gamesService.scores("daily-20240305").empty());
     EXPECT_TRUE(session.gamesService.scores("daily-20240501").empty());
     EXPECT_EQ(session.gamesService.scores("daily-20240502").size(), 1u);

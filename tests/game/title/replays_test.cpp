@@ -34,12 +34,14 @@ protected:
         save.rankingDataList_normal[0].replayName = kRanked;
         ASSERT_TRUE(temp.folder.write(std::string(kRankingReplaysFile), RankingReplaysToJson(save)));
         replay(kRanked);
-        for (int n = 0; n < others; ++n) replay("20240306-10" + std::to_string(10 + n) + "00-" + std::to_string(n) + ".qvr");
+        for (int n = 0; n < others; ++n)
+            replay("20240306-10" + std::to_string(10 + n) + "00-" + std::to_string(n) + ".qvr");
     }
     void replay(const std::string& name) { std::ofstream(temp.path + "/replays/" + name) << "qvr 1\n"; }
     size_t replays() const {
         size_t n = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(temp.path + "/replays")) ++n;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(temp.path + "/replays"))
+            ++n;
         return n;
     }
     std::string rowCaption() {
@@ -70,7 +72,8 @@ TEST_F(TitleReplays, ADamagedNamesFileIsKeptAsideToldOfAndLetsNoReplayGo) {
     EXPECT_EQ(replays(), 25u);
     EXPECT_FALSE(temp.folder.exists(kRankingReplaysFile));
     bool keptAside = false;
-    for (const std::string& name : temp.files()) keptAside = keptAside || name.starts_with("Ranking Replays.corrupt-");
+    for (const std::string& name : temp.files())
+        keptAside = keptAside || name.starts_with("Ranking Replays.corrupt-");
     EXPECT_TRUE(keptAside);
     ASSERT_FALSE(notices.current().empty());
     EXPECT_NE(notices.current().back().text.find("rankings' replays could not be read"), std::string::npos);
