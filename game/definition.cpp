@@ -9,15 +9,15 @@
 #include "engine/app/notices.h"
 #include "engine/io/printable.h"
 #include "game/bot_pilot.h"
-#include "game/core/game_manager.h"
 #include "game/core/daily_run.h"
+#include "game/core/game_manager.h"
 #include "game/core/power_up.h"
 #include "game/core/replay_library.h"
 #include "game/core/replay_texts.h"
-#include "game/core/tips.h"
 #include "game/core/save_data_manager.h"
 #include "game/core/scene_names.h"
 #include "game/core/session.h"
+#include "game/core/tips.h"
 #include "game/persistence/practice_record.h"
 #include "game/persistence/ranking_replays.h"
 #include "game/registry.h"
@@ -50,18 +50,22 @@ void StartRunOfItsKind(Session& session, const CommandLine& line, const engine::
     if (kind == RunKind::Ranked) return;
     const std::string mode = kind == RunKind::Practice ? "--mode Practice" : "--mode Daily";
     if (!options.replay.empty())
-        throw engine::StartupError(mode + " cannot be given with --replay: a replay plays as it was recorded", 2);
+        throw engine::StartupError(mode + " cannot be given with --replay: a replay plays as it was recorded",
+                                   2);
     if (!options.scene.empty() && options.scene != "Main")
-        throw engine::StartupError(mode + " plays in the main scene: leave out --scene " + engine::quote(options.scene), 2);
+        throw engine::StartupError(
+            mode + " plays in the main scene: leave out --scene " + engine::quote(options.scene), 2);
     if (session.invulnerable) throw engine::StartupError(mode + " cannot be given with --invulnerable", 2);
     session.customizedGame = false;
     if (kind == RunKind::Daily) {
-        if (line.stageGiven) throw engine::StartupError("--mode Daily plays from the first stage: leave out --stage", 2);
+        if (line.stageGiven)
+            throw engine::StartupError("--mode Daily plays from the first stage: leave out --stage", 2);
         session.selectedGameMode = GameMode::Normal;
         session.daily = TodaysDate();
         return;
     }
-    if (!line.stageGiven) throw engine::StartupError("--mode Practice needs --stage N, the stage to practise", 2);
+    if (!line.stageGiven)
+        throw engine::StartupError("--mode Practice needs --stage N, the stage to practise", 2);
     // The stage is the practice's, not an author's start for every run.
     session.practice = Session::Practice{session.startStage, {}, true};
     session.startStage = 0;
@@ -178,7 +182,8 @@ void CheckGrants(const engine::World& world, const Session& session) {
 std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<bool>& bot,
                                         const std::shared_ptr<CommandLine>& line) {
     return {
-        {"--seed", "N", "0 to 2147483647: the seed of the run of --scene Main, and the custom game's seed field "
+        {"--seed", "N",
+         "0 to 2147483647: the seed of the run of --scene Main, and the custom game's seed field "
          "(Start always draws a fresh seed)",
          [&session](const std::string& v) {
              std::string error = ReadNumber("--seed", v, 0, 2147483647, session.seed);
@@ -203,7 +208,8 @@ std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<
          "the mode chosen on the title: Normal, Hard or Endless; Practice (with --stage N) and Daily "
          "start a stage practice or today's daily run at once",
          [&session, line](const std::string& v) -> std::string {
-             const std::pair<const char*, RunKind> kinds[] = {{"Practice", RunKind::Practice}, {"Daily", RunKind::Daily}};
+             const std::pair<const char*, RunKind> kinds[] = {{"Practice", RunKind::Practice},
+                                                              {"Daily", RunKind::Daily}};
              for (const auto& [name, kind] : kinds)
                  if (v == name) {
                      line->kind = kind;

@@ -152,7 +152,8 @@ void GameManager::SetUp() {
         run.invulnerable = s.invulnerable;
         run.practice = s.practice.has_value();
         if (s.practice && s.practice->bestLoadout) {
-            const PracticeStage* best = s.practiceRecord.Find(static_cast<int32_t>(run.gameMode), s.practice->stage);
+            const PracticeStage* best =
+                s.practiceRecord.Find(static_cast<int32_t>(run.gameMode), s.practice->stage);
             s.practice->powerUps = best ? best->powerUps : std::vector<std::string>();
             s.practice->bestLoadout = false;
         }
@@ -194,7 +195,8 @@ void GameManager::BeginReplay(std::optional<int32_t> clockSeed) {
     char date[32];
     std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
     Session& s = session();
-    std::string name = recorder->beginRun(std::string(date) + "-" + std::to_string(s.seed), s.ReplayHeader(clockSeed));
+    std::string name =
+        recorder->beginRun(std::string(date) + "-" + std::to_string(s.seed), s.ReplayHeader(clockSeed));
     if (s.activeRunData) s.activeRunData->replayName = std::move(name);
 }
 
@@ -395,7 +397,8 @@ void GameManager::Restart() {
     OpenConfirmationPanel([this] {
         Session& s = session();
         s.init = false;
-        if (!s.customizedGame) s.seed = -1;  // a custom game restarts with its seed (a daily run with its date's)
+        if (!s.customizedGame)
+            s.seed = -1;  // a custom game restarts with its seed (a daily run with its date's)
         EndReplay("GivenUp");
         CoverScreen(Fade::Paused, 1, true, [this] { LoadMain(); });
     });
