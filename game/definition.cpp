@@ -9,6 +9,7 @@
 #include "engine/app/notices.h"
 #include "engine/io/printable.h"
 #include "game/bot_pilot.h"
+#include "game/core/controls_file.h"
 #include "game/core/daily_run.h"
 #include "game/core/game_manager.h"
 #include "game/core/power_up.h"
@@ -272,7 +273,8 @@ engine::AppDefinition GameDefinition(Session& session) {
     game.scenes.assign(kLoadedScenes.begin(), kLoadedScenes.end());
     // Every file the game writes in the data folder (the engine adds its own).
     game.dataFiles = {std::string(SaveDataManager::kFileName), std::string(LocalGamesService::kFileName),
-                      std::string(SaveDataManager::kAsFoundPattern), std::string(kRankingReplaysFile),
+                      std::string(SaveDataManager::kAsFoundPattern), std::string(ControlsFile::kFileName),
+                      std::string(ControlsFile::kAsFoundPattern), std::string(kRankingReplaysFile),
                       std::string(kPracticeFile)};
     game.registerContent = registerContentTypes;
     auto bot = std::make_shared<bool>(false);  // set by --bot, read once the world exists
@@ -291,6 +293,8 @@ engine::AppDefinition GameDefinition(Session& session) {
         CheckAuthorsOptions(session, options);
         world.setService(&session);
         SaveDataManager::CheckAtStart(world);
+        // A replay brings the keys it was played with.
+        if (options.replay.empty()) ControlsFile::Load(world);
         CheckGrants(world, session);
     };
     game.summarize = [](engine::World& world, engine::Json& summary) {

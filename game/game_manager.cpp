@@ -176,6 +176,7 @@ void GameManager::SetUp() {
         s.dice_item = Dice(global, s.seed);
         s.dice_stage = Dice(global, s.seed);
         run.isCleared = false;
+        run.gameSpeed = s.RunGameSpeed();
         BeginReplay(clockSeed);
     }
     // Every load, not only a new run's: the freshly loaded ship's guns start from the authored
@@ -183,6 +184,7 @@ void GameManager::SetUp() {
     GiveStartingEquipment();
     s.init = true;
     world().clock().timeScale = 1;
+    world().clock().speed = static_cast<float>(run.gameSpeed) / 100;
 }
 
 void GameManager::BeginReplay(std::optional<int32_t> clockSeed) {
@@ -525,7 +527,7 @@ bool GameManager::EnterPlayData() {
 bool GameManager::EnterHighScore() {
     Session& s = session();
     RunData* run = s.activeRunData.get();
-    if (s.customizedGame || !run || !run->CountsForRecords()) return false;
+    if (s.customizedGame || !run || !run->IsRanked()) return false;
     // A daily run is ranked on its day's board alone (the title posts it there).
     if (!run->daily.empty()) return true;
     std::vector<RankingData>& list = RankingOf(s.activeData, run->gameMode);

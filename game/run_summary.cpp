@@ -89,6 +89,8 @@ void SummarizeRun(engine::World& world, engine::Json& summary) {
     summary["cleared"] = run ? run->stagesCleared : 0;
     // An author's run (--stage, --invulnerable) counts for nothing.
     summary["counted"] = run ? engine::Json(run->CountsForRecords()) : engine::Json();
+    // Percent of the usual pace: below 100 for a practice or custom game at a slower speed.
+    summary["gameSpeed"] = run ? engine::Json(run->gameSpeed) : engine::Json();
 }
 
 }  // namespace game

@@ -49,10 +49,16 @@ public:
     std::string replayName;
     // The ids of the power-ups taken when each stage began, by stage index, for practice.
     std::map<int32_t, std::vector<std::string>> powerUpsAtStageStart;
+    // Percent of the usual speed the run plays at: below 100 only for practice and custom
+    // games (Session::RunGameSpeed), and such a run is never ranked.
+    int32_t gameSpeed = 100;
 
-    // False for an author's run or a practice, which enter no statistics, ranking, unlock,
-    // achievement or games service, and save nothing.
+    // False for an author's run or a stage practice, which enter no statistics, ranking,
+    // unlock, achievement or games service, and save nothing.
     bool CountsForRecords() const { return firstStage == 0 && !invulnerable && !practice; }
+    // Enters the local ranking and the games service's leaderboards: counted, not a custom
+    // game, at the usual speed. A daily run of these is ranked on its day's board alone.
+    bool IsRanked() const { return CountsForRecords() && !customizedGame && gameSpeed == 100; }
 };
 
 }  // namespace game

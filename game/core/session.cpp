@@ -55,7 +55,9 @@ engine::Json Session::ReplayHeader(std::optional<int32_t> clockSeed) const {
                                   : engine::Json()},
             {"daily", daily.empty() ? engine::Json() : engine::Json(daily)},
             {"mode", engine::EnumNames<GameMode>::names[static_cast<int>(selectedGameMode)]},
-            {"settings", save.at("gameSettings")}};
+            {"settings", save.at("gameSettings")},
+            {"gameSpeed", RunGameSpeed()},
+            {"keyboard", engine::Json::parse(ControlsToJson(Keyboard())).at("keyboard")}};
 }
 
 void Session::StartReplay(const engine::Json& header) {
@@ -76,6 +78,15 @@ void Session::StartReplay(const engine::Json& header) {
     if (!settings.changed.empty())
         throw std::runtime_error("its settings: " + settings.changed.front() + " cannot be used");
     const std::optional<SaveData>& record = settings.data;
+    // The keys the run was played with; a replay recorded before they could be changed had
+    // the first ones.
+    KeyboardBindings keys = KeyboardBindings::Defaults();
+    if (auto recorded = header.find("keyboard"); recorded != header.end()) {
+        ControlsReading reading = ReadControlsFile(engine::Json{{"keyboard", *recorded}}.dump());
+        if (!reading.bindings) throw std::runtime_error("its keys: " + reading.error);
+        if (!reading.refused.empty()) throw std::runtime_error("its keys: " + reading.refused.front());
+        keys = *reading.bindings;
+    }
 
     const engine::Json& clock = header.at("clockSeed");
     pinnedClockSeed =
@@ -107,6 +118,7 @@ void Session::StartReplay(const engine::Json& header) {
     activeRunData.reset();
     activeData = SaveData();
     activeData.gameSettings = record->gameSettings;
+    replayKeyboard = keys;
     persistent = false;
     replaying = true;
 }
@@ -126,6 +138,7 @@ struct Session::Suspended {
     SaveData activeData;
     PracticeRecord practiceRecord;
     bool replayNamesWhole;
+    std::optional<KeyboardBindings> replayKeyboard;
     std::optional<int32_t> pinnedClockSeed, lastClockSeed;
     int32_t selectedPlayer;
     GameMode selectedGameMode;
@@ -151,6 +164,7 @@ void Session::BeginWatching() {
                                    activeData,
                                    practiceRecord,
                                    replayNamesWhole,
+                                   replayKeyboard,
                                    pinnedClockSeed,
                                    lastClockSeed,
                                    selectedPlayer,
@@ -179,6 +193,7 @@ void Session::EndWatching() {
     activeData = std::move(k.activeData);
     practiceRecord = std::move(k.practiceRecord);
     replayNamesWhole = k.replayNamesWhole;
+    replayKeyboard = std::move(k.replayKeyboard);
     pinnedClockSeed = k.pinnedClockSeed;
     lastClockSeed = k.lastClockSeed;
     selectedPlayer = k.selectedPlayer;

@@ -112,7 +112,7 @@ std::string PracticeUI::LoadoutText() const {
 void PracticeUI::onUpdate() {
     const ReplayTexts& texts = ReplayTexts::Of(world());
     const Language language = CurrentLanguage(world());
-    if (dailyText) dailyText->text = DailyDateText(TodaysDate());
+    if (dailyText) dailyText->text = texts.daily.In(language) + " " + DailyDateText(TodaysDate());
     // A stage the record no longer holds (a new save file) is not offered.
     const std::vector<int32_t> stages = Stages(mode);
     if (std::find(stages.begin(), stages.end(), stage) == stages.end()) stage = stages.front();
