@@ -151,8 +151,10 @@ public:
     std::optional<int32_t> lastClockSeed;
 
     // The speed, percent, a run set up now plays at: the practice speed setting for a custom
-    // game, else 100. (Practice runs of a stage take it too.)
-    int32_t RunGameSpeed() const { return customizedGame ? activeData.gameSettings.gameSpeed : 100; }
+    // game and a stage practice, else 100.
+    int32_t RunGameSpeed() const {
+        return customizedGame || practice ? activeData.gameSettings.gameSpeed : 100;
+    }
 
     // ---- Replays ----
     // The game's part of the replay of a run that is being set up now: its seed (and the
