@@ -15,6 +15,8 @@
 #include "engine/app/replay_viewer.h"
 #include "engine/io/files.h"
 #include "game/core/session.h"
+#include "game/persistence/practice_record.h"
+#include "game/persistence/save_data_json.h"
 #include "game/definition.h"
 #include "game/title/ranking_node.h"
 #include "game/title/replay_list_ui.h"
@@ -134,6 +136,61 @@ std::string Notices(const nlohmann::json& summary) {
 }
 
 }  // namespace
+
+TEST(Watching, ThePlayersRecordIsAsItWasAfterwardsAndNothingIsWrittenMeanwhile) {
+    // A ranked run, after which the player changed settings the run was not played with.
+    const auto [dir, name] = RankedRun();
+    ASSERT_FALSE(name.empty());
+    {
+        const std::string file = dir + "/Save Data.json";
+        std::optional<game::SaveData> save = game::SaveDataFromJson(engine::readWholeFile(file).value_or(""));
+        ASSERT_TRUE(save);
+        save->gameSettings.screenShake = false;
+        save->gameSettings.bgmVolume = 0.25f;
+        save->gameSettings.gameSpeed = 50;
+        std::ofstream(file, std::ios::trunc) << game::SaveDataToJson(*save);
+    }
+    Program program(dir, "Title");
+    program.app->frame();
+    game::TitleManager& title = *program.title();
+    auto shown = [&](auto open) {
+        open();
+        program.app->frame();
+        return program.app->summary()["texts"];
+    };
+    const std::string record = game::SaveDataToJson(program.session.activeData);
+    const std::string practice = game::PracticeRecordToJson(program.session.practiceRecord);
+    const auto boards = program.session.gamesService.leaderboards();
+    ASSERT_NE(record.find("\"screenShake\":false"), std::string::npos) << record;
+    const auto statistics = shown([&] { title.OpenStatistics(); });
+    const auto ranking = shown([&] {
+        title.OpenRanking();
+        title.ChangeRanking(false);
+    });
+    const auto files = Files(dir);
+
+    title.titleUIManager->rankingUI.rankingNodes.at(0)->watchButton->onClick();
+    ASSERT_TRUE(program.runUntil([&] { return program.viewer().watching(); }, 2));
+    // Halfway, the run's own record plays, and nothing has been written.
+    for (int i = 0; i < 200; ++i) program.app->frame();
+    ASSERT_TRUE(program.viewer().watching());
+    EXPECT_NE(game::SaveDataToJson(program.session.activeData), record);
+    EXPECT_EQ(Files(dir), files);
+    ASSERT_TRUE(program.runUntil([&] { return program.inTitle(Menu::Ranking); }));
+    EXPECT_EQ(program.viewer().last()->outcome, engine::WatchOutcome::Ended);
+
+    // Back on the panel it was watched from: the same rows, the same record, settings and
+    // statistics, and the same files.
+    program.app->frame();
+    EXPECT_EQ(program.app->summary()["texts"], ranking);
+    EXPECT_EQ(game::SaveDataToJson(program.session.activeData), record);
+    EXPECT_EQ(game::PracticeRecordToJson(program.session.practiceRecord), practice);
+    EXPECT_EQ(program.session.gamesService.leaderboards(), boards);
+    EXPECT_TRUE(program.session.persistent);
+    EXPECT_FALSE(program.session.replaying);
+    EXPECT_EQ(shown([&] { program.title()->OpenStatistics(); }), statistics);
+    EXPECT_EQ(Files(dir), files);
+}
 
 TEST(Watching, AReplayThatIsMissingDamagedOrDivergesSaysSoOnItsRowsAndInANoticeAndStaysListed) {
     const auto [ranked, name] = RankedRun();
