@@ -69,9 +69,11 @@ TEST_F(ServiceScreens, LeaderboardsShowEachBoardsScoresBestFirstAndBackCloses) {
     EXPECT_TRUE(shownRows()[0].starts_with("1. 300")) << shownRows()[0];
     press(Key::Right);
     EXPECT_EQ(text("ServiceCanvas/Screen/Title"), "Leaderboard: Normal");
+    press(Key::Left);  // round backwards: the oldest daily board, then on to the modes'
+    EXPECT_EQ(text("ServiceCanvas/Screen/Title"), "Leaderboard: Daily 2024-03-05");
     press(Key::Left);
     press(Key::Left);
-    press(Key::Left);
+    EXPECT_EQ(text("ServiceCanvas/Screen/Title"), "Leaderboard: Endless");
     EXPECT_EQ(title().selectedMenu, Menu::RankingSelect);  // the title takes no keys meanwhile
     // A click takes the focus away; the keys still work the screen, not the title behind it.
     frame({engine::InputEvent::mouseMove({270, 480}), engine::InputEvent::mouseDown(0)});
