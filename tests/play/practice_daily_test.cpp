@@ -67,11 +67,15 @@ TEST(PracticeAndDaily, EachEntersOnlyWhatItShould) {
             game::SaveDataFromJson(folder.read("Save Data.json").value_or(""));
         ASSERT_TRUE(save);
         EXPECT_EQ(save->playData.gamePlayedTimes, c.played);
+        // The bot shoots bosses down in both; only a run that counts keeps them (and its clear).
+        EXPECT_EQ(save->playData.bossesDefeated > 0, c.counted);
+        EXPECT_EQ(save->playData.gameClearedTimes, c.counted && c.cleared == 5 ? 1 : 0);
         for (const auto* list :
              {&save->rankingDataList_normal, &save->rankingDataList_hard, &save->rankingDataList_endless})
             for (const game::RankingData& entry : *list) EXPECT_EQ(entry.score, 0) << "ranked";
         const nlohmann::json services = nlohmann::json::parse(folder.read("Services.json").value_or("{}"));
         const nlohmann::json boards = services.value("leaderboards", nlohmann::json::object());
+        EXPECT_EQ(services.value("achievements", nlohmann::json::object()).empty(), !c.counted) << services.dump();
         const std::vector<std::string> replays = ReplaysIn(dir);
         ASSERT_EQ(replays.size(), 1u);
         if (c.board) {
