@@ -75,7 +75,8 @@ TEST(PracticeAndDaily, EachEntersOnlyWhatItShould) {
             for (const game::RankingData& entry : *list) EXPECT_EQ(entry.score, 0) << "ranked";
         const nlohmann::json services = nlohmann::json::parse(folder.read("Services.json").value_or("{}"));
         const nlohmann::json boards = services.value("leaderboards", nlohmann::json::object());
-        EXPECT_EQ(services.value("achievements", nlohmann::json::object()).empty(), !c.counted) << services.dump();
+        EXPECT_EQ(services.value("achievements", nlohmann::json::object()).empty(), !c.counted)
+            << services.dump();
         const std::vector<std::string> replays = ReplaysIn(dir);
         ASSERT_EQ(replays.size(), 1u);
         if (c.board) {

@@ -1,7 +1,7 @@
 // Watching runs from the title: a ranked run's replay plays back from its ranking entry to the
-// same end, at every speed, and the title comes back where it was; a replay that is missing,
-// damaged or no longer plays as recorded says so on its row and in a notice; watching writes
-// nothing in the data folder.
+// same end, at every speed, and the title comes back to the panel it was watched from, with
+// the player's record as it was; a replay that is missing, damaged or no longer plays as
+// recorded says so on its row and in a notice; watching writes nothing in the data folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,9 +15,9 @@
 #include "engine/app/replay_viewer.h"
 #include "engine/io/files.h"
 #include "game/core/session.h"
+#include "game/definition.h"
 #include "game/persistence/practice_record.h"
 #include "game/persistence/save_data_json.h"
-#include "game/definition.h"
 #include "game/title/ranking_node.h"
 #include "game/title/replay_list_ui.h"
 #include "game/title/title_manager.h"
@@ -190,6 +190,30 @@ TEST(Watching, ThePlayersRecordIsAsItWasAfterwardsAndNothingIsWrittenMeanwhile) 
     EXPECT_FALSE(program.session.replaying);
     EXPECT_EQ(shown([&] { program.title()->OpenStatistics(); }), statistics);
     EXPECT_EQ(Files(dir), files);
+}
+
+TEST(Watching, EscapeGoesBackToTheReplayListItWasWatchedFrom) {
+    const auto [ranked, name] = RankedRun();
+    // Enter on the list's newest row, and Escape a second and a half into the replay.
+    Program program(Copy(ranked), "Title",
+                    "10 key_down Enter\n11 key_up Enter\n100 key_down Escape\n101 key_up Escape\n");
+    program.app->frame();
+    program.title()->OpenReplays();
+    ASSERT_TRUE(program.runUntil([&] { return program.viewer().watching(); }, 20));
+    ASSERT_TRUE(program.runUntil([&] { return !program.viewer().watching(); }, 200));
+    const engine::WatchResult& result = *program.viewer().last();
+    EXPECT_EQ(result.file, "replays/" + name);
+    EXPECT_EQ(result.outcome, engine::WatchOutcome::Stopped);
+    EXPECT_GT(result.frame, 60);
+    EXPECT_LT(result.frame, result.frames);
+    ASSERT_TRUE(program.runUntil([&] { return program.inTitle(Menu::Replays); }, 5));
+    ASSERT_EQ(program.title()->titleUIManager->replayListUI->Listings().size(), 1u);
+    // Went back, not wrong: the row still offers it.
+    const nlohmann::json summary = program.app->summary();
+    bool offered = false;
+    for (const auto& text : summary["texts"])
+        offered = offered || text.get<std::string>().ends_with("   Watch");
+    EXPECT_TRUE(offered) << summary["texts"].dump();
 }
 
 TEST(Watching, AReplayThatIsMissingDamagedOrDivergesSaysSoOnItsRowsAndInANoticeAndStaysListed) {
