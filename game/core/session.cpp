@@ -60,6 +60,44 @@ engine::Json Session::ReplayHeader(std::optional<int32_t> clockSeed) const {
             {"keyboard", engine::Json::parse(ControlsToJson(Keyboard())).at("keyboard")}};
 }
 
+// What a watched replay's header changes, kept to be given back.
+struct Session::Suspended {
+    bool init, customizedGame;
+    int32_t stageIndex, loop, seed;
+    std::optional<Dice> dice_item, dice_stage;
+    std::unique_ptr<RunData> activeRunData;
+    std::optional<float> carriedSPGauge;
+    std::vector<std::string> grantedPowerUps;
+    int32_t startStage;
+    bool invulnerable;
+    std::optional<Practice> practice;
+    std::string daily;
+    SaveData activeData;
+    PracticeRecord practiceRecord;
+    bool replayNamesWhole;
+    std::optional<KeyboardBindings> replayKeyboard;
+    std::optional<int32_t> pinnedClockSeed, lastClockSeed;
+    int32_t selectedPlayer;
+    GameMode selectedGameMode;
+    bool persistent, replaying;
+};
+
+namespace {
+
+void ShowAsSeenBy(const GameSettings& watcher, GameSettings& played) {
+    played.language = watcher.language;
+    played.bgmVolume = watcher.bgmVolume;
+    played.seVolume = watcher.seVolume;
+    played.bloomEffect = watcher.bloomEffect;
+    played.alwaysShowHitbox = watcher.alwaysShowHitbox;
+    played.screenShake = watcher.screenShake;
+    played.bulletPalette = watcher.bulletPalette;
+    played.reducedFlashing = watcher.reducedFlashing;
+    played.textSize = watcher.textSize;
+}
+
+}  // namespace
+
 void Session::StartReplay(const engine::Json& header) {
     const int32_t ship = engine::numberAs<int32_t>(header.at("ship"));
     if (ship < 0 || ship >= kShips)
@@ -118,32 +156,13 @@ void Session::StartReplay(const engine::Json& header) {
     activeRunData.reset();
     activeData = SaveData();
     activeData.gameSettings = record->gameSettings;
+    // Watched in the program, what is only seen and heard follows the watcher's own settings
+    // (their language, volumes, palette, text size, reduced flashing): none of it changes play.
+    if (suspended_) ShowAsSeenBy(suspended_->activeData.gameSettings, activeData.gameSettings);
     replayKeyboard = keys;
     persistent = false;
     replaying = true;
 }
-
-// What a watched replay's header changes, kept to be given back.
-struct Session::Suspended {
-    bool init, customizedGame;
-    int32_t stageIndex, loop, seed;
-    std::optional<Dice> dice_item, dice_stage;
-    std::unique_ptr<RunData> activeRunData;
-    std::optional<float> carriedSPGauge;
-    std::vector<std::string> grantedPowerUps;
-    int32_t startStage;
-    bool invulnerable;
-    std::optional<Practice> practice;
-    std::string daily;
-    SaveData activeData;
-    PracticeRecord practiceRecord;
-    bool replayNamesWhole;
-    std::optional<KeyboardBindings> replayKeyboard;
-    std::optional<int32_t> pinnedClockSeed, lastClockSeed;
-    int32_t selectedPlayer;
-    GameMode selectedGameMode;
-    bool persistent, replaying;
-};
 
 void Session::BeginWatching() {
     if (suspended_) return;

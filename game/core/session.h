@@ -18,8 +18,8 @@
 #include "game/core/quality.h"
 #include "game/core/review_client.h"
 #include "game/core/run_data.h"
-#include "game/persistence/practice_record.h"
 #include "game/persistence/keyboard_bindings.h"
+#include "game/persistence/practice_record.h"
 #include "game/persistence/save_data.h"
 
 namespace engine {
@@ -129,7 +129,8 @@ public:
     void BeginWatching();
     void EndWatching();
     bool Watching() const { return suspended_ != nullptr; }
-    // The language of the player watching (the replay's own settings are in activeData).
+    // The language of the player watching (while a replay plays, activeData holds its own
+    // settings, with the watcher's way of seeing and hearing play).
     Language WatcherLanguage() const;
 
     // ---- The service clients ----

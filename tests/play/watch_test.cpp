@@ -147,6 +147,9 @@ TEST(Watching, ThePlayersRecordIsAsItWasAfterwardsAndNothingIsWrittenMeanwhile) 
         ASSERT_TRUE(save);
         save->gameSettings.screenShake = false;
         save->gameSettings.bgmVolume = 0.25f;
+        save->gameSettings.reducedFlashing = true;
+        save->gameSettings.bulletPalette = game::BulletPalette::HighContrast;
+        save->gameSettings.textSize = 150;
         save->gameSettings.gameSpeed = 50;
         std::ofstream(file, std::ios::trunc) << game::SaveDataToJson(*save);
     }
@@ -171,10 +174,18 @@ TEST(Watching, ThePlayersRecordIsAsItWasAfterwardsAndNothingIsWrittenMeanwhile) 
 
     title.titleUIManager->rankingUI.rankingNodes.at(0)->watchButton->onClick();
     ASSERT_TRUE(program.runUntil([&] { return program.viewer().watching(); }, 2));
-    // Halfway, the run's own record plays, and nothing has been written.
+    // Halfway, the run's own record plays, shown as the watcher sees play (it still plays as
+    // recorded: it ends, below), and nothing has been written.
     for (int i = 0; i < 200; ++i) program.app->frame();
     ASSERT_TRUE(program.viewer().watching());
     EXPECT_NE(game::SaveDataToJson(program.session.activeData), record);
+    const game::GameSettings& shownBy = program.session.activeData.gameSettings;
+    EXPECT_EQ(shownBy.gameSpeed, 100);
+    EXPECT_FALSE(shownBy.screenShake);
+    EXPECT_FLOAT_EQ(shownBy.bgmVolume, 0.25f);
+    EXPECT_TRUE(shownBy.reducedFlashing);
+    EXPECT_EQ(shownBy.bulletPalette, game::BulletPalette::HighContrast);
+    EXPECT_EQ(shownBy.textSize, 150);
     EXPECT_EQ(Files(dir), files);
     ASSERT_TRUE(program.runUntil([&] { return program.inTitle(Menu::Ranking); }));
     EXPECT_EQ(program.viewer().last()->outcome, engine::WatchOutcome::Ended);
@@ -190,6 +201,44 @@ TEST(Watching, ThePlayersRecordIsAsItWasAfterwardsAndNothingIsWrittenMeanwhile) 
     EXPECT_FALSE(program.session.replaying);
     EXPECT_EQ(shown([&] { program.title()->OpenStatistics(); }), statistics);
     EXPECT_EQ(Files(dir), files);
+}
+
+TEST(Watching, ARunShownWithEveryOtherWayOfSeeingAndHearingPlayStillPlaysAsRecorded) {
+    // A minute of the first stage flown by the bot with the usual settings: shots, hits,
+    // explosions, pickups.
+    const std::string dir = freshDataDir();
+    GameRun flown =
+        runGame({"--headless", "--bot", "--data-dir", dir, "--scene", "Main", "--frames", "3600"});
+    ASSERT_EQ(flown.exitCode, 0) << flown.output;
+    ASSERT_GT(flown.summary["score"].get<int64_t>(), 0);
+    {
+        // The run counted for nothing, so the record is the first one but for these.
+        game::SaveData save;
+        save.isFirstPlay = false;
+        game::GameSettings& s = save.gameSettings;
+        s.language =
+            s.language == game::Language::English ? game::Language::Japanese : game::Language::English;
+        s.bgmVolume = s.seVolume = 0;
+        s.bloomEffect = !s.bloomEffect;
+        s.alwaysShowHitbox = !s.alwaysShowHitbox;
+        s.screenShake = !s.screenShake;
+        s.bulletPalette = game::BulletPalette::HighContrast;
+        s.reducedFlashing = !s.reducedFlashing;
+        s.textSize = 150;
+        std::ofstream(dir + "/Save Data.json", std::ios::trunc) << game::SaveDataToJson(save);
+    }
+    Program program(dir, "Title");
+    program.app->frame();
+    program.title()->OpenReplays();
+    program.app->frame();
+    const auto& listings = program.title()->titleUIManager->replayListUI->Listings();
+    ASSERT_EQ(listings.size(), 1u);
+    program.title()->Watch(listings[0].name);
+    ASSERT_TRUE(program.runUntil([&] { return program.viewer().watching(); }, 2));
+    ASSERT_TRUE(program.runUntil([&] { return !program.viewer().watching(); }, 5000));
+    const engine::WatchResult& result = *program.viewer().last();
+    EXPECT_EQ(result.outcome, engine::WatchOutcome::Ended) << result.problem;
+    EXPECT_EQ(result.frame, 3600);
 }
 
 TEST(Watching, EscapeGoesBackToTheReplayListItWasWatchedFrom) {
