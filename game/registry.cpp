@@ -6,6 +6,7 @@
 
 #include "game/core/game_manager.h"
 #include "game/core/power_up.h"
+#include "game/core/replay_texts.h"
 #include "game/core/save_data_manager.h"
 #include "game/core/score_manager.h"
 #include "game/core/tips.h"
@@ -68,7 +69,9 @@
 #include "game/title/keyboard_config_manager.h"
 #include "game/title/leaderboard_ui.h"
 #include "game/title/left_and_right_button.h"
+#include "game/title/practice_ui.h"
 #include "game/title/ranking_node.h"
+#include "game/title/replay_list_ui.h"
 #include "game/title/scroll_input.h"
 #include "game/title/settings_manager.h"
 #include "game/title/slider_text.h"
@@ -129,6 +132,7 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<ShareManager>();
     // The title, the HUD and the widgets they are made of.
     registry.asset<Tip>();
+    registry.asset<ReplayTexts>();
     registry.component<TitleManager>();
     registry.component<TitleUIManager>();
     registry.component<TitleButton>();
@@ -153,6 +157,8 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<LeaderboardUI>();
     registry.component<LeaderboardUINode>();
     registry.component<GamesServiceScreen>();
+    registry.component<ReplayListUI>();
+    registry.component<PracticeUI>();
     registry.component<UIManager>();
     registry.component<GameButton>();
     registry.component<HudBand>();

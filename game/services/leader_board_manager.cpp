@@ -2,6 +2,7 @@
 
 #include "engine/io/files.h"
 #include "engine/io/log.h"
+#include "game/core/daily_run.h"
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
@@ -50,16 +51,25 @@ void LeaderBoardManager::Initialize() {
 
 void LeaderBoardManager::SendScore(int64_t score, LeaderBoardType leaderBoardType) {
     int32_t type = static_cast<int32_t>(leaderBoardType);
-    std::string id = type >= 0 && type <= 2 ? IDs::GetID(type) : std::string();
+    Post(type >= 0 && type <= 2 ? IDs::GetID(type) : std::string(), score, type);
+}
+
+void LeaderBoardManager::SendDailyScore(int64_t score, const std::string& date) {
+    Post(IsDailyDate(date) ? DailyBoardId(date) : std::string(), score,
+         static_cast<int32_t>(GameMode::Normal));
+}
+
+void LeaderBoardManager::Post(const std::string& boardId, int64_t score, int32_t mode) {
     PostedScore entry;
     entry.score = score;
     entry.date = LocalGamesService::Now();
-    entry.mode = type;
+    entry.mode = mode;
     if (const RunData* run = Session::Of(world()).activeRunData.get()) {
         entry.seed = run->seed;
         entry.ship = run->playerType;
+        entry.replay = run->replayName;
     }
-    logResult(world().log(), gamesService().PostScore(id, std::move(entry)));
+    logResult(world().log(), gamesService().PostScore(boardId, std::move(entry)));
 }
 
 void LeaderBoardManager::ReportProgress(const std::string& achievementKey, double) {

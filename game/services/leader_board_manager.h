@@ -45,8 +45,10 @@ public:
     void onStarted() override;
 
     void Initialize();
-    // Posts with the seed and ship of the run record; an unknown type posts to no board.
+    // Posts with the seed, ship and replay of the run record; an unknown type posts to no board.
     void SendScore(int64_t score, LeaderBoardType leaderBoardType);
+    // A daily run's score, to the board of its date ("daily-YYYYMMDD") alone.
+    void SendDailyScore(int64_t score, const std::string& date);
     // Unlocks the achievement fully, whatever `percent` says.
     void ReportProgress(const std::string& achievementKey, double percent);
     // Ask the title scene to show the service's lists (messages "ShowLeaderBoard" and
@@ -60,6 +62,7 @@ public:
 
 private:
     engine::Sequence RequestReviewAndroid();
+    void Post(const std::string& boardId, int64_t score, int32_t mode);
 
     engine::EntityRef titleManager;
 };
