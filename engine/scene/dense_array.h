@@ -5,6 +5,7 @@
 // room is left unwritten (the owner writes every element it adds).
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -17,8 +18,15 @@ class DenseArray {
 
 public:
     DenseArray() = default;
-    DenseArray(const DenseArray&) = delete;
-    DenseArray& operator=(const DenseArray&) = delete;
+    // A copy holds only the elements (a kept frame's draw list is drawn again from one).
+    DenseArray(const DenseArray& o) { *this = o; }
+    DenseArray& operator=(const DenseArray& o) {
+        if (this == &o) return *this;
+        reserve(o.size_);
+        if (o.size_) std::memcpy(static_cast<void*>(data_), o.data_, o.size_ * sizeof(T));
+        size_ = o.size_;
+        return *this;
+    }
     DenseArray(DenseArray&& o) noexcept : data_(o.data_), size_(o.size_), capacity_(o.capacity_) {
         o.data_ = nullptr;
         o.size_ = o.capacity_ = 0;
