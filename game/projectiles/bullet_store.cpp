@@ -576,7 +576,9 @@ void BulletStore::Hash(engine::StateHash& hash) const {
             hash.add(swarm.lifetime[i]);
             hash.add(swarm.flags[i]);
             hash.add(swarm.layer[i]);
-            hash.add(swarm.serial[i]);
+            // Not its serial: serials count on over the physics world's whole life, scenes
+            // before this one included, so they would tie the hash to what came before;
+            // only their order matters, and that is the order of the arrays.
             hash.add(s.damage);
             hash.add(s.splashRange);
             hash.add(s.penetration);
@@ -587,10 +589,7 @@ void BulletStore::Hash(engine::StateHash& hash) const {
             }
         }
         hash.add(uint64_t(kind.parked.size()));
-        for (const Kind::Parked& p : kind.parked) {
-            hash.add(p.serial);
-            hash.add(p.velocity);
-        }
+        for (const Kind::Parked& p : kind.parked) hash.add(p.velocity);
     }
 }
 
