@@ -89,9 +89,10 @@ void SummarizeRun(engine::World& world, engine::Json& summary) {
     summary["cleared"] = run ? run->stagesCleared : 0;
     // An author's run (--stage, --invulnerable) counts for nothing.
     summary["counted"] = run ? engine::Json(run->CountsForRecords()) : engine::Json();
-    // A run the title posts to the leaderboards: ended by a game over or the final clear, not
-    // given up, not a custom game and counted.
-    const bool ended = run && (run->isCleared || (controller && controller->state == GameManager::State::GameOver));
+    // A run the title posts to the leaderboards: ended by a game over or the final clear (the
+    // title holds a run only once it has ended), not given up, not a custom game and counted.
+    const bool ended =
+        run && (run->isCleared || !controller || controller->state == GameManager::State::GameOver);
     summary["ranked"] = ended && !run->quit && !run->customizedGame && run->CountsForRecords();
 }
 

@@ -154,7 +154,7 @@ struct Front::Impl {
         if (!check.facts) return reject(req, res, check.refusal, hash);
 
         NewRun run;
-        run.id = hash.substr(0, 32);
+        run.id = runId(req.body, *claimed);
         run.player = name;
         run.claimedScore = *claimed;
         run.address = req.remote_addr;

@@ -76,6 +76,8 @@ const std::vector<std::pair<const char*, const char*>> kStatements = {
      "SELECT id, player, score, ship, seed, submitted_at FROM runs WHERE status = 'verified' AND board = $1 "
      "ORDER BY score DESC, submitted_at, id LIMIT $2"},
     {"counts", "SELECT status, COUNT(*), SUM(attempts) FROM runs GROUP BY status"},
+    {"rejections", "SELECT COUNT(*) FROM rejections"},
+    {"workers", "SELECT DISTINCT verified_by FROM runs WHERE verified_by IS NOT NULL ORDER BY 1"},
 };
 
 template <class T>
@@ -216,6 +218,8 @@ public:
                     row[1].as<int64_t>();
                 c.attempts += row[2].as<int64_t>(0);
             }
+            c.rejections = w.exec_prepared1("rejections")[0].as<int64_t>();
+            for (const pqxx::row& row : w.exec_prepared("workers")) c.workers.push_back(text(row[0]));
             return c;
         });
     }

@@ -215,6 +215,12 @@ public:
             (status == "pending" ? c.pending : status == "verified" ? c.verified : c.rejected) = s.integer(1);
             c.attempts += s.integer(2);
         }
+        s.reset();
+        Statement r = prepare("SELECT COUNT(*) FROM rejections");
+        if (r.step()) c.rejections = r.integer(0);
+        r.reset();
+        Statement w = prepare("SELECT DISTINCT verified_by FROM runs WHERE verified_by IS NOT NULL ORDER BY 1");
+        while (w.step()) c.workers.push_back(w.text(0));
         return c;
     }
 

@@ -106,6 +106,8 @@ public:
     // For tests and the benchmark: how many runs are in each status, and the attempts made.
     struct Counts {
         int64_t pending = 0, verified = 0, rejected = 0, attempts = 0;
+        int64_t rejections = 0;            // refused at the door
+        std::vector<std::string> workers;  // that gave a verdict
     };
     virtual Counts counts() = 0;
 };

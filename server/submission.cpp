@@ -145,8 +145,8 @@ std::string contentHash(std::string_view body) {
     return out;
 }
 
-std::string runId(std::string_view body) {
-    return contentHash(body).substr(0, 32);
+std::string runId(std::string_view body, int64_t claimedScore) {
+    return contentHash(contentHash(body) + " " + std::to_string(claimedScore)).substr(0, 32);
 }
 
 bool isRunId(std::string_view text) {

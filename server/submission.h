@@ -44,8 +44,10 @@ ReplayCheck checkReplay(std::string_view body, const std::string& version);
 
 // The replay's content hash (SHA-256, lowercase hex): the same file is the same run.
 std::string contentHash(std::string_view body);
-// A run's id: the first 32 hex digits of its content hash.
-std::string runId(std::string_view body);
+// A run's id: 32 hex digits of the hash of its replay and the score claimed for it. The same
+// file with the same claim is the same run; a claim that was wrong does not hold the file back
+// from a right one.
+std::string runId(std::string_view body, int64_t claimedScore);
 bool isRunId(std::string_view text);
 
 }  // namespace server

@@ -83,7 +83,13 @@ ChildResult runChild(const std::vector<std::string>& args, const std::vector<std
     const pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);  // its own group, so a kill reaches whatever it starts
+#if !defined(__SANITIZE_ADDRESS__)
+        // A build with AddressSanitizer (the game is built the same way) reserves terabytes of
+        // address space for its shadow memory: no address-space limit can hold it.
         limit(RLIMIT_AS, bytes);
+#else
+        (void)bytes;
+#endif
         limit(RLIMIT_CPU, cpu);
         limit(RLIMIT_FSIZE, rlim_t(16) << 20);
         limit(RLIMIT_CORE, 0);

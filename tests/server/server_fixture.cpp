@@ -1,0 +1,267 @@
+#include "tests/server/server_fixture.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <glob.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/play/run_game.h"
+
+namespace servertest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs a program (no shell) and waits; its exit code, -1 when it could not run.
+int runProgram(const std::vector<std::string>& args, const std::string& log) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int freePort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t size = sizeof a;
+    int port = 0;
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+        port = ntohs(a.sin_port);
+    close(s);
+    return port;
+}
+
+constexpr const char* kDatabaseUser = "quorvane-db";  // made by scripts/setup
+
+}  // namespace
+
+ServerProcess::ServerProcess(std::vector<std::string> args) {
+    args.insert(args.begin(), std::string(QV_BINARY_DIR) + "/quorvane-server");
+    args.insert(args.end(), {"--listen", "127.0.0.1:0"});
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    // The start line names the port; a server that cannot start says why on stderr and ends.
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    pollfd p{out[0], POLLIN, 0};
+    char c;
+    while (std::chrono::steady_clock::now() < deadline && text.find('\n') == std::string::npos) {
+        if (poll(&p, 1, 100) <= 0) continue;
+        if (read(out[0], &c, 1) != 1) break;
+        text += c;
+    }
+    // Whatever it writes later goes nowhere; it writes one more line when it stops.
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    startLine_ = text;
+    const std::string listens = "listens on http://127.0.0.1:";
+    const size_t at = text.find(listens);
+    if (at != std::string::npos) port_ = std::atoi(text.c_str() + at + listens.size());
+}
+
+ServerProcess::~ServerProcess() {
+    stop();
+}
+
+httplib::Client ServerProcess::client() const {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_read_timeout(30);
+    return c;
+}
+
+int ServerProcess::stop() {
+    if (pid_ <= 0) return -1;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    port_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::unique_ptr<PostgresCluster> PostgresCluster::start(std::string* whyNot) {
+    glob_t found{};
+    if (glob("/usr/lib/postgresql/*/bin/initdb", 0, nullptr, &found) != 0 || found.gl_pathc == 0) {
+        *whyNot = "no PostgreSQL under /usr/lib/postgresql (scripts/setup installs it)";
+        globfree(&found);
+        return nullptr;
+    }
+    std::unique_ptr<PostgresCluster> cluster(new PostgresCluster);
+    cluster->bin_ = fs::path(found.gl_pathv[found.gl_pathc - 1]).parent_path().string();
+    globfree(&found);
+    std::string folder = (fs::temp_directory_path() / "quorvane-pg-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        *whyNot = "cannot make a folder for the cluster";
+        return nullptr;
+    }
+    cluster->folder_ = folder;
+    if (geteuid() == 0) {
+        const passwd* user = getpwnam(kDatabaseUser);
+        if (!user) {
+            *whyNot = std::string("initdb refuses root, and there is no user ") + kDatabaseUser +
+                      " to run it as (scripts/setup makes it)";
+            return nullptr;
+        }
+        if (chown(folder.c_str(), user->pw_uid, user->pw_gid) != 0) {
+            *whyNot = "cannot give the cluster's folder to " + std::string(kDatabaseUser);
+            return nullptr;
+        }
+        cluster->asOtherUser_ = true;
+    }
+    const std::string log = folder + "/setup.log";
+    const std::string data = folder + "/data";
+    if (runProgram(cluster->asOwner({cluster->bin_ + "/initdb", "-D", data, "-A", "trust", "-U", "postgres",
+                                     "-E", "UTF8", "--locale=C", "--no-sync"}),
+                   "/dev/null") != 0) {
+        *whyNot = "initdb failed";
+        return nullptr;
+    }
+    int port = 0;
+    for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
+        const int candidate = freePort();
+        const std::string settings = "-p " + std::to_string(candidate) + " -k " + folder +
+                                     " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200";
+        if (runProgram(cluster->asOwner({cluster->bin_ + "/pg_ctl", "-D", data, "-l", folder + "/server.log",
+                                         "-o", settings, "-w", "-t", "60", "start"}),
+                       "/dev/null") == 0)
+            port = candidate;
+    }
+    if (port == 0) {
+        *whyNot = "pg_ctl could not start the cluster (see " + folder + "/server.log)";
+        cluster->folder_.clear();  // kept for a look
+        return nullptr;
+    }
+    (void)log;
+    cluster->port_ = port;
+    cluster->url_ = "postgresql://postgres@127.0.0.1:" + std::to_string(port) + "/postgres";
+    return cluster;
+}
+
+std::string PostgresCluster::freshDatabase() {
+    const std::string name = "runs" + std::to_string(++databases_);
+    runProgram({bin_ + "/createdb", "-h", "127.0.0.1", "-p", std::to_string(port_), "-U", "postgres", name},
+               "/dev/null");
+    return "postgresql://postgres@127.0.0.1:" + std::to_string(port_) + "/" + name;
+}
+
+std::vector<std::string> PostgresCluster::asOwner(std::vector<std::string> command) const {
+    if (asOtherUser_) command.insert(command.begin(), {"runuser", "-u", kDatabaseUser, "--"});
+    return command;
+}
+
+PostgresCluster::~PostgresCluster() {
+    if (folder_.empty()) return;
+    if (!url_.empty())
+        runProgram(asOwner({bin_ + "/pg_ctl", "-D", folder_ + "/data", "-m", "immediate", "-w", "stop"}), "/dev/null");
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+}
+
+RecordedRun recordRun(const std::vector<std::string>& args) {
+    const std::string data = freshDataDir();
+    std::vector<std::string> all = {"--headless", "--scene", "Main", "--data-dir", data};
+    all.insert(all.end(), args.begin(), args.end());
+    GameRun game = runGame(all);
+    RecordedRun run;
+    run.summary = game.summary;
+    for (const auto& entry : fs::directory_iterator(data + "/replays")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        run.replay = text.str();
+    }
+    if (run.summary.is_object()) run.score = run.summary.value("score", int64_t(0));
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    return run;
+}
+
+RecordedRun sittingRun(int seed) {
+    const std::string script = (fs::temp_directory_path() / ("quorvane-sit-" + std::to_string(getpid()))).string();
+    {
+        std::ofstream out(script);
+        out << "30 key_down Space\n31 key_up Space\n40 key_down Space\n";
+    }
+    RecordedRun run = recordRun({"--mode", "Endless", "--seed", std::to_string(seed), "--input", script, "--frames",
+                                 "6000"});
+    fs::remove(script);
+    return run;
+}
+
+RecordedRun botRun() {
+    return recordRun({"--bot", "--mode", "Hard", "--seed", "3", "--frames", "60000"});
+}
+
+Answer submit(httplib::Client& client, const std::string& replay, const std::string& name, int64_t score) {
+    httplib::Params params{{"name", name}, {"score", std::to_string(score)}};
+    const std::string path = httplib::append_query_params("/v1/runs", params);
+    Answer a;
+    if (auto res = client.Post(path.c_str(), replay, "application/octet-stream")) {
+        a.status = res->status;
+        a.body = nlohmann::json::parse(res->body, nullptr, false);
+    }
+    return a;
+}
+
+Answer get(httplib::Client& client, const std::string& path) {
+    Answer a;
+    if (auto res = client.Get(path.c_str())) {
+        a.status = res->status;
+        a.body = nlohmann::json::parse(res->body, nullptr, false);
+    }
+    return a;
+}
+
+nlohmann::json waitForVerdict(httplib::Client& client, const std::string& id, int seconds) {
+    nlohmann::json last;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Answer a = get(client, "/v1/runs/" + id);
+        last = a.body;
+        if (a.status == 200 && last.value("status", "") != "pending") return last;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return last;
+}
+
+}  // namespace servertest

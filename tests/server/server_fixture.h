@@ -1,0 +1,77 @@
+#pragma once
+// What the score server's tests share: the server as a real process on a free loopback port,
+// a PostgreSQL cluster of their own in a temporary folder, and runs recorded by the game.
+#include <sys/types.h>
+
+#include <httplib.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace servertest {
+
+// quorvane-server started with `args` (and --listen 127.0.0.1:0); stopped with SIGTERM when
+// it goes.
+class ServerProcess {
+public:
+    explicit ServerProcess(std::vector<std::string> args);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    bool running() const { return port_ != 0; }
+    int port() const { return port_; }
+    const std::string& startLine() const { return startLine_; }
+    httplib::Client client() const;
+    // SIGTERM and wait; the exit code (-1 when killed by a signal).
+    int stop();
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    std::string startLine_;
+};
+
+// A cluster made with initdb and started with pg_ctl on a free port, as the user
+// scripts/setup makes when the tests run as root (initdb refuses root). Removed when it goes.
+class PostgresCluster {
+public:
+    // Empty, with `whyNot`, when no cluster can be made here.
+    static std::unique_ptr<PostgresCluster> start(std::string* whyNot);
+    ~PostgresCluster();
+    const std::string& url() const { return url_; }
+    // The URL of a new, empty database in the cluster.
+    std::string freshDatabase();
+
+private:
+    PostgresCluster() = default;
+    std::string bin_, folder_, url_;
+    int port_ = 0, databases_ = 0;
+    bool asOtherUser_ = false;
+    std::vector<std::string> asOwner(std::vector<std::string> command) const;
+};
+
+struct RecordedRun {
+    std::string replay;      // the file's text
+    nlohmann::json summary;  // the recording program's last line
+    int64_t score = 0;
+};
+
+// A run recorded by the game: `args` after quorvane --headless --scene Main.
+RecordedRun recordRun(const std::vector<std::string>& args);
+// A short run that ends in a game over: the ship sits still, firing, in Endless (one ship).
+RecordedRun sittingRun(int seed);
+// A whole run the bot flies to its end.
+RecordedRun botRun();
+
+// POSTs a replay; the answer's status and JSON body.
+struct Answer {
+    int status = 0;
+    nlohmann::json body;
+};
+Answer submit(httplib::Client& client, const std::string& replay, const std::string& name, int64_t score);
+Answer get(httplib::Client& client, const std::string& path);
+// Waits (up to `seconds`) until the run is no longer pending; its last state.
+nlohmann::json waitForVerdict(httplib::Client& client, const std::string& id, int seconds = 120);
+
+}  // namespace servertest
