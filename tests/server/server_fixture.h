@@ -21,6 +21,7 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     bool running() const { return port_ != 0; }
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     const std::string& startLine() const { return startLine_; }
     httplib::Client client() const;
     // SIGTERM and wait; the exit code (-1 when killed by a signal).
