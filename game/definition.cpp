@@ -16,6 +16,7 @@
 #include "game/registry.h"
 #include "game/run_summary.h"
 #include "game/sandbox/sandbox_summary.h"
+#include "game/services/online_client.h"
 #include "game/title/title_summary.h"
 
 namespace game {
@@ -173,7 +174,7 @@ engine::AppDefinition GameDefinition(Session& session) {
     game.scenes.assign(kLoadedScenes.begin(), kLoadedScenes.end());
     // Every file the game writes in the data folder (the engine adds its own).
     game.dataFiles = {std::string(SaveDataManager::kFileName), std::string(LocalGamesService::kFileName),
-                      std::string(SaveDataManager::kAsFoundPattern)};
+                      std::string(SaveDataManager::kAsFoundPattern), std::string(OnlineClient::kOutboxPattern)};
     game.registerContent = registerContentTypes;
     auto bot = std::make_shared<bool>(false);  // set by --bot, read once the world exists
     game.options = Options(session, bot);
@@ -181,9 +182,14 @@ engine::AppDefinition GameDefinition(Session& session) {
         if (!*bot) return nullptr;
         return std::make_unique<BotPilot>(world);
     };
-    game.prepareWorld = [&session](engine::World& world, const engine::AppOptions& options) {
+    // The online leaderboard's client lives as long as the program; a replay that plays back
+    // keeps and sends nothing.
+    auto online = std::make_shared<OnlineClient>();
+    game.prepareWorld = [&session, online](engine::World& world, const engine::AppOptions& options) {
         CheckAuthorsOptions(session, options);
         world.setService(&session);
+        world.setService(online.get());
+        if (options.replay.empty()) online->SetFolder(world.service<engine::DataFolder>(), &world.log());
         SaveDataManager::CheckAtStart(world);
         CheckGrants(world, session);
     };

@@ -1,10 +1,15 @@
 #include "game/services/leader_board_manager.h"
 
+#include <filesystem>
+#include <optional>
+
+#include "engine/app/replay.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
+#include "game/services/online_client.h"
 
 namespace game {
 
@@ -42,6 +47,16 @@ void LeaderBoardManager::onStarted() {
                              world().log());
     gamesService().setWritable(session.persistent);
     Initialize();
+    if (OnlineClient* online = onlineClient(); online && session.persistent)
+        online->SendPending(session.activeData.onlineSettings);
+}
+
+void LeaderBoardManager::onUpdate() {
+    if (OnlineClient* online = onlineClient()) online->Update();
+}
+
+OnlineClient* LeaderBoardManager::onlineClient() const {
+    return world().service<OnlineClient>();
 }
 
 void LeaderBoardManager::Initialize() {
@@ -60,6 +75,23 @@ void LeaderBoardManager::SendScore(int64_t score, LeaderBoardType leaderBoardTyp
         entry.ship = run->playerType;
     }
     logResult(world().log(), gamesService().PostScore(id, std::move(entry)));
+    SendReplay(score);
+}
+
+void LeaderBoardManager::SendReplay(int64_t score) {
+    const Session& session = Session::Of(world());
+    OnlineClient* online = onlineClient();
+    const auto* recorder = world().service<engine::ReplayRecorder>();
+    if (!online || !recorder || !session.persistent || !session.activeData.onlineSettings.Enabled()) return;
+    const std::string& path = recorder->lastWritten();
+    std::string error;
+    std::optional<std::string> replay = path.empty() ? std::nullopt : engine::readUserFile(path, 64u << 20, &error);
+    if (!replay) {
+        world().log().warning("the run's replay cannot be sent: " + (path.empty() ? "none was written" : error));
+        return;
+    }
+    const std::string name = std::filesystem::path(path).stem().string();
+    online->Submit(session.activeData.onlineSettings, *replay, score, name);
 }
 
 void LeaderBoardManager::ReportProgress(const std::string& achievementKey, double) {

@@ -32,7 +32,7 @@ const std::set<std::string> kPublicEngineHeaders = {
     "engine/ui/ui.h",           "engine/io/files.h",         "engine/io/log.h",
     "engine/io/app_services.h", "engine/io/json_nesting.h",  "engine/io/printable.h",
     "engine/content/content.h", "engine/app/app.h",          "engine/app/replay.h",
-    "engine/app/notices.h",
+    "engine/app/notices.h",     "engine/net/http_client.h",
 };
 
 struct Include {

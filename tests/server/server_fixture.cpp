@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& log) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+}  // namespace
+
 int freePort() {
     int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -60,13 +63,15 @@ int freePort() {
     return port;
 }
 
+namespace {
+
 constexpr const char* kDatabaseUser = "quorvane-db";  // made by scripts/setup
 
 }  // namespace
 
 ServerProcess::ServerProcess(std::vector<std::string> args) {
     args.insert(args.begin(), std::string(QV_BINARY_DIR) + "/quorvane-server");
-    args.insert(args.end(), {"--listen", "127.0.0.1:0"});
+    if (std::find(args.begin(), args.end(), "--listen") == args.end()) args.insert(args.end(), {"--listen", "127.0.0.1:0"});
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
@@ -204,7 +209,9 @@ RecordedRun recordRun(const std::vector<std::string>& args) {
     GameRun game = runGame(all);
     RecordedRun run;
     run.summary = game.summary;
-    for (const auto& entry : fs::directory_iterator(data + "/replays")) {
+    run.output = game.output;
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(data + "/replays", missing)) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();

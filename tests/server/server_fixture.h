@@ -12,7 +12,10 @@
 
 namespace servertest {
 
-// quorvane-server started with `args` (and --listen 127.0.0.1:0); stopped with SIGTERM when
+// A loopback port free now.
+int freePort();
+
+// quorvane-server started with `args` (and --listen 127.0.0.1:0 unless they listen); stopped with SIGTERM when
 // it goes.
 class ServerProcess {
 public:
@@ -56,6 +59,7 @@ struct RecordedRun {
     std::string replay;      // the file's text
     nlohmann::json summary;  // the recording program's last line
     int64_t score = 0;
+    std::string output;  // what the game printed, for a failure's message
 };
 
 // A run recorded by the game: `args` after quorvane --headless --scene Main.
