@@ -98,7 +98,8 @@ void ScoreServer(benchmark::State& state) {
     for (auto& t : recorders) t.join();
     long playedFrames = 0;
     for (const RecordedRun& r : runs) {
-        if (!r.summary.value("ranked", false)) {
+        if (!r.summary.is_object() || !r.summary.value("ranked", false)) {
+            fprintf(stderr, "%s\n", r.output.c_str());
             state.SkipWithError("a recorded run did not end in a game over");
             for (auto _ : state) {
             }

@@ -60,6 +60,7 @@
 #include "game/title/left_and_right_button.h"
 #include "game/title/ranking_node.h"
 #include "game/title/scroll_input.h"
+#include "game/title/online_settings_page.h"
 #include "game/title/settings_manager.h"
 #include "game/title/slider_text.h"
 #include "game/title/star_drift.h"
@@ -122,6 +123,7 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<TitleUIManager>();
     registry.component<TitleButton>();
     registry.component<SettingsManager>();
+    registry.component<OnlineSettingsPage>();
     registry.component<KeyConfigManager>();
     registry.component<InputStateManager>();
     registry.component<TextTranslator>();
