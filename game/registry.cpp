@@ -48,6 +48,7 @@
 #include "game/sandbox/turret.h"
 #include "game/sandbox/turret_respawner.h"
 #include "game/services/games_service_screen.h"
+#include "game/services/online_board_view.h"
 #include "game/services/leader_board_manager.h"
 #include "game/services/share_manager.h"
 #include "game/title/breathing.h"
@@ -140,6 +141,7 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<LeaderboardUI>();
     registry.component<LeaderboardUINode>();
     registry.component<GamesServiceScreen>();
+    registry.component<OnlineBoardView>();
     registry.component<UIManager>();
     registry.component<GameButton>();
 }

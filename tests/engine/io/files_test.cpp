@@ -256,7 +256,7 @@ TEST(Printable, LengthCountsCharactersAndRefusesControlsSeparatorsAndTurnarounds
                   "2J",
                   std::nullopt},                            // C1
              Case{"a\xe2\x80\xa8", std::nullopt},           // line separator
-             Case{"\xe2\x80\xaeevil", std::nullopt},        // right-to-left override
+             Case{"\xe2\x80\xae" "evil", std::nullopt},        // right-to-left override
              Case{"a\xff", std::nullopt},                   // not UTF-8
              Case{"\xc0\xaf", std::nullopt},                // overlong
          })

@@ -1,0 +1,73 @@
+// The leaderboard screen played as a player does, with an online leaderboard set: the online
+// board of the mode shown lists the server's verified runs best first, and choosing one
+// downloads its replay into the data folder (a headless run keeps it there; a window would
+// play it).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/play/run_game.h"
+#include "tests/server/server_fixture.h"
+
+using namespace servertest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Home, Rankings, Leaderboards; then up to the last online row and choose it.
+constexpr const char* kToTheBoard =
+    "30 key_down Enter\n31 key_up Enter\n70 key_down Right\n71 key_up Right\n100 key_down Right\n"
+    "101 key_up Right\n130 key_down Down\n131 key_up Down\n140 key_down Down\n141 key_up Down\n"
+    "150 key_down Down\n151 key_up Down\n160 key_down Right\n161 key_up Right\n190 key_down Down\n"
+    "191 key_up Down\n200 key_down Enter\n201 key_up Enter\n260 key_down Up\n261 key_up Up\n"
+    "270 key_down Enter\n271 key_up Enter\n";
+
+TEST(OnlineBoard, ListsTheServersRunsAndDownloadsTheOneChosen) {
+    const std::string db = (fs::temp_directory_path() / ("quorvane-board-" + std::to_string(getpid()) + ".db")).string();
+    fs::remove(db);
+    ServerProcess server({"--db", "sqlite:" + db});
+    ASSERT_TRUE(server.running()) << server.startLine();
+    httplib::Client client = server.client();
+    // Two runs in Endless from the ship sitting still: the better one first.
+    RecordedRun runs[] = {sittingRun(31), sittingRun(32)};
+    if (runs[0].score < runs[1].score) std::swap(runs[0], runs[1]);
+    ASSERT_NE(runs[0].score, runs[1].score);
+    std::string ids[2];
+    for (int i = 0; i < 2; ++i) {
+        ids[i] = submit(client, runs[i].replay, i == 0 ? "First" : "Second", runs[i].score).body.value("id", "");
+        ASSERT_EQ(waitForVerdict(client, ids[i]).value("status", ""), "verified");
+    }
+
+    const std::string data = freshDataDir();
+    std::ofstream(data + "/Save Data.json")
+        << R"({"isFirstPlay":false,"gameSettings":{"language":1},"onlineSettings":{"address":"http://127.0.0.1:)"
+        << server.port() << R"(","playerName":"Ann"}})";
+    std::ofstream(data + "/board.input") << kToTheBoard
+                                         // Endless is two boards on from Normal.
+                                         << "210 key_down Left\n211 key_up Left\n";
+    GameRun run = runGame({"--headless", "--frames", "400", "--data-dir", data, "--input", data + "/board.input"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const nlohmann::json& texts = run.summary["texts"];
+    auto shown = [&](const std::string& piece) {
+        for (const auto& t : texts)
+            if (t.get<std::string>().find(piece) != std::string::npos) return t.get<std::string>();
+        return std::string();
+    };
+    EXPECT_NE(shown("Leaderboard: Endless"), "") << texts.dump();
+    EXPECT_EQ(shown("First").rfind("1. ", 0), 0u) << texts.dump();
+    EXPECT_EQ(shown("Second").rfind("2. ", 0), 0u) << texts.dump();
+    EXPECT_NE(shown("kept in the data folder"), "") << texts.dump();
+
+    // The last row (the second run) was chosen: its replay, as the server has it.
+    std::ifstream in(data + "/replays/online-" + ids[1] + ".qvr", std::ios::binary);
+    std::stringstream file;
+    file << in.rdbuf();
+    EXPECT_EQ(file.str(), runs[1].replay);
+    server.stop();
+    for (const char* end : {"", "-wal", "-shm"}) fs::remove(db + end);
+    fs::remove_all(data);
+}
+
+}  // namespace
