@@ -42,7 +42,7 @@ struct Screen {
         proto.addComponent<engine::CircleCollider>().setRadius(0.1f);
         auto& bullet = proto.addComponent<game::Bullet>();
         pool = &world.createEntity("Object Pool").addComponent<game::ObjectPool>();
-        pool->bulletTemplates.type2Bullet = &bullet;
+        pool->Row(game::ObjectPool::BulletType::Type2).prototype = &bullet;
         world.runPendingStarts();
 
         engine::Entity& camera = world.createEntity("camera");
@@ -113,8 +113,8 @@ void BM_PoolWarmUp(benchmark::State& state) {
         b.addComponent<engine::CircleCollider>();
         auto& bullet = b.addComponent<game::Bullet>();
         auto& pool = world.createEntity("Object Pool").addComponent<game::ObjectPool>();
-        pool.bulletTemplates.type1Bullet = &bullet;
-        pool.bulletTemplates.type4Bullet = &bullet;
+        pool.Row(game::ObjectPool::BulletType::Type1).prototype = &bullet;
+        pool.Row(game::ObjectPool::BulletType::Type4).prototype = &bullet;
         world.runPendingStarts();
         benchmark::DoNotOptimize(pool.objectList_bullet[0].size());
     }

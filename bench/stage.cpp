@@ -7,12 +7,16 @@
 //  - SoftwareGL: Mesa's llvmpipe, for reference.
 // The densest area is found first: each of the twelve ordinary areas is played alone (no-op
 // driver) and the one with the most enemy bullets on screen, on average, is measured.
+// The boss's death: 2,000 enemy bullets on screen when the frigate goes down, every one of them
+// turned into a spark and a coin in that frame; the death's frame and the two seconds after it
+// (the sparks burning out, the coins flying to the ship) against the 16.7 ms of a frame.
 // QV_BENCH_IN_PROCESS=1 measures in this process, with the driver the environment picks.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,10 +31,12 @@
 #include "engine/render/render.h"
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
+#include "game/core/tag_names.h"
 #include "game/definition.h"
 #include "game/enemies/boss_controller.h"
 #include "game/enemies/stage_area.h"
 #include "game/enemies/stage_generator.h"
+#include "game/player/player_controller.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/object_pool.h"
@@ -118,6 +124,108 @@ Figures Play(const char* areaId, bool timed, bool untilCleared) {
     return out;
 }
 
+constexpr int kBulletsAtDeath = 2000;
+constexpr int kAfterDeathFrames = 120;
+
+struct DeathFigures {
+    bool ok = false;
+    char error[96] = {};
+    double deathFrameMs = 0, medianMs = 0, p99Ms = 0, worstMs = 0, bullets = 0, coins = 0;
+};
+
+game::BossController* FightingBoss(const game::StageGenerator& stage) {
+    for (game::Aircraft* enemy : stage.GetAllEnemies())
+        if (auto* boss = enemy->entity().getComponent<game::BossController>(); boss && boss->enabled())
+            return boss;
+    return nullptr;
+}
+
+// Stage 1 with only the frigate's area; once it fights, the screen is filled with bullets and
+// it dies. The ship cannot be hit, so nothing but the death is measured.
+DeathFigures BossDeath() {
+    DeathFigures out;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto dir = std::filesystem::temp_directory_path() / "quorvane-bench-stage";
+    std::filesystem::create_directories(dir);
+    game::Session session;
+    const engine::AppDefinition definition = game::GameDefinition(session);
+    engine::OptionsResult parsed = engine::parseOptions(
+        {"--headless", "--scene", "Main", "--bot", "--seed", "1", "--data-dir", dir.string()},
+        definition.options);
+    engine::Application app(definition, parsed.options, "bench");
+    app.renderer().setDrawing(true);
+    game::GameManager* gm = game::GameManager::FindGameManager(app.world());
+    game::StageGenerator* stage = gm ? gm->stageGenerator() : nullptr;
+    const auto* area = app.world().service<engine::Assets>()->find<game::StageArea>("s1_frigate");
+    if (!stage || !area || !gm->objectPool) {
+        snprintf(out.error, sizeof out.error, "no stage 1 generator, pool or frigate area");
+        return out;
+    }
+    stage->waves = 1;
+    stage->stageAreas_boss = {area};
+    game::BossController* boss = nullptr;
+    for (int i = 0; i < kMostFrames && !boss; ++i) {
+        app.frame();
+        boss = FightingBoss(*stage);
+    }
+    if (!boss || !boss->aircraft || !gm->player) {
+        snprintf(out.error, sizeof out.error, "the frigate never came to fight");
+        return out;
+    }
+    if (auto* hull = gm->player->entity().getComponent<game::Aircraft>()) hull->isInvisible = true;
+    game::ObjectPool& pool = *gm->objectPool;
+    engine::Random random(7);
+    for (int n = 0; n < kBulletsAtDeath; ++n) {
+        game::Bullet* b = pool.InstantiateBullet(game::ObjectPool::BulletType::Type2);
+        if (!b) break;
+        b->transform().setPosition(engine::Vec2{random.range(-5.4f, 5.4f), random.range(-8.0f, 8.0f)});
+        b->transform().setRotation(random.range(0.0f, 360.0f));
+        b->TargetTag = game::TagNames::Player;
+        b->Damage = 1;
+        b->Speed = random.range(0.2f, 0.8f);
+        b->entity().setLayer(game::Layers::EnemyBullet);
+    }
+    app.frame();  // the bullets settle in (bodies, contacts, draw lists)
+    size_t aimed = 0;
+    for (game::Bullet* b : pool.ActiveBullets()) aimed += b->TargetTag == game::TagNames::Player;
+    out.bullets = double(aimed);
+    const size_t coinsBefore = pool.activeCoinList.size();
+
+    std::vector<double> cpu;
+    boss->aircraft->Damage(1e9f, false);
+    for (int i = 0; i < kAfterDeathFrames; ++i) {
+        const double t0 = threadSeconds();
+        app.frame();
+        cpu.push_back(threadSeconds() - t0);
+        if (i == 0) {
+            out.coins =
+                double(pool.activeCoinList.size() - std::min(coinsBefore, pool.activeCoinList.size()));
+        }
+    }
+    out.deathFrameMs = cpu.front() * 1e3;
+    out.worstMs = *std::max_element(cpu.begin(), cpu.end()) * 1e3;
+    out.medianMs = percentileMs(cpu, 0.5);
+    out.p99Ms = percentileMs(cpu, 0.99);
+    out.ok = true;
+    return out;
+}
+
+void BossDeathWith2000Bullets(benchmark::State& state, bool driverDrawsNothing) {
+    DeathFigures f;
+    for (auto _ : state) f = measureWhereAsked<DeathFigures>(driverDrawsNothing, BossDeath);
+    if (!f.ok) {
+        state.SkipWithError(f.error);
+        return;
+    }
+    state.counters["death_frame_ms"] = f.deathFrameMs;
+    state.counters["after_median_ms"] = f.medianMs;
+    state.counters["after_p99_ms"] = f.p99Ms;
+    state.counters["worst_ms"] = f.worstMs;
+    state.counters["enemy_bullets"] = f.bullets;
+    state.counters["coins_made"] = f.coins;
+}
+
 // The ordinary area with the most enemy bullets on screen on average.
 Figures Densest() {
     Figures best;
@@ -178,6 +286,11 @@ void BM_Stage1Boss_DriverDrawsNothing(benchmark::State& state) {
 }
 BENCHMARK(BM_Stage1Boss_DriverDrawsNothing)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+void BM_Stage1BossDeath2000Bullets_DriverDrawsNothing(benchmark::State& state) {
+    BossDeathWith2000Bullets(state, true);
+}
+BENCHMARK(BM_Stage1BossDeath2000Bullets_DriverDrawsNothing)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_Stage1DensestArea_SoftwareGL(benchmark::State& state) {
     DensestArea(state, false);
 }
@@ -187,5 +300,10 @@ void BM_Stage1Boss_SoftwareGL(benchmark::State& state) {
     Boss(state, false);
 }
 BENCHMARK(BM_Stage1Boss_SoftwareGL)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Stage1BossDeath2000Bullets_SoftwareGL(benchmark::State& state) {
+    BossDeathWith2000Bullets(state, false);
+}
+BENCHMARK(BM_Stage1BossDeath2000Bullets_SoftwareGL)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,6 +29,17 @@ struct Threat {
     float radius;
 };
 
+// A homing laser aimed at the ship. It steers so as to reach the ship when its `period` runs
+// out, and hurts only then, along a short ray ahead of it, so the pilot flies its steering
+// against each course it weighs rather than drawing it straight on.
+struct Seeker {
+    Vec2 position, velocity;  // world units, world units per second
+    float period;             // seconds until it arrives
+    float maxAcceleration;    // its steering's limit, world units/s²
+};
+// The reach of its ray when it arrives (world units).
+constexpr float kSeekerReach = 1;
+
 // Threats farther than this from the ship are not weighed (world units).
 constexpr float kSightRadius = 7;
 // Clearance (world units between the outlines) below which a course counts as dangerous.
@@ -49,6 +60,13 @@ float RadiusOf(const engine::Entity& e) {
     return 0.2f;
 }
 
+float DistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const float len2 = ab.lengthSquared();
+    const float t = len2 > 0 ? std::clamp(engine::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return engine::distance(p, a + ab * t);
+}
+
 bool OnScreen(Vec2 p) {
     return p.y < kViewTop && std::fabs(p.x) < kViewSide;
 }
@@ -67,14 +85,20 @@ BotPilot::Decision BotPilot::Decide() const {
         ship->movementSpeed.speed * (session ? session->activeData.gameSettings.moveSensivity : 1.0f);
 
     std::vector<Threat> threats;
+    std::vector<Seeker> seekers;
     if (ObjectPool* pool = gm->objectPool.get())
         for (Bullet* b : pool->ActiveBullets()) {
             if (b->TargetTag != TagNames::Player || !b->bulletEnabled) continue;
             const Vec2 p = b->transform().position().xy();
             if (engine::distance(p, here) > kSightRadius) continue;
-            const Vec2 v = b->moveType == Bullet::MoveType::HomingLaser ? b->homingVelocity.xy()
-                                                                        : b->transform().up() * b->Speed;
-            threats.push_back({p, v, RadiusOf(b->entity())});
+            if (b->moveType == Bullet::MoveType::HomingLaser) {
+                // One without a target, or past its arrival, can no longer hit.
+                if (b->homingTarget && b->period > 0)
+                    seekers.push_back({b->homingPosition.xy(), b->homingVelocity.xy(), b->period,
+                                       b->maxHomingAcceleration});
+                continue;
+            }
+            threats.push_back({p, b->transform().up() * b->Speed, RadiusOf(b->entity())});
         }
 
     // The target, among what its shots can hurt now: the boss, else one of the boss's parts
@@ -129,23 +153,41 @@ BotPilot::Decision BotPilot::Decide() const {
     const int steps = static_cast<int>(kLookAhead / kLookStep + 0.5f);
     float bestScore = -std::numeric_limits<float>::max();
     Decision best;
+    const float physicsStep = world_.clock().fixedDeltaTime;
     auto weigh = [&](Vec2 stick) {
         const Vec2 velocity = stick * speed;
         float danger = 0;
         bool hitSoon = false;
+        auto weighGap = [&](float gap, int i) {
+            if (gap >= kMargin) return;
+            const float closeness = kMargin - gap;
+            danger += closeness * closeness / static_cast<float>(i);
+            if (gap < 0) {
+                danger += 4.0f / static_cast<float>(i);
+                hitSoon = hitSoon || i <= kCorneredSteps;
+            }
+        };
+        std::vector<Seeker> flying = seekers;
         Vec2 p = here;
         for (int i = 1; i <= steps; ++i) {
             const float t = static_cast<float>(i) * kLookStep;
             p = clampToRange(here + velocity * t);
-            for (const Threat& th : threats) {
-                const float gap = engine::distance(p, th.position + th.velocity * t) - th.radius - shipRadius;
-                if (gap >= kMargin) continue;
-                const float closeness = kMargin - gap;
-                danger += closeness * closeness / static_cast<float>(i);
-                if (gap < 0) {
-                    danger += 4.0f / static_cast<float>(i);
-                    hitSoon = hitSoon || i <= kCorneredSteps;
+            for (const Threat& th : threats)
+                weighGap(engine::distance(p, th.position + th.velocity * t) - th.radius - shipRadius, i);
+            for (Seeker& s : flying) {
+                if (s.period <= 0) continue;
+                // The laser's own steering, step by step, toward where this course puts the ship.
+                for (float left = kLookStep; left > 0 && s.period > 0; left -= physicsStep) {
+                    const float dt = std::min({physicsStep, left, s.period});
+                    Vec2 a = (p - s.position - s.velocity * s.period) * (2 / (s.period * s.period));
+                    if (a.length() > s.maxAcceleration) a = a * (s.maxAcceleration / a.length());
+                    s.velocity = s.velocity + a * dt;
+                    s.position = s.position + s.velocity * dt;
+                    s.period -= dt;
                 }
+                if (s.period > 0) continue;
+                const Vec2 reach = s.velocity.length() > 0 ? s.velocity * (kSeekerReach / s.velocity.length()) : Vec2{};
+                weighGap(DistanceToSegment(p, s.position, s.position + reach) - shipRadius, i);
             }
         }
         const float score = -danger * 40 - engine::distance(p, goal) - 0.05f * (stick - stick_).length();

@@ -21,8 +21,11 @@ namespace game {
 
 class BotPilot : public engine::InputBackend {
 public:
-    // Seconds ahead the pilot looks, in steps of kLookStep.
-    static constexpr float kLookAhead = 0.45f;
+    // The pilot's judgement stays here rather than in content: it is a tool that plays the
+    // game for the tests and the soak, tuned against them, not part of the game's design.
+    // Seconds ahead the pilot looks, in steps of kLookStep: at the ship's 7.5 units a second it
+    // must turn aside early to be back under its target soon.
+    static constexpr float kLookAhead = 0.6f;
     static constexpr float kLookStep = 0.05f;
     // Where it waits below its target, world units.
     static constexpr float kHomeY = -6.5f;

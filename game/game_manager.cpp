@@ -68,6 +68,7 @@ std::vector<RankingData>& RankingOf(SaveData& save, GameMode mode) {
     }
 }
 
+// Entries of each mode's ranking: the length of the save file's ranking lists.
 constexpr size_t kRankingSize = 3;
 
 }  // namespace
@@ -128,6 +129,8 @@ void GameManager::hashState(engine::StateHash& hash) const {
     hash.add(static_cast<bool>(confirmAction));
     hash.add(playDataEntered);
     hash.add(rankingEntered);
+    hash.add(slowDownScale);
+    hash.add(slowDownRemaining);
 }
 
 void GameManager::SetUp() {
@@ -315,7 +318,7 @@ void GameManager::Pause() {
 
 void GameManager::Resume() {
     state = State::Playing;
-    world().clock().timeScale = 1;
+    world().clock().timeScale = PlayTimeScale();
     ResumeBGM();
 }
 
@@ -367,6 +370,29 @@ engine::Sequence GameManager::StopTimeSequence(float time) {
     stopTime = true;
     co_await engine::UnscaledSeconds(time);
     stopTime = false;
+}
+
+void GameManager::SlowDown(float timeScale, float seconds) {
+    if (!(seconds > 0)) return;
+    // A scale of 0 would read as the pause, which holds the slow-down: it would never end.
+    slowDownScale = std::clamp(timeScale, 0.05f, 1.0f);
+    slowDownRemaining = std::max(slowDownRemaining, seconds);
+    if (world().clock().timeScale > 0) world().clock().timeScale = slowDownScale;
+    if (!isSequenceRunning("SlowDown")) startSequence("SlowDown", SlowDownSequence());
+}
+
+engine::Sequence GameManager::SlowDownSequence() {
+    engine::Clock& clock = world().clock();
+    while (slowDownRemaining > 0) {
+        co_await engine::NextFrame();
+        // A pause (time scale 0) holds the slow-down where it is; Resume goes back to it.
+        if (clock.timeScale > 0) {
+            slowDownRemaining -= clock.unscaledDeltaTime;
+            clock.timeScale = PlayTimeScale();
+        }
+    }
+    slowDownRemaining = 0;
+    if (clock.timeScale > 0) clock.timeScale = 1;
 }
 
 void GameManager::SavePlayData() {

@@ -3,6 +3,7 @@
 // whose manager is not part of the game yet are marked with what they will do.
 #include "engine/ui/ui.h"
 #include "game/core/game_manager.h"
+#include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/enemies/stage_generator.h"
 #include "game/hud/ui_manager.h"
@@ -54,8 +55,10 @@ void GameManager::ChooseShip() {
 void GameManager::GiveStartingEquipment() {
     if (player && player->playerStatusManager) player->playerStatusManager->SetDefaultStatus();
 }
-// The current stageGenerator's StartStage(), if its entity is active.
+// The current stageGenerator's StartStage(), if its entity is active; the stage's tally
+// begins.
 void GameManager::StartStageGenerator() {
+    if (scoreManager) scoreManager->BeginStage();
     if (StageGenerator* generator = stageGenerator(); generator && generator->entity().activeInHierarchy())
         generator->StartStage();
 }

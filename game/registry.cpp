@@ -16,10 +16,16 @@
 #include "game/enemies/stage.h"
 #include "game/enemies/stage_area.h"
 #include "game/enemies/stage_generator.h"
+#include "game/hud/boss_display.h"
 #include "game/hud/game_button.h"
+#include "game/hud/hud_band.h"
+#include "game/hud/pickup_labels.h"
+#include "game/hud/stage_caption.h"
+#include "game/hud/stage_clear_display.h"
 #include "game/hud/ui_manager.h"
 #include "game/player/barrier.h"
 #include "game/player/graze_counter.h"
+#include "game/player/hit_core_display.h"
 #include "game/player/option.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_status_manager.h"
@@ -81,6 +87,7 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<SaveDataManager>();
     registry.component<LeaderBoardManager>();
     registry.component<PlayerController>();
+    registry.component<HitCoreDisplay>();
     registry.component<PlayerStatusManager>();
     registry.component<Option>();
     registry.component<Barrier>();
@@ -144,6 +151,11 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<OnlineBoardView>();
     registry.component<UIManager>();
     registry.component<GameButton>();
+    registry.component<HudBand>();
+    registry.component<BossDisplay>();
+    registry.component<StageCaptionDisplay>();
+    registry.component<StageClearDisplay>();
+    registry.component<PickupLabels>();
 }
 
 }  // namespace game

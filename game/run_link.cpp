@@ -6,6 +6,7 @@
 #include "game/enemies/stage_generator.h"
 #include "game/player/player_controller.h"
 #include "game/presentation/audio_manager.h"
+#include "game/presentation/camera_effect_manager.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/object_pool.h"
 
@@ -94,6 +95,11 @@ void RunLink::PlayCancel(const GameManager* gameManager) {
 void RunLink::PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip, float x) {
     if (AudioManager* audio = gameManager ? gameManager->audioManager.get() : nullptr)
         audio->PlaySE(clip, AudioManager::SEType::Coin, 0.33f, x);
+}
+
+void RunLink::ShakeScreen(const GameManager* gameManager, float magnitude) {
+    if (CameraEffectManager* camera = gameManager ? gameManager->cameraEffectManager.get() : nullptr)
+        camera->Shake(magnitude);
 }
 
 void RunLink::CreditKill(GameManager* gameManager, float multipliar, int score) {

@@ -35,6 +35,10 @@ public:
     float orthographicSize = 10;
     float aspect = 9.0f / 16.0f;
     Vec2 position;
+    // Moves only what is drawn (a screen shake), world units: the conversions below, the view
+    // that decides what is seen and everything play reads of the camera ignore it, so a shake
+    // neither moves where a pointer lands nor changes the game.
+    Vec2 drawOffset;
     Rect viewportRect;             // normalised window rectangle the view is drawn into
     Color background{0, 0, 0, 1};  // what the view is cleared to
     Color barColor{0, 0, 0, 1};    // the window outside viewportRect (the letterbox bars)

@@ -337,7 +337,7 @@ void Renderer::draw(float timeSeconds) {
     Color bg = camera_.background;
     gl.ClearColor(bg.r * bg.a, bg.g * bg.a, bg.b * bg.a, bg.a);
     gl.Clear(GL_COLOR_BUFFER_BIT);
-    Vec2 lo = camera_.worldMin(), hi = camera_.worldMax();
+    Vec2 lo = camera_.worldMin() + camera_.drawOffset, hi = camera_.worldMax() + camera_.drawOffset;
     g.drawList(world_, Ortho(lo.x, hi.x, lo.y, hi.y), stats_);
 
     GLuint bloomTexture = post_.bloom.enabled ? g.bloom(post_.bloom) : g.black;

@@ -27,6 +27,10 @@ std::string GameModeName(GameMode mode) {
     return i < std::size(names) ? std::string(names[i]) : std::string();
 }
 
+std::string StageCaption(int32_t stageIndex) {
+    return "Stage " + (stageIndex == 5 ? std::string("?") : std::to_string(stageIndex + 1));
+}
+
 std::string ShipName(int32_t ship) {
     static const char* const names[] = {"Type-A", "Type-B", "Type-C", "Type-D",
                                         "Type-E", "Type-F", "Unknown"};

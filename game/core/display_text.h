@@ -13,6 +13,8 @@ std::string GroupedNumber(int64_t value);
 std::string OneDecimal(float value);
 // "Normal", "Hard" or "Endless"; empty for any other value.
 std::string GameModeName(GameMode mode);
+// "Stage " and the stage's number (stage index + 1), or "?" for the extra stage (index 5).
+std::string StageCaption(int32_t stageIndex);
 // "Type-A" to "Type-F" and "Unknown" for ships 0 to 6, "Null" for any other index.
 std::string ShipName(int32_t ship);
 

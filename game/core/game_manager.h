@@ -97,6 +97,12 @@ public:
     void LoadMain();
     // Freezes play for `time` seconds of unscaled time; a stop already running is not lengthened.
     void StopTime(float time);
+    // Plays on at `timeScale` for `seconds` of unscaled time, not counting a pause (the ship's
+    // loss). Part of play: the time scale decides every step, so replays keep it. A second
+    // slow-down while one runs takes the later end and the new scale.
+    void SlowDown(float timeScale, float seconds);
+    // The time scale of play when it is not paused: 1, or the slow-down's while one runs.
+    float PlayTimeScale() const { return slowDownRemaining > 0 ? slowDownScale : 1; }
     void SavePlayData();
     void SaveHighScore();
     // The program is closed mid-run (the window, Ctrl+C, SIGTERM): the run is given up as a
@@ -113,6 +119,7 @@ private:
     // result.
     void KeepLastMultipliar();
     engine::Sequence StopTimeSequence(float time);
+    engine::Sequence SlowDownSequence();
     // The parts of SavePlayData and SaveHighScore that change the save record (true when the
     // record changed), and the one write of the file.
     bool EnterPlayData();
@@ -147,6 +154,8 @@ private:
     engine::Sequence ChangeStage(int32_t from, int32_t to, float seconds);
 
     float timer = 0;  // scaled seconds since this controller's first frame
+    float slowDownScale = 1;
+    float slowDownRemaining = 0;  // unscaled seconds of slow-down left; 0 none
     std::function<void()> confirmAction;
     // A clear or game over of this scene has entered its time, coins and power-ups into the
     // save record; and the run's ranking entry. Each is entered once, whichever comes first.

@@ -31,8 +31,10 @@ struct UnlockedAchievement {
 
 class LocalGamesService {
 public:
+    // The file's name in the data folder and the scores it keeps per leaderboard: its format,
+    // which the screens and the players' existing files rely on.
     static constexpr std::string_view kFileName = "Services.json";
-    static constexpr size_t kKeptScores = 100;  // per leaderboard
+    static constexpr size_t kKeptScores = 100;
 
     // Reads the folder's file (nothing kept in memory without a folder). A file that cannot
     // be read is kept aside like the save file. `log` takes what cannot be read or written;

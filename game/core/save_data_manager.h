@@ -17,6 +17,7 @@ namespace game {
 class SaveDataManager : public engine::Component {
 public:
     static constexpr const char* kTypeName = "SaveDataManager";
+    // The save file's name in the data folder: players' existing files are found by it.
     static constexpr std::string_view kFileName = "Save Data.json";
     // What Load() names a copy of the file as it was found, "Save Data.as-found-" and the
     // local time as YYYYMMDD-HHMMSS (an fnmatch(3) pattern).
@@ -51,6 +52,7 @@ public:
     // persistent; a save file that could not be written (a folder that is not writable, a
     // folder in the file's place) is told to the player, and the game goes on.
     static void CheckAtStart(engine::World& world);
+    // The key of the save's notice line, so that a later notice replaces it.
     static constexpr std::string_view kNoticeKey = "save";
 
 private:

@@ -27,6 +27,24 @@ void ScoreManager::AddMultipliar(float value) {
     if (RunData* run = Session::Of(world()).activeRunData.get()) run->totalMultipliar += value;
 }
 
+void ScoreManager::BeginStage() {
+    const RunData* run = Session::Of(world()).activeRunData.get();
+    tally = StageTally{};
+    tally.scoreAtStart = run ? run->totalScore : 0;
+    tally.coinsAtStart = Coin;
+}
+
+void ScoreManager::StageCleared() {
+    if (tally.cleared) return;
+    tally.cleared = true;
+    tally.clearedAt = world().clock().time;
+}
+
+int64_t ScoreManager::StageScore() const {
+    const RunData* run = Session::Of(world()).activeRunData.get();
+    return run ? run->totalScore - tally.scoreAtStart : 0;
+}
+
 void ScoreManager::hashState(engine::StateHash& hash) const {
     hash.add(Multipliar);
     hash.add(Coin);

@@ -1,6 +1,7 @@
 #pragma once
 // The one way points reach the run's score, through the multiplier; also the coin value and
-// the power-ups collected since the main scene was loaded.
+// the power-ups collected since the main scene was loaded, and the tally of the stage in play
+// that its clear shows.
 #include <cstdint>
 
 #include "engine/scene/scene.h"
@@ -18,6 +19,18 @@ public:
     int32_t Coin = 0;      // value of the coins collected in this scene
     int32_t PowerUp = 0;   // power-ups taken in this scene
 
+    // What the stage in play has brought so far, from its start (a reload, or Endless's next
+    // stage in place). It only shows: the state hash leaves it out.
+    struct StageTally {
+        int64_t scoreAtStart = 0;  // the run's score when the stage began
+        int32_t coinsAtStart = 0;  // Coin when the stage began
+        int32_t enemiesDestroyed = 0;
+        int32_t grazes = 0;
+        bool cleared = false;  // its boss is down
+        double clearedAt = 0;  // scaled clock time of the boss's death
+    };
+    StageTally tally;
+
     void onStarted() override;
     void hashState(engine::StateHash& hash) const override;
 
@@ -26,6 +39,15 @@ public:
     void AddScore(int32_t value, bool applyMultipliar);
     void AddMultipliar(float value);
     void AddCoin(int32_t value) { Coin += value; }
+
+    // The tally: a stage begins, an enemy goes down, a bullet is grazed, the boss goes down.
+    void BeginStage();
+    void CountEnemyDestroyed() { tally.enemiesDestroyed += 1; }
+    void CountGraze() { tally.grazes += 1; }
+    void StageCleared();
+    // The run's score and the coin value gained since the stage began.
+    int64_t StageScore() const;
+    int32_t StageCoins() const { return Coin - tally.coinsAtStart; }
 
     // The points AddScore adds, in single precision as the game counts them.
     static int64_t PointsFor(int32_t value, bool applyMultipliar, float multipliar);

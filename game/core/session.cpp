@@ -26,6 +26,7 @@ int32_t Session::ClockSeed() {
 
 namespace {
 
+// The seven ships (Type-A to Unknown) the --ship option names by index.
 constexpr int32_t kShips = 7;
 constexpr int32_t kStages = 6;
 

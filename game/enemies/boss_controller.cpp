@@ -6,9 +6,11 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
+#include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/enemies/normal_enemy.h"
+#include "game/presentation/camera_effect_manager.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/rotate_manager.h"
@@ -19,7 +21,8 @@ namespace game {
 
 namespace {
 
-// A hit that ends any boss: the time limit's.
+// A hit that ends any boss: the time limit's. Larger than any hit points content gives, so
+// not a tuning.
 constexpr float kFatalDamage = 99999;
 
 void SetTag(engine::Entity& e, std::string_view tag) {
@@ -37,7 +40,8 @@ void BossController::Wave::describe(engine::Fields<Wave>& f) {
 
 void BossController::describe(engine::Fields<BossController>& f) {
     describeEnemy(f);
-    f.field("waveType", &BossController::waveType)
+    f.field("bossName", &BossController::bossName)
+        .field("waveType", &BossController::waveType)
         .field("waves", &BossController::waves)
         .field("shooters_always", &BossController::shooters_always)
         .field("shooters_berserk", &BossController::shooters_berserk)
@@ -51,7 +55,14 @@ void BossController::describe(engine::Fields<BossController>& f) {
         .field("bombEffect", &BossController::bombEffect)
         .field("rotateManager", &BossController::rotateManager)
         .field("bombSound", &BossController::bombSound)
-        .field("explosionSound", &BossController::explosionSound);
+        .field("explosionSound", &BossController::explosionSound)
+        .field("entranceSeconds", &BossController::entranceSeconds)
+        .field("entrancePause", &BossController::entrancePause)
+        .field("hpWavePause", &BossController::hpWavePause)
+        .field("timeElapsedCycle", &BossController::timeElapsedCycle)
+        .field("clearDelay", &BossController::clearDelay)
+        .field("berserkShare", &BossController::berserkShare)
+        .field("swaySpeed", &BossController::swaySpeed);
 }
 
 void BossController::checkContent(const BossController& boss) {
@@ -138,58 +149,94 @@ engine::Sequence BossController::Appear() {
     if (aircraft) aircraft->isInvisible = true;
     SetPartsActive(false);
     Move({0, -1});
-    co_await engine::Seconds(kEntranceSeconds);
+    co_await engine::Seconds(entranceSeconds);
     Move({});
     defPosition = transform().position().xy();
     if (dontWait)
         co_await engine::NextFrame();
     else
-        co_await engine::Seconds(kEntrancePause);
+        co_await engine::Seconds(entrancePause);
     state = 1;
     if (aircraft) aircraft->isInvisible = false;
     SetPartsActive(true);
     SetTag(entity(), TagNames::Enemy);
     setEnabled(true);
     if (RotateManager* swing = rotateManager.get()) swing->setEnabled(true);
-    if (waveType == WaveType::TimeElapsed) startSequence("WaveClock", ChangeState(kTimeElapsedCycle));
+    startSequence("Fight", Fight());
+    if (waveType == WaveType::TimeElapsed) startSequence("WaveClock", ChangeState(timeElapsedCycle));
 }
 
-void BossController::onUpdate() {
-    if ((gameManager && gameManager->stopTime) || !aircraft || aircraft->HP <= 0) return;
+engine::Sequence BossController::Fight() {
+    const auto last = static_cast<int32_t>(waves.size());
+    co_await engine::NextFrame();
+    if (waveType != WaveType::TimeElapsed)
+        for (int32_t wave = 1; wave < last; ++wave) {
+            // The wave fires until its share of hit points (or of parts) is gone...
+            while (!FightFrame()) co_await engine::NextFrame();
+            // ...then comes its end and the pause (ChangeState), the other guns firing on.
+            co_await engine::NextFrame();
+            while (state == 0) {
+                FightFrame();
+                co_await engine::NextFrame();
+            }
+        }
+    // The last wave (or a TimeElapsed boss's waves, which follow their clock) until it dies.
+    for (;;) {
+        FightFrame();
+        co_await engine::NextFrame();
+    }
+}
+
+bool BossController::FightFrame() {
+    if (!enabled() || (gameManager && gameManager->stopTime) || !aircraft || aircraft->HP <= 0) return false;
     const int32_t parts = PartsLeft();
     if (invisibleWhileChildrenLive && parts > 0) {
-        aircraft->isInvisible = true;
-        return;
+        aircraft->isInvisible = true;  // nothing fires and the clock stands still
+        return false;
     }
     aircraft->isInvisible = false;
     const bool hard = UsesHardSets();
-    const auto L = static_cast<int32_t>(waves.size());
-    if (state != 0 && state <= L) {
+    const auto last = static_cast<int32_t>(waves.size());
+    bool ended = false;
+    if (state != 0 && state <= last) {
         const Wave& wave = waves[static_cast<size_t>(state - 1)];
         if (waveType == WaveType::PartDestruction)
             if (RotateManager* swing = rotateManager.get())
                 swing->cycle = defRotationCycle + static_cast<float>(parts);
-        if (state < L) {
-            const float share = static_cast<float>(L - state) / static_cast<float>(L);
-            if (waveType == WaveType::PartDestruction) {
-                if (static_cast<float>(parts) <=
-                    defChildCount / static_cast<float>(L) * static_cast<float>(L - state))
-                    startSequence("ChangeState", ChangeState(state + 1, 0));
-            } else if (waveType == WaveType::RemainingHP) {
-                const float threshold = aircraft->maxHP * share;
-                if (counter2 > wave.waveTime) aircraft->HP = threshold - 1;
-                if (aircraft->HP < threshold)
-                    startSequence("ChangeState", ChangeState(state + 1, kHPWavePause));
-            }
+        if (state < last && WaveRuleEnds(wave, parts)) {
+            startSequence("ChangeState",
+                          ChangeState(state + 1, waveType == WaveType::PartDestruction ? 0 : hpWavePause));
+            ended = true;
         }
+        // Asked even in the frame its wave ends: the normal set is stopped by then, the hard
+        // set fires once more.
         ShotShooters(hard ? wave.shooters_hard : wave.shooters);
     }
     ShotShooters(hard ? shooters_always_hard : shooters_always);
     const bool berserk =
-        waveType == WaveType::RemainingHP ? aircraft->HP <= aircraft->maxHP * kBerserkShare : parts == 0;
+        waveType == WaveType::RemainingHP ? aircraft->HP <= aircraft->maxHP * berserkShare : parts == 0;
     if (berserk) ShotShooters(hard ? shooters_berserk_hard : shooters_berserk);
     if (counter2 > time) aircraft->Damage(kFatalDamage, false);
     counter2 += world().clock().frameDeltaTime;
+    return ended;
+}
+
+bool BossController::WaveRuleEnds(const Wave& wave, int32_t parts) {
+    const auto last = static_cast<float>(waves.size());
+    // The share of the hit points the waves after this one hold.
+    const float share = (last - static_cast<float>(state)) / last;
+    switch (waveType) {
+        case WaveType::PartDestruction:
+            return static_cast<float>(parts) <= defChildCount / last * (last - static_cast<float>(state));
+        case WaveType::RemainingHP: {
+            const float threshold = aircraft->maxHP * share;
+            if (counter2 > wave.waveTime) aircraft->HP = threshold - 1;  // as if shot away
+            return aircraft->HP < threshold;
+        }
+        case WaveType::TimeElapsed:
+            break;
+    }
+    return false;
 }
 
 engine::Sequence BossController::ChangeState(int32_t newState, float delay) {
@@ -248,7 +295,7 @@ void BossController::onPhysicsStep() {
             if (rb2d) rb2d->movePosition(defPosition + engine::Vec2{std::sin(c), 0.5f * std::sin(2 * c)});
             break;
         case MoveType::Normal:
-            if (rb2d) rb2d->setVelocity({0, kSwaySpeed * std::sin(c)});
+            if (rb2d) rb2d->setVelocity({0, swaySpeed * std::sin(c)});
             break;
     }
     counter1 += world().clock().fixedDeltaTime;
@@ -289,12 +336,16 @@ void BossController::OnDied() {
 
 void BossController::EndFight() {
     if (ObjectPool* pool = Pool()) {
-        pool->DestroyAllBullets(std::string(TagNames::Player), true);
+        pool->DestroyAllBullets(std::string(TagNames::Player), true, true);
         pool->CollectAllItems();
     }
     if (!gameManager) gameManager = GameManager::FindGameManager(world());
+    if (GameManager* controller = gameManager) {
+        if (CameraEffectManager* camera = controller->cameraEffectManager.get()) camera->Flash(0);
+        if (ScoreManager* score = controller->scoreManager.get()) score->StageCleared();
+    }
     if (GameManager* controller = gameManager)
-        controller->invoke("ClearStage", kClearDelay, [controller] { controller->ClearStage(); });
+        controller->invoke("ClearStage", clearDelay, [controller] { controller->ClearStage(); });
 }
 
 void BossController::hashState(engine::StateHash& hash) const {

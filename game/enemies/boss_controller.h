@@ -5,10 +5,15 @@
 // wave's share, enough of its parts are gone, or a fixed clock). Guns that are always on fire
 // beside them, and berserk guns once it is close to defeat; a wave may end with a bomb that
 // turns every enemy bullet into a coin. It dies by damage or when its time limit runs out, and
-// its death asks the run controller to clear the stage four seconds later.
+// its death asks the run controller to clear the stage four seconds later. Its death is seen:
+// the screen flashes, its explosion shakes the picture, and every enemy bullet becomes a spark
+// and a coin.
 //
 // Its parts are ordinary enemies (NormalEnemy) listed in its Aircraft's childAircrafts; they
 // die with it and credit nothing.
+//
+// The fight is one sequence that reads as it plays (Fight): each wave fires until its rule ends
+// it, a pause, the next wave; every frame of it also fires the guns that always fire.
 //
 // Clocks: the wave clock `counter2` counts scaled frame time from the end of the entrance
 // (reset at every wave change, except for PartDestruction and the TimeElapsed cycle); the
@@ -16,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/tips.h"
 #include "game/enemies/enemy.h"
 #include "game/projectiles/object_pool.h"
 
@@ -37,19 +43,6 @@ public:
     enum class WaveType : int32_t { RemainingHP = 0, PartDestruction = 1, TimeElapsed = 2 };
     enum class MoveType : int32_t { Normal = 0, MoveFigure8 = 1, Static = 2 };
 
-    // Scaled seconds of the descent, and the pause after it unless dontWait.
-    static constexpr float kEntranceSeconds = 1.5f;
-    static constexpr float kEntrancePause = 1.3f;
-    // Scaled seconds between a RemainingHP wave's end and the next wave.
-    static constexpr float kHPWavePause = 1.5f;
-    // The TimeElapsed clock: each wave lasts this long, with half of it as the pause between.
-    static constexpr float kTimeElapsedCycle = 5;
-    // Scaled seconds from the boss's death to the stage clear.
-    static constexpr float kClearDelay = 4;
-    // Below this share of its hit points a RemainingHP boss goes berserk.
-    static constexpr float kBerserkShare = 0.5f;
-    static constexpr float kSwaySpeed = 0.4f;  // world units per second at the top of the sway
-
     struct Wave {
         std::vector<engine::Ref<Shooter>> shooters;       // Normal play
         std::vector<engine::Ref<Shooter>> shooters_hard;  // Hard play, Endless after its first loop
@@ -58,6 +51,7 @@ public:
         static void describe(engine::Fields<Wave>& f);
     };
 
+    Tips bossName;  // what the HUD calls it, in both languages (the name; info unused)
     WaveType waveType = WaveType::RemainingHP;
     std::vector<Wave> waves;  // wave k is waves[k - 1]
     std::vector<engine::Ref<Shooter>> shooters_always;
@@ -80,6 +74,16 @@ public:
     float defChildCount = 0;   // parts at start
     engine::Vec2 defPosition;  // where the entrance ended
     engine::Vec3 defScale;     // nothing reads it
+    // The fight's timing, scaled seconds: the descent and the pause after it unless dontWait,
+    // the pause after a RemainingHP wave, the TimeElapsed clock's wave (half of it the pause
+    // between), and from the boss's death to the stage clear.
+    float entranceSeconds = 1.5f;
+    float entrancePause = 1.3f;
+    float hpWavePause = 1.5f;
+    float timeElapsedCycle = 5;
+    float clearDelay = 4;
+    float berserkShare = 0.5f;  // of its hit points, below which a RemainingHP boss goes berserk
+    float swaySpeed = 0.4f;     // world units per second at the top of the Normal sway
 
     void Move(engine::Vec2 moveVector);
     static void ShotShooters(const std::vector<engine::Ref<Shooter>>& shooters);
@@ -90,7 +94,6 @@ public:
     bool UsesHardSets() const;
 
     void onStarted() override;
-    void onUpdate() override;
     void onPhysicsStep() override;
     void onBecameVisible() override;
     void onBecameInvisible() override;
@@ -101,13 +104,23 @@ public:
 
 private:
     engine::Sequence Appear();
+    // The fight from the end of the entrance to the boss's death, wave after wave.
+    engine::Sequence Fight();
+    // One frame of the fight: the running wave's guns (its rule checked first), those that
+    // always fire, the berserk ones near defeat, the time limit and the wave clock; nothing
+    // while the game is frozen, the boss is dead or hidden behind its parts. True when the
+    // running wave ended in it.
+    bool FightFrame();
+    // Whether the running wave's share of hit points or parts is gone (a RemainingHP wave whose
+    // waveTime has run out is pushed just under its share first).
+    bool WaveRuleEnds(const Wave& wave, int32_t parts);
     // A wave's end: its bomb, its guns stopped, the parts silenced for `delay`, then the next.
     engine::Sequence ChangeState(int32_t newState, float delay);
     // The TimeElapsed clock: waves 1, 2, ..., L, 1, ... each `cycle` long with pauses between.
     engine::Sequence ChangeState(float cycle);
     void SetPartsActive(bool fighting);
     // The fight is over (a death, or leaving the view alive): every enemy bullet becomes a
-    // coin for the ship, and the run controller clears the stage kClearDelay later.
+    // coin for the ship, and the run controller clears the stage clearDelay later.
     void EndFight();
     const std::vector<engine::Ref<Shooter>>& WaveShooters(const Wave& wave) const;
 };

@@ -12,6 +12,12 @@ namespace game {
 void Coin::describe(engine::Fields<Coin>& f) {
     describeItem(f);
     f.field("value", &Coin::value).field("collectSound", &Coin::collectSound);
+    f.field("gaugePerCoin", &Coin::gaugePerCoin).field("pointsPerCoin", &Coin::pointsPerCoin);
+}
+
+void Coin::checkContent(const Coin& coin) {
+    if (!(coin.carrySeconds > 0)) throw engine::FieldError("carrySeconds: expected seconds above 0");
+    if (!(coin.farCarrySeconds > 0)) throw engine::FieldError("farCarrySeconds: expected seconds above 0");
 }
 
 float Coin::ItemRecovaryRate(const Session& session) {
@@ -25,11 +31,10 @@ void Coin::GetItem() {
     ScoreManager* score = gameManager ? gameManager->scoreManager.get() : nullptr;
     if (score) score->AddCoin(value);
     RunLink::PlayCoinSE(gameManager, collectSound, transform().position().x);
-    if (score) score->AddScore(value * kPointsPerCoin, true);
+    if (score) score->AddScore(value * pointsPerCoin, true);
     if (player && player->sp.type != PlayerController::SPType::Overdrive)
         if (const Session* session = world().service<Session>())
-            player->sp.RecoveryGauge(player->sp.itemRecovaryRate * kGaugePerCoin *
-                                     ItemRecovaryRate(*session));
+            player->sp.RecoveryGauge(player->sp.itemRecovaryRate * gaugePerCoin * ItemRecovaryRate(*session));
     DestroyItem();
 }
 

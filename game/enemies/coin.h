@@ -19,12 +19,12 @@ class Coin : public Item {
 public:
     static constexpr const char* kTypeName = "Coin";
     static void describe(engine::Fields<Coin>& f);
+    // The carrying times divide.
+    static void checkContent(const Coin& coin);
 
-    // Gauge charge per coin before the ship's and the mode's factors.
-    static constexpr float kGaugePerCoin = 0.033f;
-    static constexpr int32_t kPointsPerCoin = 10;
-
-    int32_t value = 1;  // coins granted
+    int32_t value = 1;            // coins granted
+    float gaugePerCoin = 0.033f;  // gauge charge per coin before the ship's and the mode's factors
+    int32_t pointsPerCoin = 10;   // score per coin
     const engine::AudioClip* collectSound = nullptr;
     // coinType (S or M) is set by the pool when it clones the template.
 

@@ -15,9 +15,9 @@
 
 namespace game {
 
-float Enemy::ScaledHP(float authored, int32_t stageIndex, int32_t loop) {
+float Enemy::ScaledHP(float authored, int32_t stageIndex, int32_t loop, float hpPerStage) {
     const int32_t stages = stageIndex + loop * kStagesPerLoop;
-    return authored * (1 + static_cast<float>(stages) * kHPPerStage);
+    return authored * (1 + static_cast<float>(stages) * hpPerStage);
 }
 
 void Enemy::onCreated() {
@@ -45,8 +45,8 @@ void Enemy::onStarted() {
     thisTransform = &transform();
     if (aircraft) {
         const Session* session = world().service<Session>();
-        aircraft->maxHP =
-            ScaledHP(aircraft->maxHP, session ? session->stageIndex : 0, session ? session->loop : 0);
+        aircraft->maxHP = ScaledHP(aircraft->maxHP, session ? session->stageIndex : 0,
+                                   session ? session->loop : 0, hpPerStage);
         aircraft->HP = aircraft->maxHP;
     }
 }

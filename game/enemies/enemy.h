@@ -29,8 +29,8 @@ class Enemy : public engine::Component {
 public:
     enum class ShakeInsensity : int32_t { None = 0, Low = 1, Medium = 2 };
 
-    // Each further stage adds this share of the authored hit points; a loop counts as five stages.
-    static constexpr float kHPPerStage = 0.4f;
+    // The regular stages of one loop, stages 1 to 5: a loop adds as many to the hit points'
+    // scaling. It follows the stage list rather than tuning it.
     static constexpr int32_t kStagesPerLoop = 5;
 
     // The power-up choice cloned where the enemy dies: a PowerUpSelector template ("@id").
@@ -38,15 +38,17 @@ public:
     int32_t dropCoins = 0;
     float dropCoinRange = 0;  // world units: radius of the disc the coins scatter in
     ShakeInsensity shakeInsensity = ShakeInsensity::None;  // authored; nothing reads it
-    engine::Body* rb2d = nullptr;                          // own body, taken when created
-    Aircraft* aircraft = nullptr;                          // own hit points, taken when created
+    float hpPerStage = 0.4f;       // share of the authored hit points each further stage adds
+    engine::Body* rb2d = nullptr;  // own body, taken when created
+    Aircraft* aircraft = nullptr;  // own hit points, taken when created
     engine::Transform* thisTransform = nullptr;
     GameManager* gameManager = nullptr;
     engine::Camera* mainCamera = nullptr;  // null in a world that draws nothing
     PlayerController* player = nullptr;
 
-    // Authored hit points scaled for the stage and loop: maxHP × (1 + (stage + loop × 5) × 0.4).
-    static float ScaledHP(float authored, int32_t stageIndex, int32_t loop);
+    // Authored hit points scaled for the stage and loop:
+    // maxHP × (1 + (stage + loop × 5) × hpPerStage).
+    static float ScaledHP(float authored, int32_t stageIndex, int32_t loop, float hpPerStage);
 
     // Scatters the coins (dropBigCoin: one M for every five) and clones the power-up choice.
     void DropCoins(bool dropBigCoin);
@@ -67,7 +69,8 @@ protected:
                 static_cast<engine::EntityRef T::*>(&Enemy::powerUpSelectorTemplate))
             .field("dropCoins", static_cast<int32_t T::*>(&Enemy::dropCoins))
             .field("dropCoinRange", static_cast<float T::*>(&Enemy::dropCoinRange))
-            .field("shakeInsensity", static_cast<ShakeInsensity T::*>(&Enemy::shakeInsensity));
+            .field("shakeInsensity", static_cast<ShakeInsensity T::*>(&Enemy::shakeInsensity))
+            .field("hpPerStage", static_cast<float T::*>(&Enemy::hpPerStage));
     }
     // Where the main camera shows a world point: 0..1 across the view, (0, 0) bottom-left.
     engine::Vec2 WorldToViewport(engine::Vec2 world) const;

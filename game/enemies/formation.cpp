@@ -17,12 +17,17 @@ using engine::FieldError;
 using engine::Json;
 using engine::Vec2;
 
+// Limits of the code: the enemies one formation may place, and the tries a scattered one
+// makes for a free spot.
 constexpr int kMaxCount = 64;
-constexpr float kDefaultSpacing = 1.5f;
-constexpr float kFacingDown = 180;
-// Where a sweep enters when `at` gives no edge: just outside the view's side (world units).
-constexpr float kSweepEdge = 6.5f;
 constexpr int kScatterTries = 64;
+// The format's defaults, for a formation that leaves them out (its own values are content):
+// spacing in world units, and where a sweep enters when `at` gives no edge, just outside the
+// view's side.
+constexpr float kDefaultSpacing = 1.5f;
+constexpr float kSweepEdge = 6.5f;
+// Degrees: an enemy's up axis pointing down the screen.
+constexpr float kFacingDown = 180;
 
 float Number(const Json& f, const char* key, float fallback) {
     auto it = f.find(key);

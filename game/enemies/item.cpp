@@ -101,17 +101,17 @@ void Item::onPhysicsStep() {
                 counter1 += dt;
                 if (isInPlayerCircle) {
                     const engine::Vec2 from = playerTransform->transformPoint(collectedPos);
-                    const float t = std::clamp(counter1 / kCarrySeconds, 0.0f, 1.0f);
+                    const float t = std::clamp(counter1 / carrySeconds, 0.0f, 1.0f);
                     transform().setPosition(engine::Vec3(from + (ship.xy() - from) * t, 0));
                     const float r = std::min(range, 2.0f);
                     const float near = r > 0 ? std::clamp(d2 / (r * r), 0.0f, 1.0f) : 0.0f;
                     transform().setLocalScale(defLocalScale * (0.2f + 0.8f * near));
-                    if (d2 < kTakeDistanceSquared && !isDestroyed) {
+                    if (d2 < takeDistanceSquared && !isDestroyed) {
                         isDestroyed = true;
                         GetItem();
                     }
                 } else {
-                    const float t = std::clamp(counter1 / kFarCarrySeconds, 0.0f, 1.0f);
+                    const float t = std::clamp(counter1 / farCarrySeconds, 0.0f, 1.0f);
                     transform().setPosition(engine::Vec3(here.xy() + (ship.xy() - here.xy()) * t, 0));
                     transform().setLocalScale(defLocalScale * itemScale);
                 }

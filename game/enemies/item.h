@@ -23,17 +23,15 @@ class PlayerController;
 
 class Item : public PooledCoin {
 public:
-    // Seconds to close in on the ship from inside its circle.
-    static constexpr float kCarrySeconds = 0.18f;
-    // A carried item is taken closer than this to the ship (world units, squared).
-    static constexpr float kTakeDistanceSquared = 0.04f;
-    // From afar each step closes this fraction of the gap per second carried, up to all of it.
-    static constexpr float kFarCarrySeconds = 5;
-
-    float waitTime = 0;            // seconds: base length of the pop-and-fall phase
-    float speed = 0;               // world units per second reached at its end
-    float fallSpeedRandomize = 0;  // seconds: upper bound of the phase's random extension
-    bool autoCollect = false;      // collects itself as soon as it starts to fall
+    float waitTime = 0;                 // seconds: base length of the pop-and-fall phase
+    float speed = 0;                    // world units per second reached at its end
+    float fallSpeedRandomize = 0;       // seconds: upper bound of the phase's random extension
+    bool autoCollect = false;           // collects itself as soon as it starts to fall
+    float carrySeconds = 0.18f;         // to close in on the ship from inside its circle (above 0)
+    float takeDistanceSquared = 0.04f;  // world units squared: a carried item this close is taken
+    // From afar each step closes the share of the gap that the seconds carried are of this
+    // (above 0), up to all of it.
+    float farCarrySeconds = 5;
     engine::Transform* thisTransform = nullptr;
     engine::Transform* playerTransform = nullptr;
     GameManager* gameManager = nullptr;
@@ -71,7 +69,10 @@ protected:
         f.field("waitTime", static_cast<float T::*>(&Item::waitTime))
             .field("speed", static_cast<float T::*>(&Item::speed))
             .field("fallSpeedRandomize", static_cast<float T::*>(&Item::fallSpeedRandomize))
-            .field("autoCollect", static_cast<bool T::*>(&Item::autoCollect));
+            .field("autoCollect", static_cast<bool T::*>(&Item::autoCollect))
+            .field("carrySeconds", static_cast<float T::*>(&Item::carrySeconds))
+            .field("takeDistanceSquared", static_cast<float T::*>(&Item::takeDistanceSquared))
+            .field("farCarrySeconds", static_cast<float T::*>(&Item::farCarrySeconds));
     }
 
 private:

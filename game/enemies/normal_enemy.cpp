@@ -6,6 +6,7 @@
 #include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
 #include "game/core/math_assistant.h"
+#include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/projectiles/aircraft.h"
@@ -17,8 +18,10 @@ namespace game {
 
 namespace {
 
+// The four directions of the patterns' moves (unit vectors, not tunings).
 constexpr engine::Vec2 kDown{0, -1}, kUp{0, 1}, kRight{1, 0}, kLeft{-1, 0};
-// Below this speed (world units per second) a course has no direction to turn toward.
+// Below this speed (world units per second) a course has no direction to turn toward: a
+// limit of the arithmetic, not of the design.
 constexpr float kCourseSpeed = 0.001f;
 
 }  // namespace
@@ -54,7 +57,9 @@ void NormalEnemy::describe(engine::Fields<NormalEnemy>& f) {
         .field("dontDestroyOnInvisible", &NormalEnemy::dontDestroyOnInvisible)
         .field("dontResetParent", &NormalEnemy::dontResetParent)
         .field("isBoss", &NormalEnemy::isBoss)
-        .field("useBombOnDied", &NormalEnemy::useBombOnDied);
+        .field("useBombOnDied", &NormalEnemy::useBombOnDied)
+        .field("leaveGuard", &NormalEnemy::leaveGuard)
+        .field("shootBackClearance", &NormalEnemy::shootBackClearance);
 }
 
 void NormalEnemy::onStarted() {
@@ -194,7 +199,7 @@ void NormalEnemy::onBecameVisible() {
 }
 
 void NormalEnemy::onBecameInvisible() {
-    if (dontDestroyOnInvisible || counter2 < kLeaveGuard) return;
+    if (dontDestroyOnInvisible || counter2 < leaveGuard) return;
     world().destroy(entity());
 }
 
@@ -208,7 +213,7 @@ void NormalEnemy::OnDied() {
     if (!shooters_current) SetShooterCurrent();
     engine::Vec3 ship;
     const bool nearShip = dontShotBackNearPlayer && PlayerPosition(ship) &&
-                          transform().position().y - ship.y < kShootBackClearance;
+                          transform().position().y - ship.y < shootBackClearance;
     if (shooters_current && !nearShip) FireAll(shooters_current->shooters_shootBack);
     DropCoins(false);
     if (useBombOnDied)
@@ -218,6 +223,8 @@ void NormalEnemy::OnDied() {
         }
     if (Session* session = world().service<Session>())
         AddToCounter(session->activeData.playData.enemiesDefeated);
+    if (ScoreManager* score = gameManager ? gameManager->scoreManager.get() : nullptr)
+        score->CountEnemyDestroyed();
 }
 
 void NormalEnemy::hashState(engine::StateHash& hash) const {

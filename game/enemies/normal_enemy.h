@@ -44,11 +44,6 @@ public:
         Straight = 7
     };
 
-    // Seconds of play before leaving the screen removes the enemy.
-    static constexpr float kLeaveGuard = 0.5f;
-    // No shoot-back (with dontShotBackNearPlayer) when it dies less than this far above the ship.
-    static constexpr float kShootBackClearance = 5;
-
     // One mode's guns (Shooters on the enemy's children).
     struct Shooters {
         std::vector<engine::Ref<Shooter>> shooters;            // fired by the pattern
@@ -77,6 +72,10 @@ public:
     bool dontResetParent = false;
     bool isBoss = false;  // authored; nothing reads it
     bool useBombOnDied = false;
+    float leaveGuard = 0.5f;  // seconds of play before leaving the screen removes the enemy
+    // World units: with dontShotBackNearPlayer, no shoot-back when it dies less than this far
+    // above the ship.
+    float shootBackClearance = 5;
     engine::Vec2 moveDir;  // a Homing enemy's course, taken toward the ship at start
     // The firing window in viewport units: x in [-0.07, 1.0), y in [-0.05, 1.0).
     engine::Rect rect{-0.07f, -0.05f, 1.07f, 1.05f};

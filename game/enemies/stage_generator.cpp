@@ -21,11 +21,13 @@ std::string Count(size_t n, const char* what) {
 }  // namespace
 
 void StageGenerator::describe(engine::Fields<StageGenerator>& f) {
-    f.field("waves", &StageGenerator::waves)
+    f.field("place", &StageGenerator::place)
+        .field("waves", &StageGenerator::waves)
         .field("stageAreas", &StageGenerator::stageAreas)
         .field("stageAreas_boss", &StageGenerator::stageAreas_boss)
         .field("stageArea_item", &StageGenerator::stageArea_item)
-        .field("rank", &StageGenerator::rank);
+        .field("rank", &StageGenerator::rank)
+        .field("firstSectionDelay", &StageGenerator::firstSectionDelay);
 }
 
 void StageGenerator::checkContent(const StageGenerator& g) {
@@ -60,7 +62,7 @@ void StageGenerator::StartStage() {
     ResetStage();
     setEnabled(true);
     NextStageArea();
-    counter_3 = -kFirstSectionDelay;
+    counter_3 = -firstSectionDelay;
 }
 
 void StageGenerator::ResetStage() {

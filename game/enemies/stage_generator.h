@@ -16,6 +16,7 @@
 
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
+#include "game/core/tips.h"
 
 namespace game {
 
@@ -32,10 +33,10 @@ public:
     // reach its boss is refused when content loads.
     static void checkContent(const StageGenerator& generator);
 
-    // The first section of a stage comes this much later than the first area's startDelay.
-    static constexpr float kFirstSectionDelay = 2;
-
-    int32_t waves = 10;                             // areas in the stage, the item and boss areas included
+    // Where the stage is, in both languages, for its caption (the name; info unused).
+    Tips place;
+    int32_t waves = 10;           // areas in the stage, the item and boss areas included
+    float firstSectionDelay = 2;  // seconds the first section comes after the first area's startDelay
     std::vector<const StageArea*> stageAreas;       // ordinary: each used at most once a stage
     std::vector<const StageArea*> stageAreas_boss;  // one is drawn for the last area
     const StageArea* stageArea_item = nullptr;      // in the middle of the stage

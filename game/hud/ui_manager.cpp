@@ -78,9 +78,7 @@ void UIManager::onUpdate() {
     const Session& s = Session::Of(world());
     switch (state) {
         case State::TapToStart:
-            if (stageNameText)
-                stageNameText->text =
-                    "Stage " + (s.stageIndex == 5 ? std::string("?") : std::to_string(s.stageIndex + 1));
+            if (stageNameText) stageNameText->text = StageCaption(s.stageIndex);
             break;
         case State::Paused:
             if (seedText && s.activeRunData) seedText->text = "Seed " + std::to_string(s.activeRunData->seed);

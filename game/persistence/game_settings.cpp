@@ -13,6 +13,8 @@ void GameSettings::SetDefault() {
     seVolume = fresh.seVolume;
     moveSensivity = fresh.moveSensivity;
     bloomEffect = fresh.bloomEffect;
+    alwaysShowHitbox = fresh.alwaysShowHitbox;
+    screenShake = fresh.screenShake;
 }
 
 namespace {

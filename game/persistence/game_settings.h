@@ -6,7 +6,8 @@
 namespace game {
 
 struct GameSettings {
-    // The ranges the record keeps its numbers in; the settings' sliders take the same.
+    // The ranges the record keeps its numbers in; the settings' sliders take the same. Part of
+    // the save file's format: a file with a number outside them is brought back inside.
     static constexpr float kMinVolume = 0, kMaxVolume = 1;
     static constexpr float kMinMoveSensivity = 0.1f, kMaxMoveSensivity = 2.0f;
 
@@ -16,8 +17,13 @@ struct GameSettings {
     bool bloomEffect = true;
     KeyConfig keyConfig;
     Language language = Language::Japanese;
+    // How play is shown: the ship's hit core drawn also while it moves at full speed (it always
+    // shows while slow), and the camera shaken by large explosions.
+    bool alwaysShowHitbox = false;
+    bool screenShake = true;
 
-    // Volumes, sensitivity and bloom back to their first values; bindings and language stay.
+    // Volumes, sensitivity, bloom, the hit core and the shake back to their first values;
+    // bindings and language stay.
     void SetDefault();
     // What a file may hold that the game cannot use, made usable: volumes and sensitivity
     // clamped into their ranges (a number that is not one takes the fresh value), a language

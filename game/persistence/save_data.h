@@ -14,6 +14,7 @@
 
 namespace game {
 
+// The seven ships (Type-A to Unknown): the length of the save file's per-ship lists.
 inline constexpr int kShipCount = 7;
 
 struct SaveData {

@@ -51,6 +51,8 @@ void members(V& v, GameSettings& s) {
     v("bloomEffect", s.bloomEffect);
     v("keyConfig", s.keyConfig);
     v("language", s.language);
+    v("alwaysShowHitbox", s.alwaysShowHitbox);
+    v("screenShake", s.screenShake);
 }
 template <class V>
 void members(V& v, OnlineSettings& o) {

@@ -25,6 +25,7 @@ void Barrier::describe(engine::Fields<Barrier>& f) {
     f.field("maxHP", &Barrier::maxHP);
     f.field("brokenEffect", &Barrier::brokenEffect);
     f.field("spriteRenderers", &Barrier::spriteRenderers);
+    f.field("recoverySeconds", &Barrier::recoverySeconds);
 }
 
 // Its set-up comes at creation rather than at the first frame: the status refills the
@@ -41,9 +42,9 @@ void Barrier::onUpdate() {
         if (sprite) sprite->color = defColor.withAlpha(alpha);
     if (HP < maxHP) {
         counter += world().clock().frameDeltaTime;
-        if (counter >= kRecoverySeconds) {
+        if (counter >= recoverySeconds) {
             HP += 1;
-            counter -= kRecoverySeconds;
+            counter -= recoverySeconds;
         }
     }
 }

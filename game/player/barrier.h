@@ -22,13 +22,11 @@ public:
     static constexpr const char* kTypeName = "Barrier";
     static void describe(engine::Fields<Barrier>& f);
 
-    // Scaled seconds without a hit for one point back.
-    static constexpr float kRecoverySeconds = 5;
-
     int32_t meeleDamage = 0;  // to an enemy that touches it; 0 deals none
     int32_t maxHP = 3;
     ObjectPool::EffectType brokenEffect = ObjectPool::EffectType::None;
     std::vector<engine::Ref<engine::SpriteRenderer>> spriteRenderers;  // the first one's colour is the base
+    float recoverySeconds = 5;  // scaled seconds without a hit for one point back
     int32_t HP = 0;
 
     // Loses `dam` points and starts the wait for the next point over.

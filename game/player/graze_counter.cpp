@@ -18,6 +18,8 @@ void GrazeCounter::describe(engine::Fields<GrazeCounter>& f) {
     f.field("grazeEffect", &GrazeCounter::grazeEffect);
     f.field("grazeSound", &GrazeCounter::grazeSound);
     f.field("grazeSoundVolume", &GrazeCounter::grazeSoundVolume);
+    f.field("interval", &GrazeCounter::interval);
+    f.field("overdriveGaugePerGraze", &GrazeCounter::overdriveGaugePerGraze);
 }
 
 void GrazeCounter::onStarted() {
@@ -26,7 +28,7 @@ void GrazeCounter::onStarted() {
 
 void GrazeCounter::onUpdate() {
     timer += world().clock().frameDeltaTime;
-    if (!(timer > kInterval)) return;
+    if (!(timer > interval)) return;
     bool grazed = false;
     if (const engine::PhysicsWorld* physics = world().service<engine::PhysicsWorld>())
         for (engine::Collider* c : physics->overlapCircle(transform().position().xy(), range)) {
@@ -41,13 +43,14 @@ void GrazeCounter::onUpdate() {
     // One sound a check, however many bullets: a crowd of them must not drown the channel.
     if (grazed)
         RunLink::PlayExplosionSE(gameManager.get(), grazeSound, grazeSoundVolume, transform().position().x);
-    timer -= kInterval;
+    timer -= interval;
 }
 
 void GrazeCounter::Graze(engine::Entity& bullet) {
     if (ScoreManager* score = gameManager ? gameManager->scoreManager.get() : nullptr) {
         score->AddScore(10, false);
         score->AddMultipliar(0.1f);
+        score->CountGraze();
     }
     ObjectPool* pool = gameManager ? gameManager->objectPool.get() : nullptr;
     if (Effect* spark = pool && grazeEffect != ObjectPool::EffectType::None
@@ -59,7 +62,7 @@ void GrazeCounter::Graze(engine::Entity& bullet) {
     }
     // An Overdrive's gauge fills from grazes alone.
     if (PlayerController* ship = gameManager ? gameManager->player.get() : nullptr)
-        if (ship->sp.type == SPType::Overdrive) ship->sp.RecoveryGauge(kOverdriveGaugePerGraze);
+        if (ship->sp.type == SPType::Overdrive) ship->sp.RecoveryGauge(overdriveGaugePerGraze);
 }
 
 void GrazeCounter::hashState(engine::StateHash& hash) const {

@@ -25,14 +25,13 @@ public:
     float range = 0;  // world units around the counter
     ObjectPool::EffectType grazeEffect = ObjectPool::EffectType::None;
     const engine::AudioClip* grazeSound = nullptr;
-    float grazeSoundVolume = 0.5f;  // factor on the effect channel's volume
+    float grazeSoundVolume = 0.5f;         // factor on the effect channel's volume
+    float interval = 0.05f;                // scaled seconds between checks
+    float overdriveGaugePerGraze = 0.05f;  // an Overdrive ship's gauge, per bullet grazed
 
     void onStarted() override;
     void onUpdate() override;
     void hashState(engine::StateHash& hash) const override;
-
-    static constexpr float kInterval = 0.05f;  // scaled seconds between checks
-    static constexpr float kOverdriveGaugePerGraze = 0.05f;
 
 private:
     void Graze(engine::Entity& bullet);

@@ -13,20 +13,21 @@
 
 namespace game {
 
-namespace {
-
-constexpr float kStandStill = 0.01f;   // world units a ship moves before the trail grows
-constexpr float kTrailSpacing = 0.1f;  // world units between trail points
-constexpr float kPushUp = 0.4f;        // world units, out from under the view's bottom
-
-}  // namespace
-
 void Option::describe(engine::Fields<Option>& f) {
     f.field("optionType", &Option::optionType);
     f.field("shotType", &Option::shotType);
     f.field("shooters", &Option::shooters);
     f.field("deadEffect", &Option::deadEffect);
     f.field("sparkSound", &Option::sparkSound);
+    f.field("trailStandStill", &Option::trailStandStill);
+    f.field("trailSpacing", &Option::trailSpacing);
+    f.field("pushUp", &Option::pushUp);
+}
+
+void Option::checkContent(const Option& option) {
+    // A step's length is divided into points this far apart: a few thousand at most.
+    if (!(option.trailSpacing >= 0.01f))
+        throw engine::FieldError("trailSpacing: expected 0.01 world units or more");
 }
 
 void Option::onStarted() {
@@ -84,12 +85,12 @@ void Option::onPhysicsStep() {
 
 void Option::FollowTrail(engine::Vec2 ship) {
     float moved = engine::distance(beforePlayerPosition, ship);
-    if (moved > kStandStill) {
-        if (moved < kTrailSpacing) {
+    if (moved > trailStandStill) {
+        if (moved < trailSpacing) {
             playerPositions.push_back(ship);
         } else {
             // Halves round to even, so a step of 0.25 units adds two points.
-            int n = static_cast<int>(std::nearbyint(moved / kTrailSpacing));
+            int n = static_cast<int>(std::nearbyint(moved / trailSpacing));
             for (int i = 1; i <= n; ++i)
                 playerPositions.push_back(beforePlayerPosition +
                                           (ship - beforePlayerPosition) *
@@ -116,7 +117,7 @@ void Option::MoveTo(engine::Vec2 position) {
     // never takes it out of sight.
     engine::Vec2 low, high;
     ShipLinks::ViewArea(world(), low, high);
-    if (position.y < low.y) position.y += kPushUp;
+    if (position.y < low.y) position.y += pushUp;
     position = {std::clamp(position.x, low.x, high.x), std::clamp(position.y, low.y, high.y)};
     if (rb2d)
         rb2d->movePosition(position);

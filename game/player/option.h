@@ -29,6 +29,7 @@ class Option : public engine::Component {
 public:
     static constexpr const char* kTypeName = "Option";
     static void describe(engine::Fields<Option>& f);
+    static void checkContent(const Option& option);
 
     enum class OptionType : int32_t { ShotWithPlayer = 0, MoveInParallel = 1 };
     // The kind of its guns, which the ship's status tunes after every power-up.
@@ -39,6 +40,10 @@ public:
     std::vector<engine::Ref<Shooter>> shooters;
     ObjectPool::EffectType deadEffect = ObjectPool::EffectType::None;
     const engine::AudioClip* sparkSound = nullptr;
+    // The trail it follows the ship along, world units.
+    float trailStandStill = 0.01f;  // what the ship moves in a step before the trail grows
+    float trailSpacing = 0.1f;      // between trail points (0.01 or more)
+    float pushUp = 0.4f;            // out from under the view's bottom edge
 
     // Every gun once, in order (each keeps its own rhythm).
     void Shot();

@@ -21,12 +21,6 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr float kDeadZone = 0.1f;
-constexpr float kLockOnRadius = 1.5f;    // world units
-constexpr float kLockOnDistance = 40;    // world units, straight up
-constexpr float kOptionsFollowRate = 8;  // per second
-constexpr float kTouchFollowRate = 4;    // per second
-
 float MoveSensivity(const engine::World& world) {
     return Session::Of(world).activeData.gameSettings.moveSensivity;
 }
@@ -47,11 +41,67 @@ void PlayerController::MovementSpeed::describe(engine::Fields<MovementSpeed>& f)
     f.field("lowSpeedMultipliar", &MovementSpeed::lowSpeedMultipliar);
 }
 
+void PlayerController::LossSlowDown::describe(engine::Fields<LossSlowDown>& f) {
+    f.field("timeScale", &LossSlowDown::timeScale);
+    f.field("seconds", &LossSlowDown::seconds);
+}
+
+void PlayerController::Revival::describe(engine::Fields<Revival>& f) {
+    f.field("delay", &Revival::delay);
+    f.field("gameOverDelay", &Revival::gameOverDelay);
+    f.field("protection", &Revival::protection);
+    f.field("position", &Revival::position);
+}
+
+void PlayerController::Handling::describe(engine::Fields<Handling>& f) {
+    f.field("stickDeadZone", &Handling::stickDeadZone);
+    f.field("touchFollowRate", &Handling::touchFollowRate);
+    f.field("optionsFollowRate", &Handling::optionsFollowRate);
+    f.field("lockOnRadius", &Handling::lockOnRadius);
+    f.field("lockOnDistance", &Handling::lockOnDistance);
+    f.field("optionSpacing", &Handling::optionSpacing);
+    f.field("powerUpVolume", &Handling::powerUpVolume);
+}
+
+void PlayerController::SpecialWeaponTuning::describe(engine::Fields<SpecialWeaponTuning>& f) {
+    f.field("bombClearFrames", &SpecialWeaponTuning::bombClearFrames);
+    f.field("bombDamage", &SpecialWeaponTuning::bombDamage);
+    f.field("protection", &SpecialWeaponTuning::protection);
+    f.field("volume", &SpecialWeaponTuning::volume);
+    f.field("homingSpreadPerShot", &SpecialWeaponTuning::homingSpreadPerShot);
+    f.field("bladeFrames", &SpecialWeaponTuning::bladeFrames);
+    f.field("bladeHitEvery", &SpecialWeaponTuning::bladeHitEvery);
+    f.field("bladeReach", &SpecialWeaponTuning::bladeReach);
+    f.field("bladeDamage", &SpecialWeaponTuning::bladeDamage);
+    f.field("hyperFrames", &SpecialWeaponTuning::hyperFrames);
+    f.field("decoyFrames", &SpecialWeaponTuning::decoyFrames);
+    f.field("pullBomb", &SpecialWeaponTuning::pullBomb);
+    f.field("pullHomingLaser", &SpecialWeaponTuning::pullHomingLaser);
+    f.field("pullBlade", &SpecialWeaponTuning::pullBlade);
+    f.field("pullOverdrive", &SpecialWeaponTuning::pullOverdrive);
+}
+
+void PlayerController::checkContent(const PlayerController& ship) {
+    // Counts the frame counters divide by: the blade's hits and the hyper gauge's share.
+    if (ship.spTuning.bladeHitEvery < 1)
+        throw engine::FieldError("spTuning.bladeHitEvery: expected a whole number of frames, 1 or more");
+    if (ship.spTuning.hyperFrames < 1)
+        throw engine::FieldError("spTuning.hyperFrames: expected a whole number of frames, 1 or more");
+    // Play slowed to nothing would be a pause that never ends.
+    if (!(ship.lossSlowDown.timeScale >= 0.05f && ship.lossSlowDown.timeScale <= 1))
+        throw engine::FieldError("lossSlowDown.timeScale: expected 0.05 to 1");
+    if (!(ship.lossSlowDown.seconds >= 0 && ship.lossSlowDown.seconds <= 10))
+        throw engine::FieldError("lossSlowDown.seconds: expected 0 to 10");
+}
+
 void PlayerController::describe(engine::Fields<PlayerController>& f) {
     f.field("movementRange", &PlayerController::movementRange);
     f.field("movementSpeed", &PlayerController::movementSpeed);
     f.field("sp", &PlayerController::sp);
     f.field("itemCollectRange", &PlayerController::itemCollectRange);
+    f.field("revival", &PlayerController::revival);
+    f.field("handling", &PlayerController::handling);
+    f.field("spTuning", &PlayerController::spTuning);
     f.field("playerStatusManager", &PlayerController::playerStatusManager);
     f.field("shooter_homingLaser", &PlayerController::shooter_homingLaser);
     f.field("shooter_overdrive", &PlayerController::shooter_overdrive);
@@ -70,6 +120,7 @@ void PlayerController::describe(engine::Fields<PlayerController>& f) {
     f.field("bombSound", &PlayerController::bombSound);
     f.field("powerUpSound", &PlayerController::powerUpSound);
     f.field("reviveSound", &PlayerController::reviveSound);
+    f.field("lossSlowDown", &PlayerController::lossSlowDown);
 }
 
 // ---- Set-up ----
@@ -181,7 +232,7 @@ void PlayerController::LockOn() {
             Vec2 origin = transform().position().xy();
             // Hits come nearest first, so the farthest enemy in the corridor is taken last.
             for (const engine::RaycastHit& hit :
-                 physics->circleCastAll(origin, kLockOnRadius, {0, 1}, kLockOnDistance)) {
+                 physics->circleCastAll(origin, handling.lockOnRadius, {0, 1}, handling.lockOnDistance)) {
                 engine::Entity& other = hit.collider->entity();
                 if (!other.compareTag(TagNames::Enemy)) continue;
                 if (ShipLinks::HasHull(&other) && !ShipLinks::Invisible(&other)) lockOnTarget = &other;
@@ -209,7 +260,7 @@ void PlayerController::UpdateDisplays() {
         if (display) display->transform().setPosition(here);
     if (hyperGaugeImage) {
         Vec3 scale = hyperGaugeImage->transform().localScale();
-        scale.x = std::clamp(static_cast<float>(hyperCounter) / kHyperFrames, 0.0f, 1.0f);
+        scale.x = std::clamp(static_cast<float>(hyperCounter) / spTuning.hyperFrames, 0.0f, 1.0f);
         hyperGaugeImage->transform().setLocalScale(scale);
     }
     // The field's rings are drawn one world unit across their radius, scaled to its reach.
@@ -233,7 +284,7 @@ void PlayerController::onPhysicsStep() {
     if (parallelOptionsParent) {
         Vec3 ship = transform().position();
         Vec3 carrier = parallelOptionsParent->transform().position();
-        float t = std::clamp(world().clock().fixedDeltaTime * kOptionsFollowRate, 0.0f, 1.0f);
+        float t = std::clamp(world().clock().fixedDeltaTime * handling.optionsFollowRate, 0.0f, 1.0f);
         parallelOptionsParent->transform().setPosition(ship + (carrier - ship) * t);
     }
 }
@@ -254,9 +305,9 @@ void PlayerController::MoveAtSpeed(Vec2 direction) {
 void PlayerController::GamepadControl() {
     const engine::InputState& in = engine::input(world());
     Vec2 v = in.leftStick();
-    if (v.length() < kDeadZone) v = {};
+    if (v.length() < handling.stickDeadZone) v = {};
     if (v == Vec2{}) v = in.dpad();
-    if (v.length() < kDeadZone)
+    if (v.length() < handling.stickDeadZone)
         v = {};
     else if (v.length() > 1)
         v = v.normalized();
@@ -269,7 +320,7 @@ void PlayerController::TouchControl() {
     Vec2 d = (touchPosition - beforeMousePos) * MoveSensivity(world());
     Vec2 current = transform().position().xy();
     Vec2 target = ClampToRange(current + d);
-    float t = std::clamp(world().clock().fixedDeltaTime * kTouchFollowRate, 0.0f, 1.0f);
+    float t = std::clamp(world().clock().fixedDeltaTime * handling.touchFollowRate, 0.0f, 1.0f);
     if (rb2d) rb2d->movePosition(target + (current - target) * t);
     beforeMousePos = touchPosition;
     beforeMoveVector = d;

@@ -39,6 +39,7 @@ class PlayerController : public engine::Component {
 public:
     static constexpr const char* kTypeName = "PlayerController";
     static void describe(engine::Fields<PlayerController>& f);
+    static void checkContent(const PlayerController& ship);
 
     // The rectangle the ship's position stays in, world units.
     struct MovementRange {
@@ -46,14 +47,54 @@ public:
         engine::Vec2 upperRightPosition;
         static void describe(engine::Fields<MovementRange>& f);
     };
+    // How play slows when the ship is lost: `timeScale` for `seconds` of unscaled time.
+    struct LossSlowDown {
+        float timeScale = 1;
+        float seconds = 0;
+        static void describe(engine::Fields<LossSlowDown>& f);
+    };
     struct MovementSpeed {
         float speed = 12;                   // world units per second
         float lowSpeedMultipliar = 0.333f;  // while slow movement is held
         static void describe(engine::Fields<MovementSpeed>& f);
     };
 
-    // Frame updates one hyper mode lasts (4 s at 60 frames a second); its gauge shows the rest.
-    static constexpr int32_t kHyperFrames = 240;
+    // The ship's loss and return.
+    struct Revival {
+        float delay = 1.5f;            // scaled seconds from a lost ship to its return from the stock
+        float gameOverDelay = 2;       // scaled seconds from the last ship lost to the game over
+        float protection = 2;          // scaled seconds of protection after a return
+        engine::Vec2 position{0, -7};  // world units, above the bottom of the view
+        static void describe(engine::Fields<Revival>& f);
+    };
+    // How the ship answers its controls and keeps its lock-on target and options.
+    struct Handling {
+        float stickDeadZone = 0.1f;   // share of a full push below which the stick does nothing
+        float touchFollowRate = 4;    // per second: how fast the ship makes up a finger's drag
+        float optionsFollowRate = 8;  // per second: how fast the parallel options catch up
+        float lockOnRadius = 1.5f;    // world units: the width of the lock-on's cast
+        float lockOnDistance = 40;    // world units straight up the lock-on reaches
+        float optionSpacing = 3.5f;   // world units of trail between options
+        float powerUpVolume = 0.25f;  // of the power-up sound
+        static void describe(engine::Fields<Handling>& f);
+    };
+    // What the special weapons do. Frames are frame updates, 60 a second.
+    struct SpecialWeaponTuning {
+        int32_t bombClearFrames = 5;       // frames that clear enemy bullets
+        float bombDamage = 50;             // to every enemy of the stage
+        float protection = 1.5f;           // scaled seconds, bomb and hyper
+        float volume = 0.3f;               // of the special weapon's sound
+        float homingSpreadPerShot = 2.5f;  // degrees of fan per homing laser
+        int32_t bladeFrames = 45;
+        int32_t bladeHitEvery = 15;  // frames between the blade's hits (1 or more)
+        float bladeReach = 4.5f;     // world units around the ship
+        float bladeDamage = 40;      // each hit
+        int32_t hyperFrames = 240;   // one hyper mode (its gauge shows the rest)
+        int32_t decoyFrames = 300;
+        // Frames the coins fly to the ship, by weapon (a hyper mode pulls for its whole length).
+        int32_t pullBomb = 5, pullHomingLaser = 30, pullBlade = 45, pullOverdrive = 70;
+        static void describe(engine::Fields<SpecialWeaponTuning>& f);
+    };
 
     // The special weapon's kind and its record (stock and gauge); see sp_weapon.h.
     using SPType = game::SPType;
@@ -63,6 +104,9 @@ public:
     MovementSpeed movementSpeed;
     SpecialWeapon sp;
     float itemCollectRange = 1.2f;  // world units
+    Revival revival;
+    Handling handling;
+    SpecialWeaponTuning spTuning;
     engine::Ref<PlayerStatusManager> playerStatusManager;
     engine::EntityRef shooter_homingLaser, shooter_overdrive, shooter_decoy;
     engine::EntityRef parallelOptionsParent;  // follows the ship with a lag
@@ -74,6 +118,7 @@ public:
     const engine::AudioClip* bombSound = nullptr;
     const engine::AudioClip* powerUpSound = nullptr;
     const engine::AudioClip* reviveSound = nullptr;
+    LossSlowDown lossSlowDown;
     std::vector<engine::Ref<Option>> options;  // in the order added
     engine::EntityRef lockOnTarget;            // an enemy with hit points
 
@@ -83,6 +128,8 @@ public:
     // drag offset (world units); (0, 0) right after a touch begins or ends.
     engine::Vec2 GetMoveVector() const { return beforeMoveVector; }
     bool EnabledDecoy() const { return decoyCounter > 0; }
+    // The slow input is held in this frame (never under touch): the hit core shows.
+    bool IsSlowMoving() const { return isSlowMoving; }
     // What enemies aim at: the decoy while one is out, else the ship.
     engine::Vec3 GetPosition() const;
     engine::Vec2 GetVelocity() const;
@@ -96,7 +143,7 @@ public:
     // Spends stock on the special weapon (the special input; nothing without stock).
     void UseSP();
     // Clears the bullets aimed at the ship, hurts every enemy of the stage, protects the ship
-    // 1.5 s. Also what a full shield does when it takes a hit.
+    // for a while. Also what a full shield does when it takes a hit.
     void Bomb();
     // One volley of `value` homing lasers; `cancelBullets` also clears the bullets.
     void HomingLaser(int32_t value, bool cancelBullets);
@@ -108,11 +155,13 @@ public:
     // ---- What the ship takes in (player_intake.cpp) ----
     // A power-up taken: recorded in the run, applied to the guns, shown and heard.
     void PowerUp(const game::PowerUp& powerUp);
-    // An option cloned from its template at the ship, `interval` 3.5 per option held.
+    // An option cloned from its template at the ship, handling.optionSpacing further back per
+    // option held.
     Option* AddOption(const Option& optionTemplate);
     // Arrow keys and W, A, S, D, normalised, at the gamepad's speeds.
     void PlayerControllWithKeyboard();
-    // Back into play at (0, -7) with 2 s of protection; the stage start and a lost ship's revival.
+    // Back into play at revival.position with its protection; the stage start and a lost ship's
+    // revival.
     void Revive();
     // Hides the attached displays (the frame update shows those that apply again).
     void DisableObjects();

@@ -1,6 +1,7 @@
 // The ship's hits, loss and revival: one hit loses the ship unless a full shield takes it;
 // a lost ship loses its options with it and comes back, with them, from the run's stock
-// after 1.5 s, or the run ends 2 s later.
+// after revival.delay, or the run ends revival.gameOverDelay later (scaled seconds: the loss's
+// slow-down lengthens both).
 #include <algorithm>
 
 #include "engine/input/input.h"
@@ -11,15 +12,6 @@
 #include "game/player/player_controller.h"
 
 namespace game {
-
-namespace {
-
-constexpr engine::Vec3 kRevivePosition{0, -7, 0};  // world units, above the bottom of the view
-constexpr float kReviveDelay = 1.5f;               // scaled seconds
-constexpr float kGameOverDelay = 2;                // scaled seconds
-constexpr float kReviveProtection = 2;             // scaled seconds
-
-}  // namespace
 
 void PlayerController::onMessage(std::string_view message) {
     if (message == "OnDamaged")
@@ -49,21 +41,25 @@ void PlayerController::OnDied() {
     ResetAllSPCounters();
     if (rb2d) rb2d->setSimulated(false);
     if (!gameManager) gameManager = GameManager::FindGameManager(world());
+    // The loss is felt: the screen flashes and play slows for a moment (the hull leaves its
+    // explosion, which shakes the picture, and plays the loss's sound).
+    ShipLinks::FlashScreen(world());
+    if (gameManager) gameManager->SlowDown(lossSlowDown.timeScale, lossSlowDown.seconds);
     RunData* run = Session::Of(world()).activeRunData.get();
     if (!run || run->stock <= 0) {
         if (GameManager* controller = gameManager) {
             controller->cancelInvoke("ClearStage");
-            controller->invoke("GameOver", kGameOverDelay, [controller] { controller->GameOver(); });
+            controller->invoke("GameOver", revival.gameOverDelay, [controller] { controller->GameOver(); });
         }
         return;
     }
     run->stock -= 1;
-    invoke("Revive", kReviveDelay, [this] { Revive(); });
+    invoke("Revive", revival.delay, [this] { Revive(); });
 }
 
 void PlayerController::Revive() {
     if (!gameManager) gameManager = GameManager::FindGameManager(world());
-    transform().setPosition(kRevivePosition);
+    transform().setPosition(engine::Vec3(revival.position, 0));
     ShipLinks::Restore(&entity());
     if (rb2d) rb2d->setSimulated(true);
     ShipLinks::SpawnEffect(world(), bombEffect, transform().position());
@@ -82,7 +78,7 @@ void PlayerController::Revive() {
             option->entity().setActive(true);
         }
     entity().setActive(true);
-    Stealth(kReviveProtection);
+    Stealth(revival.protection);
     ShipLinks::PlaySE(entity(), reviveSound, 0.3f);
 }
 

@@ -9,19 +9,12 @@
 
 namespace game {
 
-namespace {
-
-constexpr float kOptionSpacing = 3.5f;  // world units of trail between options
-constexpr float kPowerUpVolume = 0.25f;
-
-}  // namespace
-
 void PlayerController::PowerUp(const game::PowerUp& powerUp) {
     if (RunData* run = Session::Of(world()).activeRunData.get())
         run->collectedPowerUpList.push_back(&powerUp);
     if (PlayerStatusManager* status = playerStatusManager.get()) status->PowerUp(powerUp);
     ShipLinks::SpawnEffect(world(), powerUpEffect, transform().position());
-    ShipLinks::PlaySE(entity(), powerUpSound, kPowerUpVolume);
+    ShipLinks::PlaySE(entity(), powerUpSound, handling.powerUpVolume);
 }
 
 Option* PlayerController::AddOption(const Option& optionTemplate) {
@@ -32,7 +25,7 @@ Option* PlayerController::AddOption(const Option& optionTemplate) {
         return nullptr;
     }
     options.emplace_back(option);
-    option->SetInterval(kOptionSpacing * static_cast<float>(options.size()));
+    option->SetInterval(handling.optionSpacing * static_cast<float>(options.size()));
     // Options of a ship not yet in play wait with it; its revival brings them out.
     if (!entity().activeInHierarchy()) clone.setActive(false);
     return option;

@@ -21,44 +21,12 @@ using engine::Vec3;
 using Bullets = ObjectPool::BulletType;
 using Effects = ObjectPool::EffectType;
 
-// What every gun of the main shot gets from its shot type.
-struct ShotRow {
-    Bullets bulletType;
-    Effects shotEffect;
-    float shotPower;  // world units per second
-    float lineSpace;  // world units
-    float damage;
-    int32_t penetration;
-    float splashDamageRange;  // world units
-    float spreadPerWay;       // degrees
-    float baseCycle;          // seconds
-    float range;              // bullet lifetime, seconds
-};
+using ShotRow = PlayerStatusManager::ShotRow;
 
-// By ShotType: Normal, Sharp, Missile, Laser (its damage with extra ways is below), Railgun, Fire.
-constexpr ShotRow kShotRows[] = {
-    {Bullets::Type1, Effects::None, 50, 0.5f, 1, 0, 0, 7.5f, 0.0333333f, 10},
-    {Bullets::Type4, Effects::None, 70, 0.5f, 1.25f, 1, 0, 7.5f, 0.033333f, 10},
-    {Bullets::Type5, Effects::None, 30, 0.75f, 8, 0, 1.6f, 8, 0.175f, 10},
-    {Bullets::Type6, Effects::Type7, 180, 0.13f, 1.5f, 0, 0, 6, 0.0333333f, 10},
-    {Bullets::Type7, Effects::None, 75, 0.5f, 15, 999, 0, 7.5f, 0.25f, 10},
-    {Bullets::Type6, Effects::Type8, 30, 0.4f, 2.5f, 0, 0, 6, 0.0333333f, 0.4f},
-};
-constexpr float kLaserDamageWide = 1.25f;
-
-constexpr float kSatelliteRadius = 2;  // world units from the ring's centre
-constexpr float kFieldDamage = 4, kPowerfulFieldDamage = 8;
-constexpr float kLightningDamage = 1.5f, kHighVoltageDamage = 3;
-constexpr float kLightningSpacing = 0.25f;                               // world units between guns
-constexpr float kLightningIdleFan = 12;                                  // degrees between idle guns
-constexpr float kLightningCastRadius = 0.6f, kLightningCastLength = 40;  // world units
-constexpr float kParallelFanStep = 5;                                    // degrees, every second gun
-constexpr float kVariableRate = 1.6f;  // world units of climb that double the spread
-constexpr float kVariableMax = 1.7f, kVariableMin = 0.15f, kVariableMinLaser = 0.075f;
-
-const ShotRow& RowOf(ShotType type) {
+// A shot type's row; a type past the table takes the first row.
+const ShotRow& RowOf(const std::vector<ShotRow>& rows, ShotType type) {
     const auto index = static_cast<size_t>(type);
-    return index < std::size(kShotRows) ? kShotRows[index] : kShotRows[0];
+    return index < rows.size() ? rows[index] : rows.front();
 }
 
 void SetActive(engine::Entity& e, bool active) {
@@ -67,15 +35,16 @@ void SetActive(engine::Entity& e, bool active) {
 
 // The main shot's values on one gun; a satellite or parallel gun fires one bullet per line
 // at the base rate.
-void ConfigureMainGun(Shooter& gun, const PlayerStatusManager::PlayerStatus& status, bool sideGun) {
-    const ShotRow& row = RowOf(status.shotType);
+void ConfigureMainGun(Shooter& gun, const PlayerStatusManager::PlayerShooters& guns,
+                      const PlayerStatusManager::PlayerStatus& status, bool sideGun) {
+    const ShotRow& row = RowOf(guns.shotRows, status.shotType);
     const bool wide = status.shotWay > 0;
     const float c = row.baseCycle;
     gun.bulletType = row.bulletType;
     gun.shotEffect = row.shotEffect;
     gun.shotPower = row.shotPower;
     gun.lineSpace = row.lineSpace;
-    gun.damage = status.shotType == ShotType::Laser && wide ? kLaserDamageWide : row.damage;
+    gun.damage = status.shotType == ShotType::Laser && wide ? guns.tuning.laserDamageWide : row.damage;
     gun.penetration = row.penetration;
     gun.splashDamageRange = row.splashDamageRange;
     gun.range = row.range;
@@ -124,7 +93,51 @@ bool InPlay(const engine::Ref<Aircraft>& target) {
 
 }  // namespace
 
+PlayerStatusManager::PlayerShooters::PlayerShooters()
+    : shotRows{
+          {ShotType::Normal, Bullets::Type1, Effects::None, 50, 0.5f, 1, 0, 0, 7.5f, 0.0333333f, 10},
+          {ShotType::Sharp, Bullets::Type4, Effects::None, 70, 0.5f, 1.25f, 1, 0, 7.5f, 0.033333f, 10},
+          {ShotType::Missile, Bullets::Type5, Effects::None, 30, 0.75f, 8, 0, 1.6f, 8, 0.175f, 10},
+          {ShotType::Laser, Bullets::Type6, Effects::Type7, 180, 0.13f, 1.5f, 0, 0, 6, 0.0333333f, 10},
+          {ShotType::Railgun, Bullets::Type7, Effects::None, 75, 0.5f, 15, 999, 0, 7.5f, 0.25f, 10},
+          {ShotType::Fire, Bullets::Type6, Effects::Type8, 30, 0.4f, 2.5f, 0, 0, 6, 0.0333333f, 0.4f},
+      } {}
+
+void PlayerStatusManager::ShotRow::describe(engine::Fields<ShotRow>& f) {
+    f.field("shotType", &ShotRow::shotType);
+    f.field("bulletType", &ShotRow::bulletType);
+    f.field("shotEffect", &ShotRow::shotEffect);
+    f.field("shotPower", &ShotRow::shotPower);
+    f.field("lineSpace", &ShotRow::lineSpace);
+    f.field("damage", &ShotRow::damage);
+    f.field("penetration", &ShotRow::penetration);
+    f.field("splashDamageRange", &ShotRow::splashDamageRange);
+    f.field("spreadPerWay", &ShotRow::spreadPerWay);
+    f.field("baseCycle", &ShotRow::baseCycle);
+    f.field("range", &ShotRow::range);
+}
+
+void PlayerStatusManager::GunTuning::describe(engine::Fields<GunTuning>& f) {
+    f.field("laserDamageWide", &GunTuning::laserDamageWide);
+    f.field("satelliteRadius", &GunTuning::satelliteRadius);
+    f.field("fieldDamage", &GunTuning::fieldDamage);
+    f.field("powerfulFieldDamage", &GunTuning::powerfulFieldDamage);
+    f.field("lightningDamage", &GunTuning::lightningDamage);
+    f.field("highVoltageDamage", &GunTuning::highVoltageDamage);
+    f.field("lightningSpacing", &GunTuning::lightningSpacing);
+    f.field("lightningIdleFan", &GunTuning::lightningIdleFan);
+    f.field("lightningCastRadius", &GunTuning::lightningCastRadius);
+    f.field("lightningCastLength", &GunTuning::lightningCastLength);
+    f.field("parallelFanStep", &GunTuning::parallelFanStep);
+    f.field("variableRate", &GunTuning::variableRate);
+    f.field("variableMax", &GunTuning::variableMax);
+    f.field("variableMin", &GunTuning::variableMin);
+    f.field("variableMinLaser", &GunTuning::variableMinLaser);
+}
+
 void PlayerStatusManager::PlayerShooters::describe(engine::Fields<PlayerShooters>& f) {
+    f.field("shotRows", &PlayerShooters::shotRows);
+    f.field("tuning", &PlayerShooters::tuning);
     f.field("shooter_forward", &PlayerShooters::shooter_forward);
     f.field("shooters_satellite", &PlayerShooters::shooters_satellite);
     f.field("shooters_field", &PlayerShooters::shooters_field);
@@ -136,12 +149,12 @@ void PlayerStatusManager::PlayerShooters::describe(engine::Fields<PlayerShooters
 }
 
 void PlayerStatusManager::PlayerShooters::SetStatus(const PlayerStatus& status, PlayerController& player) {
-    if (Shooter* forward = shooter_forward.get()) ConfigureMainGun(*forward, status, false);
+    if (Shooter* forward = shooter_forward.get()) ConfigureMainGun(*forward, *this, status, false);
     for (const auto& gun : shooters_satellite)
-        if (gun) ConfigureMainGun(*gun, status, true);
+        if (gun) ConfigureMainGun(*gun, *this, status, true);
     if (status.cloneOption)
         for (const auto& gun : shooters_parallelOptions)
-            if (gun) ConfigureMainGun(*gun, status, true);
+            if (gun) ConfigureMainGun(*gun, *this, status, true);
 
     // Satellites stand evenly on their circle, the first at the top, clockwise, facing out.
     for (size_t k = 0; k < shooters_satellite.size(); ++k) {
@@ -152,11 +165,11 @@ void PlayerStatusManager::PlayerShooters::SetStatus(const PlayerStatus& status, 
         const float d = 360.0f / static_cast<float>(status.satellite) * static_cast<float>(k);
         const float a = (90.0f - d) * engine::kDegToRad;
         gun->transform().setLocalPosition(
-            {kSatelliteRadius * std::cos(a), kSatelliteRadius * std::sin(a), 0});
+            {tuning.satelliteRadius * std::cos(a), tuning.satelliteRadius * std::sin(a), 0});
         gun->transform().setLocalRotation(-d);
     }
     for (const auto& gun : shooters_field)
-        if (gun) gun->damage = status.powerfulField ? kPowerfulFieldDamage : kFieldDamage;
+        if (gun) gun->damage = status.powerfulField ? tuning.powerfulFieldDamage : tuning.fieldDamage;
     if (Shooter* homing = shooter_homingShot.get()) {
         homing->numOfShots = status.homingShot == 0 ? 0 : status.doubleHomingShot ? 4 : 2;
         homing->cycle = 0.5f * std::pow(0.55f, static_cast<float>(status.homingShot));
@@ -168,7 +181,7 @@ void PlayerStatusManager::PlayerShooters::SetStatus(const PlayerStatus& status, 
     }
     for (const auto& gun : shooters_lightning)
         if (gun) {
-            gun->damage = status.highVoltage ? kHighVoltageDamage : kLightningDamage;
+            gun->damage = status.highVoltage ? tuning.highVoltageDamage : tuning.lightningDamage;
             gun->shotEffect = status.highVoltage ? Effects::Type10 : Effects::Type9;
         }
     for (size_t k = 0; k < parallelOptions.size(); ++k)
@@ -195,9 +208,10 @@ void PlayerStatusManager::PlayerShooters::Update(const PlayerStatus& status, Pla
         const Vec2 here = forward->transform().position().xy();
         float m = 1;
         if (status.variable) {
-            const float lo = status.shotType == ShotType::Laser ? kVariableMinLaser : kVariableMin;
-            m = std::clamp(shotAngleMultipliar + (here.y - beforeShooterPosition.y) / kVariableRate, lo,
-                           kVariableMax);
+            const float lo =
+                status.shotType == ShotType::Laser ? tuning.variableMinLaser : tuning.variableMin;
+            m = std::clamp(shotAngleMultipliar + (here.y - beforeShooterPosition.y) / tuning.variableRate, lo,
+                           tuning.variableMax);
         }
         shotAngleMultipliar = m;
         forward->spreadAngle = defaultShotAngle * m;
@@ -226,12 +240,12 @@ void PlayerStatusManager::PlayerShooters::Update(const PlayerStatus& status, Pla
         const auto i = static_cast<int32_t>(k);
         SetActive(gun->entity(), i < n);
         const float x =
-            (n % 2 == 1 ? 0.25f : 0.125f) + static_cast<float>(i - (n + 1) / 2) * kLightningSpacing;
+            (n % 2 == 1 ? 0.25f : 0.125f) + static_cast<float>(i - (n + 1) / 2) * tuning.lightningSpacing;
         gun->transform().setLocalPosition({x, 0, 0});
         if (!held) lightningTargets[k].reset();
         if (!InPlay(lightningTargets[k]))
             gun->transform().setLocalRotation(6.0f * static_cast<float>(n - 1) -
-                                              kLightningIdleFan * static_cast<float>(i));
+                                              tuning.lightningIdleFan * static_cast<float>(i));
     }
 }
 
@@ -249,7 +263,7 @@ void PlayerStatusManager::PlayerShooters::Shot(const PlayerStatus& status, Playe
             Aim(*gun, lockOn->transform().position().xy());
         } else {
             // +5, -5, +10, -10, ... degrees.
-            const float fan = kParallelFanStep * static_cast<float>(k / 2 + 1);
+            const float fan = tuning.parallelFanStep * static_cast<float>(k / 2 + 1);
             gun->transform().setLocalRotation(k % 2 == 0 ? fan : -fan);
         }
         gun->Shot();  // a parallel option switched off does not fire
@@ -267,8 +281,8 @@ void PlayerStatusManager::PlayerShooters::Shot(const PlayerStatus& status, Playe
             target.reset();
             if (physics)
                 for (const engine::RaycastHit& hit : physics->circleCastAll(
-                         gun->transform().position().xy(), kLightningCastRadius, gun->transform().up(),
-                         kLightningCastLength, engine::layerMask(Layers::Enemy)))
+                         gun->transform().position().xy(), tuning.lightningCastRadius, gun->transform().up(),
+                         tuning.lightningCastLength, engine::layerMask(Layers::Enemy)))
                     if (hit.collider->entity().compareTag(TagNames::Enemy))
                         if (Aircraft* hull = hit.collider->entity().getComponent<Aircraft>()) target = hull;
             continue;

@@ -1,5 +1,8 @@
 #include "game/player/player_status_manager.h"
 
+#include <iterator>
+#include <string>
+
 #include "engine/scene/state_hash.h"
 #include "game/core/game_manager.h"
 #include "game/core/tag_names.h"
@@ -10,8 +13,6 @@
 namespace game {
 
 namespace {
-
-constexpr int32_t kBarrierHPPerLevel = 3;
 
 bool IsShotPowerUp(PowerUpType type) {
     switch (type) {
@@ -37,11 +38,28 @@ void PlayerStatusManager::OptionTemplates::describe(engine::Fields<OptionTemplat
     f.field("option_Sharp", &OptionTemplates::option_Sharp);
 }
 
+void PlayerStatusManager::checkContent(const PlayerStatusManager& manager) {
+    const auto& rows = manager.playerShooters.shotRows;
+    const auto& names = engine::EnumNames<ShotType>::names;
+    if (rows.size() != std::size(names))
+        throw engine::FieldError("playerShooters.shotRows: " + std::to_string(rows.size()) +
+                                 " rows; expected one for each of the " + std::to_string(std::size(names)) +
+                                 " shot types, in order from Normal");
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (static_cast<size_t>(rows[i].shotType) != i)
+            throw engine::FieldError("playerShooters.shotRows[" + std::to_string(i) +
+                                     "].shotType: expected " + names[i]);
+    // The climb is divided by it.
+    if (!(manager.playerShooters.tuning.variableRate > 0))
+        throw engine::FieldError("playerShooters.tuning.variableRate: expected world units above 0");
+}
+
 void PlayerStatusManager::describe(engine::Fields<PlayerStatusManager>& f) {
     f.field("playerStatus", &PlayerStatusManager::playerStatus);
     f.field("playerShooters", &PlayerStatusManager::playerShooters);
     f.field("optionTemplates", &PlayerStatusManager::optionTemplates);
     f.field("player", &PlayerStatusManager::player);
+    f.field("barrierHPPerLevel", &PlayerStatusManager::barrierHPPerLevel);
 }
 
 void PlayerStatusManager::FindReferences() {
@@ -113,7 +131,7 @@ void PlayerStatusManager::PowerUp(const game::PowerUp& powerUp) {
             break;
     }
     if (player && player->barrier) {
-        player->barrier->maxHP = playerStatus.barrier * kBarrierHPPerLevel;
+        player->barrier->maxHP = playerStatus.barrier * barrierHPPerLevel;
         player->barrier->HP = player->barrier->maxHP;
     }
     if (player) playerShooters.SetStatus(playerStatus, *player);

@@ -16,6 +16,7 @@
 #include "engine/scene/scene.h"
 #include "game/core/power_up.h"
 #include "game/core/shot_type.h"
+#include "game/projectiles/object_pool.h"
 
 namespace game {
 
@@ -29,6 +30,8 @@ class PlayerStatusManager : public engine::Component {
 public:
     static constexpr const char* kTypeName = "PlayerStatusManager";
     static void describe(engine::Fields<PlayerStatusManager>& f);
+    // A row for every shot type in order, and a variable spread that can widen.
+    static void checkContent(const PlayerStatusManager& manager);
 
     struct PlayerStatus {
         ShotType shotType = ShotType::Normal;
@@ -42,7 +45,7 @@ public:
         int32_t homingShot = 0;
         int32_t lightning = 0;     // lightning guns switched on
         int32_t satellite = 0;     // satellite guns switched on
-        int32_t barrier = 0;       // 3 hit points per level
+        int32_t barrier = 0;       // barrierHPPerLevel hit points per level
         bool variable = false;     // the spread follows vertical movement
         bool guided = false;       // main-shot bullets steer to targets
         bool lockOn = false;       // parallel options aim at the lock-on target
@@ -53,12 +56,52 @@ public:
         bool explosiveHomingShot = false;
         bool highVoltage = false;  // stronger lightning
 
-        // What one power-up of `type` changes in the record (nothing else).
+        // What one power-up of `type` changes in the record (nothing else; nothing for a type
+        // the game does not have).
         void PowerUp(PowerUpType type);
+        bool operator==(const PlayerStatus&) const = default;
         static void describe(engine::Fields<PlayerStatus>& f);
     };
 
+    // What every gun of the main shot gets from its shot type; content lists one row per
+    // ShotType, in order.
+    struct ShotRow {
+        ShotType shotType = ShotType::Normal;
+        ObjectPool::BulletType bulletType = ObjectPool::BulletType::Type1;
+        ObjectPool::EffectType shotEffect = ObjectPool::EffectType::None;
+        float shotPower = 0;  // world units per second
+        float lineSpace = 0;  // world units
+        float damage = 0;
+        int32_t penetration = 0;
+        float splashDamageRange = 0;  // world units
+        float spreadPerWay = 0;       // degrees
+        float baseCycle = 0;          // seconds
+        float range = 10;             // bullet lifetime, seconds
+        static void describe(engine::Fields<ShotRow>& f);
+    };
+    // The numbers of the guns beside the main shot.
+    struct GunTuning {
+        float laserDamageWide = 1.25f;  // the laser's damage once it has extra ways
+        float satelliteRadius = 2;      // world units from the ring's centre
+        float fieldDamage = 4, powerfulFieldDamage = 8;
+        float lightningDamage = 1.5f, highVoltageDamage = 3;
+        float lightningSpacing = 0.25f;                              // world units between lightning guns
+        float lightningIdleFan = 12;                                 // degrees between idle lightning guns
+        float lightningCastRadius = 0.6f, lightningCastLength = 40;  // world units, the guns' corridor
+        float parallelFanStep = 5;                                   // degrees, every second parallel gun
+        // The variable spread: world units of climb that add the whole spread once more (above
+        // 0), and the factor's limits (the laser's own lower one).
+        float variableRate = 1.6f;
+        float variableMax = 1.7f, variableMin = 0.15f, variableMinLaser = 0.075f;
+        static void describe(engine::Fields<GunTuning>& f);
+    };
+
     struct PlayerShooters {
+        // Made with today's rows (Normal, Sharp, Missile, Laser, Railgun, Fire).
+        PlayerShooters();
+
+        std::vector<ShotRow> shotRows;
+        GunTuning tuning;
         engine::Ref<Shooter> shooter_forward;
         std::vector<engine::Ref<Shooter>> shooters_satellite;  // children of `satelite`
         std::vector<engine::Ref<Shooter>> shooters_field;      // their count caps the enemies hit at once
@@ -102,6 +145,7 @@ public:
     PlayerStatus playerStatus;
     PlayerShooters playerShooters;
     OptionTemplates optionTemplates;
+    int32_t barrierHPPerLevel = 3;  // the barrier's hit points for each barrier power-up
     GameManager* gameManager = nullptr;
     engine::Ref<PlayerController> player;
 

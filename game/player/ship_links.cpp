@@ -6,6 +6,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/tag_names.h"
 #include "game/presentation/audio_manager.h"
+#include "game/presentation/camera_effect_manager.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
@@ -151,6 +152,12 @@ void ShipLinks::PlaySE(engine::Entity& ship, const engine::AudioClip* clip, floa
         return;
     }
     if (auto* source = ship.getComponent<engine::AudioSource>()) source->PlayOneShot(clip, volume);
+}
+
+void ShipLinks::FlashScreen(engine::World& world) {
+    GameManager* controller = GameManager::FindGameManager(world);
+    if (CameraEffectManager* camera = controller ? controller->cameraEffectManager.get() : nullptr)
+        camera->Flash(0);
 }
 
 }  // namespace game

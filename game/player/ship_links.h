@@ -55,6 +55,9 @@ struct ShipLinks {
     static void Fire(engine::Entity* gun);
     static void FireFan(engine::Entity* gun, int32_t numOfShots, float spreadAngle);
 
+    // The scene's screen flash, over the whole picture; nothing without camera effects.
+    static void FlashScreen(engine::World& world);
+
     // The main camera's view: the world points of its corners (0, 0) and (1, 1).
     static void ViewArea(const engine::World& world, engine::Vec2& low, engine::Vec2& high);
 

@@ -12,23 +12,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr int32_t kBombClearFrames = 5;  // frames that clear enemy bullets
-constexpr float kBombDamage = 50;        // to every enemy of the stage
-constexpr float kSPProtection = 1.5f;    // scaled seconds, bomb and hyper
-constexpr float kSPVolume = 0.3f;
-constexpr float kHomingSpreadPerShot = 2.5f;  // degrees of fan per homing laser
-constexpr int32_t kBladeFrames = 45;
-constexpr int32_t kBladeHitEvery = 15;  // frames: three hits a blade
-constexpr float kBladeReach = 4.5f;     // world units around the ship
-constexpr float kBladeDamage = 40;
-constexpr int32_t kDecoyFrames = 300;
-// Frames of coins pulled to the ship, by weapon.
-constexpr int32_t kPullBomb = 5, kPullHomingLaser = 30, kPullBlade = 45, kPullOverdrive = 70;
-
-}  // namespace
-
 void PlayerController::UseSP() {
     if (sp.stock <= 0) return;
     switch (sp.type) {
@@ -50,9 +33,9 @@ void PlayerController::UseSP() {
         case SPType::Overdrive:
             ShipLinks::Fire(shooter_overdrive.get());
             ShipLinks::SpawnEffect(world(), bombEffect, transform().position());
-            bombCounter = kBombClearFrames;
-            collectItemCounter = kPullOverdrive;
-            ShipLinks::PlaySE(entity(), bombSound, kSPVolume);
+            bombCounter = spTuning.bombClearFrames;
+            collectItemCounter = spTuning.pullOverdrive;
+            ShipLinks::PlaySE(entity(), bombSound, spTuning.volume);
             sp.stock -= 1;
             break;
         case SPType::Hyper:
@@ -68,45 +51,47 @@ void PlayerController::UseSP() {
 
 void PlayerController::Bomb() {
     ShipLinks::SpawnEffect(world(), bombEffect, transform().position());
-    bombCounter = kBombClearFrames;
-    collectItemCounter = kPullBomb;
-    for (engine::Entity* enemy : ShipLinks::StageEnemies(world())) ShipLinks::DamageHull(enemy, kBombDamage);
-    Stealth(kSPProtection);
-    ShipLinks::PlaySE(entity(), bombSound, kSPVolume);
+    bombCounter = spTuning.bombClearFrames;
+    collectItemCounter = spTuning.pullBomb;
+    for (engine::Entity* enemy : ShipLinks::StageEnemies(world()))
+        ShipLinks::DamageHull(enemy, spTuning.bombDamage);
+    Stealth(spTuning.protection);
+    ShipLinks::PlaySE(entity(), bombSound, spTuning.volume);
 }
 
 void PlayerController::HomingLaser(int32_t value, bool cancelBullets) {
-    ShipLinks::FireFan(shooter_homingLaser.get(), value, static_cast<float>(value) * kHomingSpreadPerShot);
-    collectItemCounter = kPullHomingLaser;
+    ShipLinks::FireFan(shooter_homingLaser.get(), value,
+                       static_cast<float>(value) * spTuning.homingSpreadPerShot);
+    collectItemCounter = spTuning.pullHomingLaser;
     if (cancelBullets) {
         ShipLinks::SpawnEffect(world(), bombEffect, transform().position());
-        bombCounter = kBombClearFrames;
+        bombCounter = spTuning.bombClearFrames;
     }
-    ShipLinks::PlaySE(entity(), bombSound, kSPVolume);
+    ShipLinks::PlaySE(entity(), bombSound, spTuning.volume);
 }
 
 void PlayerController::Blade() {
     if (bladeCounter > 0) return;
-    collectItemCounter = kPullBlade;
-    bladeCounter = kBladeFrames;
+    collectItemCounter = spTuning.pullBlade;
+    bladeCounter = spTuning.bladeFrames;
     if (bladeObject)
         if (auto* animation = bladeObject->getComponentInChildren<engine::Animator>(true)) animation->play();
-    ShipLinks::PlaySE(entity(), bombSound, kSPVolume);
+    ShipLinks::PlaySE(entity(), bombSound, spTuning.volume);
 }
 
 void PlayerController::Hyper() {
     ShipLinks::SpawnEffect(world(), bombEffect, transform().position());
-    hyperCounter = kHyperFrames;
-    bombCounter = kBombClearFrames;
-    collectItemCounter = kHyperFrames;
-    Stealth(kSPProtection);
-    ShipLinks::PlaySE(entity(), bombSound, kSPVolume);
+    hyperCounter = spTuning.hyperFrames;
+    bombCounter = spTuning.bombClearFrames;
+    collectItemCounter = spTuning.hyperFrames;
+    Stealth(spTuning.protection);
+    ShipLinks::PlaySE(entity(), bombSound, spTuning.volume);
 }
 
 void PlayerController::Decoy() {
     if (decoyObject) decoyObject->transform().setPosition(transform().position());
     ShipLinks::SpawnEffect(world(), powerUpEffect, transform().position());
-    decoyCounter = kDecoyFrames;
+    decoyCounter = spTuning.decoyFrames;
 }
 
 void PlayerController::ResetAllSPCounters() {
@@ -126,14 +111,14 @@ void PlayerController::ProcessSPCounters() {
         if (const auto* physics = world().service<engine::PhysicsWorld>()) {
             const engine::Vec2 here = transform().position().xy();
             for (engine::Collider* c :
-                 physics->overlapCircle(here, kBladeReach, engine::layerMask(Layers::EnemyBullet))) {
+                 physics->overlapCircle(here, spTuning.bladeReach, engine::layerMask(Layers::EnemyBullet))) {
                 ShipLinks::SpawnCoin(world(), c->transform().position());
                 ShipLinks::RemoveBullet(&c->entity());
             }
-            if (bladeCounter % kBladeHitEvery == 0)
+            if (bladeCounter % spTuning.bladeHitEvery == 0)
                 for (engine::Collider* c :
-                     physics->overlapCircle(here, kBladeReach, engine::layerMask(Layers::Enemy)))
-                    ShipLinks::DamageHull(&c->entity(), kBladeDamage);
+                     physics->overlapCircle(here, spTuning.bladeReach, engine::layerMask(Layers::Enemy)))
+                    ShipLinks::DamageHull(&c->entity(), spTuning.bladeDamage);
         }
         bladeCounter -= 1;
     }

@@ -30,6 +30,7 @@ ShotType CurrentShot(const GameManager* gameManager) {
 void PowerUpSelector::describe(engine::Fields<PowerUpSelector>& f) {
     f.field("powerUpItems", &PowerUpSelector::powerUpItems);
     f.field("fallSpeed", &PowerUpSelector::fallSpeed);
+    f.field("highestY", &PowerUpSelector::highestY);
 }
 
 std::vector<const PowerUp*> PowerUpSelector::Candidates(const std::vector<const PowerUp*>& pool,
@@ -66,6 +67,10 @@ std::vector<const PowerUp*> PowerUpSelector::Draw(std::vector<const PowerUp*> ca
 
 void PowerUpSelector::onStarted() {
     gameManager = GameManager::FindGameManager(world());
+    if (engine::Vec3 at = transform().position(); at.y > highestY) {
+        at.y = highestY;
+        transform().setPosition(at);
+    }
     Session& session = Session::Of(world());
     const RunData* run = session.activeRunData.get();
     std::vector<const PowerUp*> offers;

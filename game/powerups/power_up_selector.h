@@ -31,6 +31,9 @@ public:
 
     std::vector<engine::Ref<PowerUpItem>> powerUpItems = std::vector<engine::Ref<PowerUpItem>>(3);
     float fallSpeed = 0;  // world units per scaled second
+    // The highest it starts (world y): a choice left higher up, under the HUD's top band,
+    // starts here instead, where the player can read it.
+    float highestY = 1e9f;
     GameManager* gameManager = nullptr;
 
     // What a ship with these power-ups and this shot may be offered, in the pool's order:

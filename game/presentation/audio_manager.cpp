@@ -25,6 +25,19 @@ void AudioManager::describe(engine::Fields<AudioManager>& f) {
     f.field("fadeIn", &AudioManager::fadeIn);
     f.field("panHalfWidth", &AudioManager::panHalfWidth);
     f.field("panAtEdge", &AudioManager::panAtEdge);
+    f.field("restartInterval", &AudioManager::restartInterval);
+    f.field("restartIntervals", &AudioManager::restartIntervals);
+}
+
+void AudioManager::RestartInterval::describe(engine::Fields<RestartInterval>& f) {
+    f.field("sound", &RestartInterval::sound);
+    f.field("seconds", &RestartInterval::seconds);
+}
+
+float AudioManager::RestartIntervalOf(const engine::AudioClip* clip) const {
+    for (const RestartInterval& own : restartIntervals)
+        if (own.sound == clip) return own.seconds;
+    return restartInterval;
 }
 
 float AudioManager::UserBGMVolume() const {
@@ -78,14 +91,26 @@ engine::AudioSource* AudioManager::SourceOf(SEType type) const {
     return nullptr;
 }
 
+bool AudioManager::MayStart(const engine::AudioClip* clip) {
+    const float interval = RestartIntervalOf(clip);
+    if (interval <= 0) return true;
+    const double now = world().clock().unscaledTime;
+    auto last = lastStart_.find(clip);
+    if (last != lastStart_.end() && now - last->second < interval) return false;
+    lastStart_[clip] = now;
+    return true;
+}
+
 void AudioManager::PlaySE(const engine::AudioClip* clip, SEType type, float volumeScale) {
     if (!clip) return;
-    if (engine::AudioSource* source = SourceOf(type)) source->PlayOneShot(clip, volumeScale);
+    engine::AudioSource* source = SourceOf(type);
+    if (source && MayStart(clip)) source->PlayOneShot(clip, volumeScale);
 }
 
 void AudioManager::PlaySE(const engine::AudioClip* clip, SEType type, float volumeScale, float x) {
     if (!clip) return;
-    if (engine::AudioSource* source = SourceOf(type)) source->PlayOneShot(clip, volumeScale, PanAt(x));
+    engine::AudioSource* source = SourceOf(type);
+    if (source && MayStart(clip)) source->PlayOneShot(clip, volumeScale, PanAt(x));
 }
 
 float AudioManager::PanAt(float x) const {

@@ -11,6 +11,7 @@
 // track is ready when its stage starts (none is made for a device nobody hears).
 // Scenery for the state hash: keep it on an entity of its own, with its sources as children.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -56,8 +57,20 @@ public:
     float panHalfWidth = 5.625f;
     float panAtEdge = 0.6f;
 
+    // The least time between two starts of one effect, unscaled seconds (0: none), so that
+    // many hits or grazes a second sound as a quick patter, not a buzz: a start that comes
+    // sooner is dropped. One effect may take an interval of its own.
+    struct RestartInterval {
+        const engine::AudioClip* sound = nullptr;
+        float seconds = 0;
+        static void describe(engine::Fields<RestartInterval>& f);
+    };
+    float restartInterval = 0;
+    std::vector<RestartInterval> restartIntervals;
+
     // `clip` once on the source of `type`, at volumeScale times that source's volume, over
-    // whatever it already plays; nothing for no clip or an unknown type.
+    // whatever it already plays; nothing for no clip or an unknown type, or when the same clip
+    // started less than its restart interval ago.
     void PlaySE(const engine::AudioClip* clip, SEType type, float volumeScale);
     // The same, panned by `x`, the world x where the sound is (the middle at 0).
     void PlaySE(const engine::AudioClip* clip, SEType type, float volumeScale, float x);
@@ -88,6 +101,11 @@ private:
     bool Sounding(const engine::MusicTrack* track) const;
     // Asks for the track of `bgmIndex` and the next one, and lets go of the others.
     void PrepareAround(int32_t bgmIndex);
+    float RestartIntervalOf(const engine::AudioClip* clip) const;
+    // Whether `clip` may start now (its restart interval has passed); a start is noted.
+    bool MayStart(const engine::AudioClip* clip);
+
+    std::unordered_map<const engine::AudioClip*, double> lastStart_;  // unscaled clock time
 };
 
 }  // namespace game

@@ -25,6 +25,8 @@ void CameraEffectManager::describe(engine::Fields<CameraEffectManager>& f) {
     f.field("backgrounds", &CameraEffectManager::backgrounds);
     f.field("backgroundParents", &CameraEffectManager::backgroundParents);
     f.field("stageLayers", &CameraEffectManager::stageLayers);
+    f.field("shakeReach", &CameraEffectManager::shakeReach);
+    f.field("shakeSeconds", &CameraEffectManager::shakeSeconds);
 }
 
 float CameraEffectManager::LerpAngle(float a, float b, float t) {
@@ -86,7 +88,7 @@ void CameraEffectManager::onStarted() {
 // The renderer outlives the scene: the next scene (the title) must not keep this stage's hues.
 void CameraEffectManager::onDisabled() {
     if (colorGrading_) colorGrading_->enabled = false;
-    if (mainCamera && isShaking) mainCamera->position = defPosition.xy();
+    if (mainCamera && isShaking) mainCamera->drawOffset = {};
     isShaking = false;
 }
 
@@ -120,17 +122,23 @@ void CameraEffectManager::Flash(float range) {
 
 void CameraEffectManager::Shake(float magnitude) {
     if (isShaking) return;
+    const Session* session = world().service<Session>();
+    if (session && !session->activeData.gameSettings.screenShake) return;
     startSequence("Shake", ShakeSequence(magnitude));
 }
 
 engine::Sequence CameraEffectManager::ShakeSequence(float magnitude) {
+    constexpr float kStep = 0.05f;  // unscaled seconds between new directions
     isShaking = true;
-    const engine::Vec2 rest = defPosition.xy();
-    for (float offset : {0.2f, -0.2f, 0.1f, -0.1f}) {
-        if (mainCamera) mainCamera->position = rest + engine::Vec2{offset * magnitude, 0};
-        co_await engine::Seconds(0.05);
+    const int steps = static_cast<int>(std::ceil(shakeSeconds / kStep - 1e-3f));
+    for (int i = 0; i < steps; ++i) {
+        // Full reach at first, settling to nothing by the end.
+        const float reach = shakeReach * magnitude * (1 - static_cast<float>(i) / static_cast<float>(steps));
+        const engine::Vec2 direction = engine::axisFromRotation(shakeRandom_.range(0.0f, 360.0f));
+        if (mainCamera) mainCamera->drawOffset = direction * reach;
+        co_await engine::UnscaledSeconds(kStep);
     }
-    if (mainCamera) mainCamera->position = rest;
+    if (mainCamera) mainCamera->drawOffset = {};
     isShaking = false;
 }
 

@@ -2,13 +2,14 @@
 // Each stage's look on the main camera: a colour-grading hue shift and saturation over the
 // whole picture, a tint of the background tile maps, and which background sets and layers
 // show; a blend from one stage's look to the next during a stage transition; bloom switched
-// by the user's setting; a screen flash and a horizontal camera shake. One in the main scene,
+// by the user's setting; a screen flash and a camera shake. One in the main scene,
 // reached through `cameraEffectManager` of the run controller. Scenery for the state hash:
 // keep it on an entity of its own (the flash overlay may sit beside it).
 #include <vector>
 
 #include "engine/render/components.h"
 #include "engine/render/render.h"
+#include "engine/scene/random.h"
 #include "engine/scene/scene.h"
 
 namespace game {
@@ -40,8 +41,13 @@ public:
     std::vector<engine::EntityRef> backgroundParents = std::vector<engine::EntityRef>(2);
     // The layers of one stage each, by stage index: each shows exactly for its own stage.
     std::vector<engine::EntityRef> stageLayers;
-    engine::Vec3 defPosition;  // the camera's place at start: where a shake comes to rest
+    engine::Vec3 defPosition;  // the camera's place at start
     bool isShaking = false;
+    // A shake of magnitude 1 throws the picture up to shakeReach world units, in a direction
+    // drawn anew every 0.05 s, and settles over shakeSeconds of unscaled time (so a slow-down
+    // does not drag it out).
+    float shakeReach = 0.2f;
+    float shakeSeconds = 0.2f;
     engine::BloomSettings* bloom = nullptr;  // the renderer's, taken at start
     engine::Camera* mainCamera = nullptr;
 
@@ -50,7 +56,10 @@ public:
     engine::Sequence ChangeStage(int from, int to, float time);
     // The flash overlay's cut-out set to `range`, then fading out over 0.1 s.
     void Flash(float range);
-    // Shakes the camera sideways for 0.2 s of scaled time; nothing while a shake runs.
+    // Shakes the picture for shakeSeconds; nothing while a shake runs or when the user's
+    // setting turns shaking off. Only what is drawn moves (the camera's drawOffset): the
+    // camera's place, what it sees and where a pointer lands stay as they were, and the
+    // directions come from the manager's own generator, so a shake never changes the game.
     void Shake(float magnitude);
 
     // `from` blended towards `to` by t in 0..1: hue shift and saturation as angles, the short way
@@ -75,6 +84,7 @@ private:
     StageColors look_;
     engine::BloomSettings ownBloom_;  // stands in when there is no renderer
     engine::ColorGrading* colorGrading_ = nullptr;
+    engine::Random shakeRandom_;  // the shake's directions: never the world's generator
 };
 
 }  // namespace game

@@ -21,7 +21,9 @@ void Aircraft::describe(engine::Fields<Aircraft>& f) {
         .field("damageSound", &Aircraft::damageSound)
         .field("dieSound", &Aircraft::dieSound)
         .field("soundVolume", &Aircraft::soundVolume)
-        .field("damageResistance", &Aircraft::damageResistance);
+        .field("damageResistance", &Aircraft::damageResistance)
+        .field("flashColor", &Aircraft::flashColor)
+        .field("flashSeconds", &Aircraft::flashSeconds);
 }
 
 void Aircraft::onEnabled() {
@@ -96,9 +98,9 @@ engine::Sequence Aircraft::FlashEffectCorutine() {
     isFlashing = true;
     if (engine::SpriteRenderer* sprite = spriteRenderer.get()) {
         flashRestoreColor_ = sprite->color;
-        sprite->color = kFlashColor;
+        sprite->color = flashColor;
     }
-    co_await engine::Seconds(kFlashSeconds);
+    co_await engine::Seconds(flashSeconds);
     if (engine::SpriteRenderer* sprite = spriteRenderer.get()) sprite->color = flashRestoreColor_;
     isFlashing = false;
 }

@@ -23,9 +23,6 @@ class GameManager;
 class Aircraft : public engine::Component {
 public:
     static constexpr const char* kTypeName = "Aircraft";
-    // The hit flash: white at 70 % for 0.02 s of scaled time.
-    static constexpr engine::Color kFlashColor{1, 1, 1, 0.7f};
-    static constexpr float kFlashSeconds = 0.02f;
 
     bool isInvisible = false;  // takes no damage (and bullets pass through)
     bool dontDestroyOnDied = false;
@@ -40,7 +37,9 @@ public:
     float soundVolume = 1;
     float HP = 0;
     bool Alive = false;
-    float damageResistance = 0;  // fraction of damage ignored, 0..1
+    float damageResistance = 0;               // fraction of damage ignored, 0..1
+    engine::Color flashColor{1, 1, 1, 0.7f};  // the sprite's colour for a moment when hit
+    float flashSeconds = 0.02f;               // scaled seconds of that flash
     GameManager* gameManager = nullptr;
     bool isFlashing = false;
 

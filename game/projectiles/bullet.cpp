@@ -15,17 +15,6 @@
 
 namespace game {
 
-namespace {
-
-// Seconds a homing laser takes to its target: the player's own and those aimed at the player.
-constexpr float kHomingPeriodToEnemy = 0.4f;
-constexpr float kHomingPeriodToPlayer = 0.8f;
-// Ray lengths (world units) when a homing laser arrives.
-constexpr float kHomingRayToEnemy = 999;
-constexpr float kHomingRayToPlayer = 1;
-
-}  // namespace
-
 void Bullet::describe(engine::Fields<Bullet>& f) {
     f.field("destroyedEffect", &Bullet::destroyedEffect)
         .field("spriteRenderer", &Bullet::spriteRenderer)
@@ -47,7 +36,13 @@ void Bullet::describe(engine::Fields<Bullet>& f) {
         .field("guidedRange", &Bullet::guidedRange)
         .field("penetrateWall", &Bullet::penetrateWall)
         .field("bulletType", &Bullet::bulletType)
-        .field("overrideEffect", &Bullet::overrideEffect);
+        .field("overrideEffect", &Bullet::overrideEffect)
+        .field("homingPeriodToEnemy", &Bullet::homingPeriodToEnemy)
+        .field("homingPeriodToPlayer", &Bullet::homingPeriodToPlayer)
+        .field("homingRayToEnemy", &Bullet::homingRayToEnemy)
+        .field("homingRayToPlayer", &Bullet::homingRayToPlayer)
+        .field("maxHomingAcceleration", &Bullet::maxHomingAcceleration)
+        .field("guidedSeconds", &Bullet::guidedSeconds);
 }
 
 bool Bullet::IsStopTime() const {
@@ -85,7 +80,7 @@ void Bullet::InitHomingLaser() {
     homingVelocity = engine::Vec3(transform().up() * Speed);
     homingAcceleration = {};
     homingPosition = transform().position();
-    period = TargetTag == TagNames::Player ? kHomingPeriodToPlayer : kHomingPeriodToEnemy;
+    period = TargetTag == TagNames::Player ? homingPeriodToPlayer : homingPeriodToEnemy;
     wasHitten = false;
 }
 
@@ -105,7 +100,7 @@ void Bullet::onUpdate() {
             homingPosition = homingPosition + homingVelocity * dt;  // past its target: straight on
         else
             UpdateHomingLaser(dt);
-    } else if (guided && guidedCounter < kGuidedSeconds) {
+    } else if (guided && guidedCounter < guidedSeconds) {
         UpdateGuided();
     }
     guidedCounter += dt;
@@ -119,7 +114,7 @@ void Bullet::UpdateHomingLaser(float dt) {
     engine::Vec3 a = (target - x - v * p) * (2 / (p * p));
     if (TargetTag == TagNames::Player) {
         float length = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-        if (length > kMaxHomingAcceleration) a = a * (kMaxHomingAcceleration / length);
+        if (length > maxHomingAcceleration) a = a * (maxHomingAcceleration / length);
     }
     homingAcceleration = a;
     period = p - dt;
@@ -198,9 +193,9 @@ void Bullet::ResolveHomingHit() {
     std::vector<engine::RaycastHit> hits;
     if (TargetTag == TagNames::Enemy)
         hits = PhysicsLink::RaycastAll(world(), here, target->transform().position().xy() - here,
-                                       kHomingRayToEnemy, engine::layerMask(Layers::Enemy));
+                                       homingRayToEnemy, engine::layerMask(Layers::Enemy));
     else
-        hits = PhysicsLink::RaycastAll(world(), here, homingVelocity.xy(), kHomingRayToPlayer,
+        hits = PhysicsLink::RaycastAll(world(), here, homingVelocity.xy(), homingRayToPlayer,
                                        engine::layerMask(Layers::Player));
     bool hitTarget = false;
     for (const engine::RaycastHit& h : hits) {

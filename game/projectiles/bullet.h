@@ -26,11 +26,6 @@ public:
     static constexpr const char* kTypeName = "Bullet";
     enum class MoveType : uint8_t { Normal, HomingLaser };
 
-    // Seconds of unfrozen game time a guided bullet keeps looking for a target.
-    static constexpr float kGuidedSeconds = 1.2f;
-    // Steering limit of lasers aimed at the player, world units/s².
-    static constexpr float kMaxHomingAcceleration = 80;
-
     // Read by every bullet on every frame and step, so kept together at the front: the
     // physics step reads the first two cache lines of the component, the frame update three.
     float Speed = 0;  // world units/s
@@ -75,6 +70,14 @@ public:
     bool wasHitten = false;
     float destroyDelay = 0;  // seconds given to the running lifetime timer; 0 when none runs
     bool bulletEnabled = true;
+    // How homing and guided bullets steer, as authored on the kind's template. Read only by
+    // those, so kept at the back.
+    float homingPeriodToEnemy = 0.4f;   // seconds a laser at the enemies takes to its target
+    float homingPeriodToPlayer = 0.8f;  // the same for lasers aimed at the ship
+    float homingRayToEnemy = 999;       // world units the arriving laser looks ahead for its hit
+    float homingRayToPlayer = 1;        // the same for lasers aimed at the ship
+    float maxHomingAcceleration = 80;   // world units/s², lasers aimed at the ship
+    float guidedSeconds = 1.2f;         // of unfrozen game time a guided bullet keeps looking
 
     static void describe(engine::Fields<Bullet>& f);
 

@@ -6,6 +6,14 @@ namespace game {
 
 void Effect::describe(engine::Fields<Effect>& f) {
     f.field("effectType", &Effect::effectType);
+    f.field("lifetime", &Effect::lifetime);
+    f.field("shake", &Effect::shake);
+}
+
+void Effect::GoOff() {
+    if (shake <= 0) return;
+    if (!gameManager) gameManager = RunLink::FindGameManager(world());
+    RunLink::ShakeScreen(gameManager, shake);
 }
 
 void Effect::onCreated() {
@@ -22,7 +30,7 @@ void Effect::onEnabled() {
     if (animator) animator->play();
     for (engine::Animator* a : childrenAnimators) a->play();
     // Particles restart with every activation too (the particle system plays on enabling).
-    startSequence(DestroyEffectCorutine(kLifetime));
+    startSequence(DestroyEffectCorutine(lifetime));
 }
 
 void Effect::onUpdate() {

@@ -8,17 +8,11 @@
 
 namespace game {
 
-namespace {
-
-// World units.
-constexpr float kRayLength = 50;
-constexpr float kMissLength = 1000;
-constexpr float kPiercingLength = 100;
-
-}  // namespace
-
 void Laser::describe(engine::Fields<Laser>& f) {
     f.field("piercing", &Laser::piercing);
+    f.field("rayLength", &Laser::rayLength);
+    f.field("missLength", &Laser::missLength);
+    f.field("piercingLength", &Laser::piercingLength);
 }
 
 void Laser::onEnabled() {
@@ -39,11 +33,11 @@ void Laser::onPhysicsStep() {
     const engine::Vec2 up = transform().up();
     engine::Vec2 end;
     if (piercing) {
-        end = from.xy() + up * kPiercingLength;
+        end = from.xy() + up * piercingLength;
     } else {
         std::vector<engine::RaycastHit> hits =
-            PhysicsLink::RaycastAll(world(), from.xy(), up, kRayLength, engine::layerMask(Layers::Enemy));
-        end = hits.empty() ? from.xy() + up * kMissLength : hits.front().point;
+            PhysicsLink::RaycastAll(world(), from.xy(), up, rayLength, engine::layerMask(Layers::Enemy));
+        end = hits.empty() ? from.xy() + up * missLength : hits.front().point;
     }
     // The line is 2D: point 0 keeps the entity's z in the game's terms only.
     if (lineRenderer) lineRenderer->points = {from.xy(), end};

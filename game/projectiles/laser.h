@@ -14,6 +14,11 @@ public:
 
     int updateCounter = 0;                         // physics steps 0, 1, 2, 0, ...
     engine::LineRenderer* lineRenderer = nullptr;  // the own entity's
+    // World units: how far the beam looks for an enemy, how long it is when it finds none,
+    // and how long a piercing beam is.
+    float rayLength = 50;
+    float missLength = 1000;
+    float piercingLength = 100;
 
     static void describe(engine::Fields<Laser>& f);
 

@@ -1,6 +1,8 @@
 #include "game/projectiles/object_pool.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
@@ -11,12 +13,10 @@ namespace game {
 
 namespace {
 
-// Lists beyond the kinds exist but are never used.
+// Lists beyond the kinds exist but are never used: the pool's layout, not a tuning.
 constexpr size_t kBulletLists = 25, kEffectLists = 15, kCoinLists = 3;
-// Where parked bullets wait: far outside every camera and query.
+// Where parked bullets wait: far outside every camera and query, whatever the view.
 constexpr engine::Vec3 kParkingPlace{20000, 20000, 0};
-// A returned homing kind lingers this long (seconds) so its trail can fade, then goes.
-constexpr float kHomingLinger = 0.4f;
 
 // Kinds cloned fresh for every shot (homing lasers set their path up when they start): never
 // reused, so never parked.
@@ -43,108 +43,102 @@ T* cloneOf(engine::World& world, T* source) {
     return copy.getComponent<T>();
 }
 
+constexpr size_t kBulletKinds = std::size(engine::EnumNames<ObjectPool::BulletType>::names);
+constexpr size_t kEffectKinds = std::size(engine::EnumNames<ObjectPool::EffectType>::names) - 1;  // not None
+constexpr size_t kCoinKinds = std::size(engine::EnumNames<ObjectPool::CoinType>::names);
+// Warm counts of a pool made in code (tests, benchmarks); content sets its own.
+constexpr int32_t kUsualWarmUp = 600;
+// Each parked object is an entity made before the first frame: a limit of start-up time and
+// memory, far above what play needs.
+constexpr int32_t kMostWarmUp = 20000;
+
+// A table with one row of each kind, kinds numbered from `first`.
+template <class Row>
+std::vector<Row> AllKinds(size_t count, size_t first = 0) {
+    std::vector<Row> rows(count);
+    for (size_t i = 0; i < count; ++i) rows[i].kind = static_cast<decltype(Row::kind)>(first + i);
+    return rows;
+}
+
+template <class Row>
+auto* TemplateIn(const std::vector<Row>& rows, size_t index) {
+    if (index >= rows.size()) index = 0;
+    return index < rows.size() ? rows[index].prototype.get() : nullptr;
+}
+
+template <class Row>
+void CheckTable(const std::vector<Row>& rows, std::string_view field, size_t count, size_t first) {
+    const auto& names = engine::EnumNames<decltype(Row::kind)>::names;
+    if (rows.size() != count)
+        throw engine::FieldError(std::string(field) + ": " + std::to_string(rows.size()) +
+                                 " rows; expected one for each of the " + std::to_string(count) +
+                                 " kinds, in order from " + std::string(names[first]));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string where = std::string(field) + "[" + std::to_string(i) + "].";
+        const auto kind = static_cast<size_t>(rows[i].kind);
+        if (kind != first + i)
+            throw engine::FieldError(
+                where + "kind: expected " + std::string(names[first + i]) + ", found " +
+                (kind < std::size(names) ? std::string(names[kind]) : std::to_string(kind)));
+        if (rows[i].warmUp < 0 || rows[i].warmUp > kMostWarmUp)
+            throw engine::FieldError(where + "warmUp: " + std::to_string(rows[i].warmUp) +
+                                     " is outside 0 to " + std::to_string(kMostWarmUp));
+    }
+}
+
 }  // namespace
 
-Bullet* ObjectPool::BulletTemplates::ForType(BulletType type) const {
-    switch (type) {
-        case BulletType::Type2:
-            return type2Bullet.get();
-        case BulletType::Type3:
-            return type3Bullet.get();
-        case BulletType::Type4:
-            return type4Bullet.get();
-        case BulletType::Type5:
-            return type5Bullet.get();
-        case BulletType::Type6:
-            return type6Bullet.get();
-        case BulletType::Type7:
-            return type7Bullet.get();
-        case BulletType::Type8:
-            return type8Bullet.get();
-        case BulletType::Type9:
-            return type9Bullet.get();
-        case BulletType::Type10:
-            return type10Bullet.get();
-        case BulletType::Type11:
-            return type11Bullet.get();
-        case BulletType::Type12:
-            return type12Bullet.get();
-        default:
-            return type1Bullet.get();
-    }
+ObjectPool::ObjectPool()
+    : bulletTemplates(AllKinds<BulletKind>(kBulletKinds)),
+      effectTemplates(AllKinds<EffectKind>(kEffectKinds, 1)),
+      coinTemplates(AllKinds<CoinKind>(kCoinKinds)) {
+    Row(BulletType::Type1).warmUp = kUsualWarmUp;
+    Row(BulletType::Type4).warmUp = kUsualWarmUp;
+    Row(EffectType::Type1).warmUp = kUsualWarmUp;
+    Row(CoinType::S).warmUp = kUsualWarmUp;
 }
 
-Effect* ObjectPool::EffectTemplates::ForType(EffectType type) const {
-    switch (type) {
-        case EffectType::Type2:
-            return type2Effect.get();
-        case EffectType::Type3:
-            return type3Effect.get();
-        case EffectType::Type4:
-            return type4Effect.get();
-        case EffectType::Type5:
-            return type5Effect.get();
-        case EffectType::Type6:
-            return type6Effect.get();
-        case EffectType::Type7:
-            return type7Effect.get();
-        case EffectType::Type8:
-            return type8Effect.get();
-        case EffectType::Type9:
-            return type9Effect.get();
-        case EffectType::Type10:
-            return type10Effect.get();
-        case EffectType::Type11:
-            return type11Effect.get();
-        case EffectType::Type12:
-            return type12Effect.get();
-        default:
-            return type1Effect.get();
-    }
+Bullet* ObjectPool::TemplateOf(BulletType kind) const {
+    return TemplateIn(bulletTemplates, static_cast<size_t>(kind));
 }
 
-PooledCoin* ObjectPool::CoinTemplates::ForType(CoinType type) const {
-    return type == CoinType::M ? coin_M.get() : coin_S.get();
+Effect* ObjectPool::TemplateOf(EffectType kind) const {
+    return TemplateIn(effectTemplates, static_cast<size_t>(kind) - 1);  // None wraps past the end
 }
 
-void ObjectPool::BulletTemplates::describe(engine::Fields<BulletTemplates>& f) {
-    f.field("type1Bullet", &BulletTemplates::type1Bullet)
-        .field("type2Bullet", &BulletTemplates::type2Bullet)
-        .field("type3Bullet", &BulletTemplates::type3Bullet)
-        .field("type4Bullet", &BulletTemplates::type4Bullet)
-        .field("type5Bullet", &BulletTemplates::type5Bullet)
-        .field("type6Bullet", &BulletTemplates::type6Bullet)
-        .field("type7Bullet", &BulletTemplates::type7Bullet)
-        .field("type8Bullet", &BulletTemplates::type8Bullet)
-        .field("type9Bullet", &BulletTemplates::type9Bullet)
-        .field("type10Bullet", &BulletTemplates::type10Bullet)
-        .field("type11Bullet", &BulletTemplates::type11Bullet)
-        .field("type12Bullet", &BulletTemplates::type12Bullet);
+PooledCoin* ObjectPool::TemplateOf(CoinType kind) const {
+    return TemplateIn(coinTemplates, static_cast<size_t>(kind));
 }
 
-void ObjectPool::EffectTemplates::describe(engine::Fields<EffectTemplates>& f) {
-    f.field("type1Effect", &EffectTemplates::type1Effect)
-        .field("type2Effect", &EffectTemplates::type2Effect)
-        .field("type3Effect", &EffectTemplates::type3Effect)
-        .field("type4Effect", &EffectTemplates::type4Effect)
-        .field("type5Effect", &EffectTemplates::type5Effect)
-        .field("type6Effect", &EffectTemplates::type6Effect)
-        .field("type7Effect", &EffectTemplates::type7Effect)
-        .field("type8Effect", &EffectTemplates::type8Effect)
-        .field("type9Effect", &EffectTemplates::type9Effect)
-        .field("type10Effect", &EffectTemplates::type10Effect)
-        .field("type11Effect", &EffectTemplates::type11Effect)
-        .field("type12Effect", &EffectTemplates::type12Effect);
+void ObjectPool::BulletKind::describe(engine::Fields<BulletKind>& f) {
+    f.field("kind", &BulletKind::kind)
+        .field("template", &BulletKind::prototype)
+        .field("warmUp", &BulletKind::warmUp);
 }
 
-void ObjectPool::CoinTemplates::describe(engine::Fields<CoinTemplates>& f) {
-    f.field("coin_S", &CoinTemplates::coin_S).field("coin_M", &CoinTemplates::coin_M);
+void ObjectPool::EffectKind::describe(engine::Fields<EffectKind>& f) {
+    f.field("kind", &EffectKind::kind)
+        .field("template", &EffectKind::prototype)
+        .field("warmUp", &EffectKind::warmUp);
+}
+
+void ObjectPool::CoinKind::describe(engine::Fields<CoinKind>& f) {
+    f.field("kind", &CoinKind::kind)
+        .field("template", &CoinKind::prototype)
+        .field("warmUp", &CoinKind::warmUp);
 }
 
 void ObjectPool::describe(engine::Fields<ObjectPool>& f) {
     f.field("bulletTemplates", &ObjectPool::bulletTemplates)
         .field("effectTemplates", &ObjectPool::effectTemplates)
-        .field("coinTemplates", &ObjectPool::coinTemplates);
+        .field("coinTemplates", &ObjectPool::coinTemplates)
+        .field("homingLinger", &ObjectPool::homingLinger);
+}
+
+void ObjectPool::checkContent(const ObjectPool& pool) {
+    CheckTable(pool.bulletTemplates, "bulletTemplates", kBulletKinds, 0);
+    CheckTable(pool.effectTemplates, "effectTemplates", kEffectKinds, 1);
+    CheckTable(pool.coinTemplates, "coinTemplates", kCoinKinds, 0);
 }
 
 void ObjectPool::onCreated() {
@@ -164,23 +158,31 @@ void ObjectPool::onStarted() {
     objectList_effect.resize(objectList_effect.size() + kEffectLists);
     objectList_coin.resize(objectList_coin.size() + kCoinLists);
 
-    for (int i = 0; i < kWarmUpCount; ++i) {
-        if (Bullet* b = cloneOf(w, bulletTemplates.type1Bullet.get())) {
-            b->bulletType = BulletType::Type1;
-            DestroyBullet(b, BulletType::Type1);
-        }
-        if (Bullet* b = cloneOf(w, bulletTemplates.type4Bullet.get())) {
-            DestroyBullet(b, BulletType::Type4);
-            b->bulletType = BulletType::Type4;
-        }
-        if (Effect* e = cloneOf(w, effectTemplates.type1Effect.get())) {
-            e->effectType = EffectType::Type1;
-            DestroyEffect(e, EffectType::Type1);
-        }
-        if (PooledCoin* c = cloneOf(w, coinTemplates.coin_S.get())) {
-            c->coinType = CoinType::S;
-            DestroyCoin(c);
-        }
+    // Round by round, every warm kind in table order (bullets, effects, coins), so parked
+    // objects are made in the same order however the counts differ.
+    int32_t rounds = 0;
+    for (const auto& row : bulletTemplates) rounds = std::max(rounds, row.warmUp);
+    for (const auto& row : effectTemplates) rounds = std::max(rounds, row.warmUp);
+    for (const auto& row : coinTemplates) rounds = std::max(rounds, row.warmUp);
+    for (int32_t i = 0; i < rounds; ++i) {
+        for (const auto& row : bulletTemplates)
+            if (i < row.warmUp)
+                if (Bullet* b = cloneOf(w, row.prototype.get())) {
+                    b->bulletType = row.kind;
+                    DestroyBullet(b, row.kind);
+                }
+        for (const auto& row : effectTemplates)
+            if (i < row.warmUp)
+                if (Effect* e = cloneOf(w, row.prototype.get())) {
+                    e->effectType = row.kind;
+                    DestroyEffect(e, row.kind);
+                }
+        for (const auto& row : coinTemplates)
+            if (i < row.warmUp)
+                if (PooledCoin* c = cloneOf(w, row.prototype.get())) {
+                    c->coinType = row.kind;
+                    DestroyCoin(c);
+                }
     }
     gameManager = RunLink::FindGameManager(w);
     RunLink::OfferPool(gameManager, *this);
@@ -196,7 +198,7 @@ Bullet* ObjectPool::InstantiateBullet(BulletType bulletType) {
         if (bullet->rb2d) bullet->rb2d->setSimulated(true);
         bullet->setEnabled(true);
     } else {
-        bullet = cloneOf(world(), bulletTemplates.ForType(bulletType));
+        bullet = cloneOf(world(), TemplateOf(bulletType));
         if (!bullet) return nullptr;
         bullet->bulletType = bulletType;
     }
@@ -229,7 +231,7 @@ void ObjectPool::DestroyBullet(Bullet* bullet, BulletType bulletType) {
     if (bullet->rb2d) bullet->rb2d->setSimulated(false);
     if (fresh) {
         bullet->setEnabled(false);
-        world().destroy(bullet->entity(), kHomingLinger);
+        world().destroy(bullet->entity(), homingLinger);
         return;
     }
     bullet->transform().setPosition(kParkingPlace);
@@ -244,17 +246,16 @@ std::vector<Bullet*> ObjectPool::ActiveBullets() const {
     return out;
 }
 
-void ObjectPool::DestroyAllBullets(const std::string& targetTag, bool dropCoins) {
+void ObjectPool::DestroyAllBullets(const std::string& targetTag, bool dropCoins, bool sparksToo) {
     bool cancelled = false;
     for (Bullet* bullet : ActiveBullets()) {
         if (bullet->TargetTag != targetTag) continue;
         cancelled = true;
         engine::Vec3 where = bullet->transform().position();
-        if (dropCoins) {
+        if (dropCoins)
             if (PooledCoin* coin = InstantiateCoin(CoinType::S)) coin->transform().setPosition(where);
-        } else if (Effect* effect = InstantiateEffect(EffectType::Type5)) {
-            effect->transform().setPosition(where);
-        }
+        if (!dropCoins || sparksToo)
+            if (Effect* effect = InstantiateEffect(EffectType::Type5)) effect->transform().setPosition(where);
         bullet->DestroyBullet();
     }
     // Bullets turned into coins are heard once, however many there were.
@@ -263,13 +264,15 @@ void ObjectPool::DestroyAllBullets(const std::string& targetTag, bool dropCoins)
 
 Effect* ObjectPool::InstantiateEffect(EffectType effectType) {
     auto kind = static_cast<size_t>(effectType);
-    if (kind < objectList_effect.size())
-        if (Effect* effect = takeFront(objectList_effect[kind])) {
-            effect->entity().setActive(true);
-            return effect;
-        }
-    Effect* effect = cloneOf(world(), effectTemplates.ForType(effectType));
-    if (effect) effect->effectType = effectType;
+    Effect* effect = kind < objectList_effect.size() ? takeFront(objectList_effect[kind]) : nullptr;
+    if (effect) {
+        effect->entity().setActive(true);
+    } else {
+        effect = cloneOf(world(), TemplateOf(effectType));
+        if (!effect) return nullptr;
+        effect->effectType = effectType;
+    }
+    effect->GoOff();
     return effect;
 }
 
@@ -287,7 +290,7 @@ PooledCoin* ObjectPool::InstantiateCoin(CoinType coinType) {
     if (coin) {
         coin->entity().setActive(true);
     } else {
-        coin = cloneOf(world(), coinTemplates.ForType(coinType));
+        coin = cloneOf(world(), TemplateOf(coinType));
         if (!coin) return nullptr;
         coin->coinType = coinType;
     }

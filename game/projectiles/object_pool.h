@@ -12,8 +12,8 @@
 //
 // Parked bullets stay active at (20000, 20000) with their Bullet disabled and their body
 // off; parked effects and coins are inactive. Kinds Type8, Type10 and Type11 are fresh
-// clones every time (homing lasers set their path up when their entity starts), and go 0.4 s
-// after they are returned.
+// clones every time (homing lasers set their path up when their entity starts), and go
+// homingLinger seconds after they are returned.
 // The pool also answers as the world's ObjectPool service while it exists.
 #include <deque>
 #include <string>
@@ -64,32 +64,38 @@ public:
     };
     enum class CoinType { S, M };
 
-    struct BulletTemplates {
-        engine::Ref<Bullet> type1Bullet, type2Bullet, type3Bullet, type4Bullet, type5Bullet, type6Bullet,
-            type7Bullet, type8Bullet, type9Bullet, type10Bullet, type11Bullet, type12Bullet;
-        // Type2..Type12 their own slot; Type1 and anything else type1Bullet.
-        Bullet* ForType(BulletType type) const;
-        static void describe(engine::Fields<BulletTemplates>& f);
+    // One row of the pool's tables: the template a kind is cloned from, and how many of it are
+    // parked when the pool starts (so that none is cloned in play until that many are out at
+    // once). Content lists one row for each kind, in the enumeration's order.
+    struct BulletKind {
+        BulletType kind = BulletType::Type1;
+        engine::Ref<Bullet> prototype;  // "template" in content
+        int32_t warmUp = 0;             // bullets parked at the start
+        static void describe(engine::Fields<BulletKind>& f);
     };
-    struct EffectTemplates {
-        engine::Ref<Effect> type1Effect, type2Effect, type3Effect, type4Effect, type5Effect, type6Effect,
-            type7Effect, type8Effect, type9Effect, type10Effect, type11Effect, type12Effect;
-        // Type2..Type12 their own slot; None, Type1 and anything else type1Effect.
-        Effect* ForType(EffectType type) const;
-        static void describe(engine::Fields<EffectTemplates>& f);
+    struct EffectKind {
+        EffectType kind = EffectType::Type1;
+        engine::Ref<Effect> prototype;
+        int32_t warmUp = 0;
+        static void describe(engine::Fields<EffectKind>& f);
     };
-    struct CoinTemplates {
-        engine::Ref<PooledCoin> coin_S, coin_M;
-        PooledCoin* ForType(CoinType type) const;  // M coin_M, anything else coin_S
-        static void describe(engine::Fields<CoinTemplates>& f);
+    struct CoinKind {
+        CoinType kind = CoinType::S;
+        engine::Ref<PooledCoin> prototype;
+        int32_t warmUp = 0;
+        static void describe(engine::Fields<CoinKind>& f);
     };
 
-    // Parked objects made of each kind when the pool starts.
-    static constexpr int kWarmUpCount = 600;
-
-    BulletTemplates bulletTemplates;
-    EffectTemplates effectTemplates;
-    CoinTemplates coinTemplates;
+    // The tables, indexed by kind: bulletTemplates[k] serves BulletType k, coinTemplates[k]
+    // CoinType k, effectTemplates[k] EffectType k + 1 (None has no row of its own). A kind
+    // outside its table takes the first row's template, so None clones the hit spark. Made with
+    // every kind and today's warm counts (600 needles, arrowheads, hit sparks and S coins).
+    std::vector<BulletKind> bulletTemplates;
+    std::vector<EffectKind> effectTemplates;
+    std::vector<CoinKind> coinTemplates;
+    // Seconds a returned homing bullet (a kind cloned fresh every shot) lingers, its trail
+    // fading, before it goes.
+    float homingLinger = 0.4f;
     // First in, first out: parking appends, reuse takes the front. Index = kind value.
     std::vector<std::deque<engine::Ref<Bullet>>> objectList_bullet;    // 25 lists
     std::vector<std::deque<engine::Ref<Effect>>> objectList_effect;    // 15 lists
@@ -101,15 +107,28 @@ public:
     engine::EntityRef objectPool_bullet, objectPool_effect, objectPool_coin;
     GameManager* gameManager = nullptr;
 
+    ObjectPool();
     static void describe(engine::Fields<ObjectPool>& f);
+    // Every kind has its row, in order, and warm counts the start can make.
+    static void checkContent(const ObjectPool& pool);
+
+    // The template a kind is cloned from (the first row's for a kind outside the table); null
+    // when that row has none.
+    Bullet* TemplateOf(BulletType kind) const;
+    Effect* TemplateOf(EffectType kind) const;
+    PooledCoin* TemplateOf(CoinType kind) const;
+    // A kind's row, to set its template; only for kinds inside the table.
+    BulletKind& Row(BulletType kind) { return bulletTemplates.at(static_cast<size_t>(kind)); }
+    EffectKind& Row(EffectType kind) { return effectTemplates.at(static_cast<size_t>(kind) - 1); }
+    CoinKind& Row(CoinType kind) { return coinTemplates.at(static_cast<size_t>(kind)); }
 
     // An enabled bullet of that kind, not yet placed; null when its template is missing.
     Bullet* InstantiateBullet(BulletType bulletType);
     // Parks a bullet; only Bullet::DestroyBullet and the warm-up call this.
     void DestroyBullet(Bullet* bullet, BulletType bulletType);
     // Ends every active bullet aimed at `targetTag`, leaving an S coin (dropCoins) or a
-    // Type5 effect where each one was.
-    void DestroyAllBullets(const std::string& targetTag, bool dropCoins);
+    // Type5 effect where each one was; with `sparksToo` a coin leaves its spark beside it.
+    void DestroyAllBullets(const std::string& targetTag, bool dropCoins, bool sparksToo = false);
     // An active effect of that kind, to be positioned; null when its template is missing.
     Effect* InstantiateEffect(EffectType effectType);
     void DestroyEffect(Effect* effect, EffectType effectType);

@@ -44,6 +44,8 @@ struct RunLink {
     static void PlayCancel(const GameManager* gameManager);
     // A coin taken: the coin channel, at a third of its volume.
     static void PlayCoinSE(const GameManager* gameManager, const engine::AudioClip* clip, float x);
+    // The picture shaken by a large explosion (the camera effects' Shake); nothing without them.
+    static void ShakeScreen(const GameManager* gameManager, float magnitude);
     // A kill: the multiplier first, so that it already applies to the kill's own points.
     static void CreditKill(GameManager* gameManager, float multipliar, int score);
     // Fills the controller's `objectPool` when the scene left it empty.

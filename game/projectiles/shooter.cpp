@@ -54,6 +54,7 @@ void Shooter::describe(engine::Fields<Shooter>& f) {
         .field("guidedSpeed", &Shooter::guidedSpeed)
         .field("penetrateWall", &Shooter::penetrateWall)
         .field("nagoyaAttack", &Shooter::nagoyaAttack)
+        .field("nagoyaDistanceFactor", &Shooter::nagoyaDistanceFactor)
         .field("shotSound", &Shooter::shotSound)
         .field("targetTag", &Shooter::targetTag);
 }
@@ -61,8 +62,12 @@ void Shooter::describe(engine::Fields<Shooter>& f) {
 void Shooter::checkContent(const Shooter& shooter) {
     if (shooter.nagoyaAttack && !(shooter.shotPower > 0))
         throw engine::FieldError("shotPower: a nagoyaAttack gun's bullets wait 1 / (shotPower x " +
-                                 std::to_string(kNagoyaDistanceFactor).substr(0, 4) +
+                                 std::to_string(shooter.nagoyaDistanceFactor).substr(0, 4) +
                                  ") s before they can hit, so it must be above 0");
+    if (shooter.nagoyaAttack && !(shooter.nagoyaDistanceFactor > 0))
+        throw engine::FieldError(
+            "nagoyaDistanceFactor: a nagoyaAttack gun's bullets wait 1 / (shotPower x "
+            "nagoyaDistanceFactor) s before they can hit, so it must be above 0");
 }
 
 bool Shooter::IsStopTime() const {
@@ -106,112 +111,128 @@ std::vector<Aircraft*> Shooter::HomingTargets() const {
     return targets;
 }
 
+Shooter::Spread Shooter::SpreadOfThisFiring() const {
+    // Every second firing of a lessWayOnceEveryTwice gun has a way fewer, and a regular fan
+    // narrows with it so that its ways keep their spacing.
+    const bool wayFewer = lessWayOnceEveryTwice && isTwice;
+    Spread spread{numOfShots - (wayFewer ? 1 : 0), spreadAngle};
+    if (wayFewer && spreadType == SpreadType::Regular)
+        spread.halfAngle = spreadAngle / static_cast<float>(numOfShots) * static_cast<float>(spread.ways);
+    if (spread.ways == 1 && spreadType == SpreadType::Regular) spread.halfAngle = 0;
+    return spread;
+}
+
+float Shooter::WayRotation(const Spread& spread, int way) {
+    const float facing = transform().rotation();
+    if (spreadType != SpreadType::Regular)
+        return facing + world().random().range(-spread.halfAngle, spread.halfAngle);
+    const float across =
+        spread.ways > 1 ? static_cast<float>(way) / static_cast<float>(spread.ways - 1) : 0.0f;
+    return facing + engine::lerp(-spread.halfAngle, spread.halfAngle, across);
+}
+
+engine::Vec2 Shooter::LineOffset(int lineNumber, int lines, float rotation) const {
+    if (lineAxis == LineAxis::Vertical)
+        return engine::upFromRotation(rotation) * (lineSpace * static_cast<float>(lineNumber));
+    // Side by side, centred on the gun: an even count leaves the gun between two lines.
+    const float evenShift = lines % 2 == 0 ? 0.5f * lineSpace : 0.0f;
+    const int middle = (lines + 1) / 2;  // ceil(lines / 2)
+    return engine::rotate({1, 0}, rotation) *
+           (static_cast<float>(lineNumber - middle) * lineSpace - evenShift);
+}
+
+engine::Color Shooter::ShotColor(int way, int ways, int lineNumber, int lines) {
+    // Across the ways or across the lines; a burst's colour was sampled when its firing began.
+    if (bulletColorType == BulletColorType::NumOfShots)
+        bColor =
+            bulletColor.Evaluate(ways > 1 ? static_cast<float>(way) / static_cast<float>(ways - 1) : 0.0f);
+    else if (bulletColorType == BulletColorType::Line)
+        bColor = bulletColor.Evaluate(
+            lines > 1 ? static_cast<float>(lineNumber - 1) / static_cast<float>(lines - 1) : 0.0f);
+    return bColor;
+}
+
+void Shooter::LoadShot(Bullet& bullet, const ShotDefinition& shot) {
+    bullet.moveType = bulletMoveType;
+    engine::Transform& placed = bullet.transform();
+    placed.setPosition(shot.spawn);
+    placed.setRotation(shot.rotation);
+    if (moveWithShooter) placed.setParent(&transform(), true);
+    placed.setLocalScale(bulletScale);
+    bullet.bulletColor = shot.color;
+    if (engine::SpriteRenderer* sprite = bullet.spriteRenderer.get()) sprite->color = shot.color;
+
+    bullet.overrideEffect = overrideBulletEffect;
+    bullet.isRotating = rotateBullet;
+    bullet.TargetTag = targetTag;
+    bullet.Speed = shotPower;
+    bullet.RotateSpeed = rotationSpeed;
+    bullet.Damage = damage;
+    bullet.SplashRange = splashDamageRange;
+    bullet.Penetration = penetration;
+    bullet.InvokeDestroyBullet(range);
+    bullet.penetrateWall = penetrateWall;
+    bullet.guided = guided;
+    if (guided) {
+        bullet.guidedRange = guidedRange;
+        bullet.guidedSpeed = guidedSpeed;
+    }
+    if (nagoyaAttack) {
+        bullet.DisableBullet();
+        Bullet* armed = &bullet;
+        bullet.invoke("EnableBullet", 1 / (shotPower * nagoyaDistanceFactor),
+                      [armed] { armed->EnableBullet(); });
+    }
+}
+
+void Shooter::AimHoming(Bullet& bullet, HomingShare& share) const {
+    if (targetTag == TagNames::Player) {
+        if (engine::Entity* aim = RunLink::PlayerAim(world(), gameManager)) bullet.homingTarget = aim;
+        return;
+    }
+    if (share.targets.empty()) return;
+    Aircraft* nearest = share.targets.front();
+    bullet.homingTarget = &nearest->entity();
+    ++share.lasersOnNearest;
+    // Each target takes as many lasers as its hit points need; the last takes the rest.
+    if (nearest->HP <= damage * static_cast<float>(share.lasersOnNearest) && share.targets.size() > 1) {
+        share.lasersOnNearest = 0;
+        share.targets.erase(share.targets.begin());
+    }
+}
+
 void Shooter::Fire(engine::Vec2 position, bool useTransformPosition) {
     if (!gameManager) gameManager = RunLink::FindGameManager(world());
     ObjectPool* pool = RunLink::Pool(world(), gameManager);
     const bool homing = bulletMoveType == Bullet::MoveType::HomingLaser;
-    const bool atPlayer = targetTag == TagNames::Player;
-    std::vector<Aircraft*> targets;
-    if (homing && !atPlayer) targets = HomingTargets();
-    int hits = 0;
+    HomingShare share;
+    if (homing && targetTag != TagNames::Player) share.targets = HomingTargets();
 
-    const int w = numOfShots - (lessWayOnceEveryTwice && isTwice ? 1 : 0);
-    float s = spreadAngle;
-    if (lessWayOnceEveryTwice && isTwice && spreadType == SpreadType::Regular)
-        s = spreadAngle / static_cast<float>(numOfShots) * static_cast<float>(w);
-    if (w == 1 && spreadType == SpreadType::Regular) s = 0;
-    const int n = IsHyper ? line + 2 : line;
-
-    bool noTemplate = !pool;
-    for (int i = 1; !noTemplate && w > 0 && i <= n; ++i) {
-        for (int j = 0; !noTemplate && j < w; ++j) {
-            const engine::Vec2 p = useTransformPosition ? transform().position().xy() : position;
+    const Spread spread = SpreadOfThisFiring();
+    const int lines = IsHyper ? line + 2 : line;
+    for (int lineNumber = 1; pool && spread.ways > 0 && lineNumber <= lines; ++lineNumber) {
+        for (int way = 0; way < spread.ways; ++way) {
             Bullet* bullet = pool->InstantiateBullet(bulletType);
             if (!bullet) {
-                noTemplate = true;
+                pool = nullptr;  // no template: nothing more this firing
                 break;
             }
-            bullet->moveType = bulletMoveType;
-
-            const float z0 = transform().rotation();
-            float a;
-            if (spreadType == SpreadType::Regular)
-                a = z0 +
-                    engine::lerp(-s, s, w > 1 ? static_cast<float>(j) / static_cast<float>(w - 1) : 0.0f);
-            else
-                a = z0 + world().random().range(-s, s);
-            const float r = a + angleOffSet;
-
-            engine::Vec2 o;
-            if (lineAxis == LineAxis::Vertical) {
-                o = engine::upFromRotation(r) * (lineSpace * static_cast<float>(i));
-            } else {
-                const float h = n % 2 == 0 ? 0.5f * lineSpace : 0.0f;
-                const int centre = (n + 1) / 2;  // ceil(n / 2)
-                o = engine::rotate({1, 0}, r) * (static_cast<float>(i - centre) * lineSpace - h);
-            }
-            engine::Transform& bt = bullet->transform();
-            const engine::Vec3 spawn(p + o, 0);
-            bt.setPosition(spawn);
-            bt.setRotation(r);
-            if (moveWithShooter) bt.setParent(&transform(), true);
-            bt.setLocalScale(bulletScale);
-
-            if (bulletColorType == BulletColorType::NumOfShots)
-                bColor =
-                    bulletColor.Evaluate(w > 1 ? static_cast<float>(j) / static_cast<float>(w - 1) : 0.0f);
-            else if (bulletColorType == BulletColorType::Line)
-                bColor = bulletColor.Evaluate(n > 1 ? static_cast<float>(i - 1) / static_cast<float>(n - 1)
-                                                    : 0.0f);
-            bullet->bulletColor = bColor;
-            if (engine::SpriteRenderer* sprite = bullet->spriteRenderer.get()) sprite->color = bColor;
-
-            bullet->overrideEffect = overrideBulletEffect;
-            bullet->isRotating = rotateBullet;
-            bullet->TargetTag = targetTag;
-            bullet->Speed = shotPower;
-            bullet->RotateSpeed = rotationSpeed;
-            bullet->Damage = damage;
-            bullet->SplashRange = splashDamageRange;
-            bullet->Penetration = penetration;
-            bullet->InvokeDestroyBullet(range);
-            bullet->penetrateWall = penetrateWall;
-            bullet->guided = guided;
-            if (guided) {
-                bullet->guidedRange = guidedRange;
-                bullet->guidedSpeed = guidedSpeed;
-            }
-
-            if (nagoyaAttack) {
-                bullet->DisableBullet();
-                bullet->invoke("EnableBullet", 1 / (shotPower * kNagoyaDistanceFactor),
-                               [bullet] { bullet->EnableBullet(); });
-            }
-
-            if (homing) {
-                if (!atPlayer) {
-                    if (!targets.empty()) {
-                        bullet->homingTarget = &targets.front()->entity();
-                        ++hits;
-                        // Each target takes as many lasers as its hit points need; the last takes the rest.
-                        if (targets.front()->HP <= damage * static_cast<float>(hits) && targets.size() > 1) {
-                            hits = 0;
-                            targets.erase(targets.begin());
-                        }
-                    }
-                } else if (engine::Entity* aim = RunLink::PlayerAim(world(), gameManager)) {
-                    bullet->homingTarget = aim;
-                }
-            }
-
-            bullet->entity().setLayer(atPlayer ? Layers::EnemyBullet : Layers::PlayerBullet);
+            const engine::Vec2 from = useTransformPosition ? transform().position().xy() : position;
+            ShotDefinition shot;
+            shot.rotation = WayRotation(spread, way) + angleOffSet;
+            shot.spawn = engine::Vec3(from + LineOffset(lineNumber, lines, shot.rotation), 0);
+            shot.color = ShotColor(way, spread.ways, lineNumber, lines);
+            LoadShot(*bullet, shot);
+            if (homing) AimHoming(*bullet, share);
+            bullet->entity().setLayer(targetTag == TagNames::Player ? Layers::EnemyBullet
+                                                                    : Layers::PlayerBullet);
             if (engine::TrailRenderer* trail = bullet->trailRenderer.get()) trail->clear();
 
             if (shotEffect != ObjectPool::EffectType::None)
                 if (Effect* effect = pool->InstantiateEffect(shotEffect)) {
                     // The spawn placement: a bullet with no lifetime left is already parked.
-                    effect->transform().setPosition(spawn);
-                    effect->transform().setRotation(r);
+                    effect->transform().setPosition(shot.spawn);
+                    effect->transform().setRotation(shot.rotation);
                 }
         }
     }

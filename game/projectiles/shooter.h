@@ -33,10 +33,6 @@ public:
     enum class SpreadType { Random, Regular };
     enum class LineAxis { Horizontal, Vertical };  // side by side, or one behind the other
 
-    // Speed divisor of the harmless start of a nagoyaAttack bullet: it cannot hit during its
-    // first 1 / 2.66 world units of flight.
-    static constexpr float kNagoyaDistanceFactor = 2.66f;
-
     ObjectPool::EffectType shotEffect = ObjectPool::EffectType::None;
     ObjectPool::BulletType bulletType = ObjectPool::BulletType::Type1;
     Bullet::MoveType bulletMoveType = Bullet::MoveType::Normal;
@@ -69,6 +65,9 @@ public:
     float guidedSpeed = 0;
     bool penetrateWall = false;
     bool nagoyaAttack = false;
+    // The harmless start of a nagoyaAttack bullet: it cannot hit for 1 / (shotPower ×
+    // nagoyaDistanceFactor) seconds, its first 1 / nagoyaDistanceFactor world units of flight.
+    float nagoyaDistanceFactor = 2.66f;
     const engine::AudioClip* shotSound = nullptr;
     std::string targetTag;
     bool IsShooting = false;  // a volley or its cooldown runs
@@ -99,8 +98,38 @@ public:
     void hashState(engine::StateHash& hash) const override;
 
 private:
+    // The fan of one firing: bullets per line, and degrees either side of the gun's facing.
+    struct Spread {
+        int ways = 0;
+        float halfAngle = 0;
+    };
+    // One bullet of a firing: where it starts, which way it faces (degrees), its colour.
+    struct ShotDefinition {
+        engine::Vec3 spawn;
+        float rotation = 0;
+        engine::Color color;
+    };
+    // The enemies in view, nearest first, shared out among one firing's homing lasers.
+    struct HomingShare {
+        std::vector<Aircraft*> targets;
+        int lasersOnNearest = 0;
+    };
+
     engine::Sequence ShotCorutine(engine::Vec2 position, bool thisPosition);
     engine::Sequence ShotMultithred(engine::Vec2 position);
+    Spread SpreadOfThisFiring() const;
+    // A way's direction: evenly across a regular fan, drawn from the world's generator in a
+    // random one.
+    float WayRotation(const Spread& spread, int way);
+    // Where line `lineNumber` (1 to `lines`) starts from the gun: side by side across
+    // `rotation`, or one behind the other along it.
+    engine::Vec2 LineOffset(int lineNumber, int lines, float rotation) const;
+    // The bullet's colour from the gradient, which also becomes bColor.
+    engine::Color ShotColor(int way, int ways, int lineNumber, int lines);
+    // Hands one pooled bullet its place and colour and the gun's values.
+    void LoadShot(Bullet& bullet, const ShotDefinition& shot);
+    // An enemy gun's homing laser goes for the ship; the ship's share out the enemies in view.
+    void AimHoming(Bullet& bullet, HomingShare& share) const;
     std::vector<Aircraft*> HomingTargets() const;
     bool IsStopTime() const;
 };

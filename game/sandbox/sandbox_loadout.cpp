@@ -15,14 +15,15 @@ namespace game {
 
 namespace {
 
-constexpr float kNoticeSeconds = 2;  // unscaled
-constexpr float kChoiceAhead = 4;    // world units above the ship
+// The notice line's key: a new loadout line replaces the one of the same key.
 constexpr const char* kLoadoutNotice = "sandbox.loadout";
 
 }  // namespace
 
 void SandboxLoadout::describe(engine::Fields<SandboxLoadout>& f) {
     f.field("powerUpChoice", &SandboxLoadout::powerUpChoice);
+    f.field("noticeSeconds", &SandboxLoadout::noticeSeconds);
+    f.field("choiceAhead", &SandboxLoadout::choiceAhead);
 }
 
 void SandboxLoadout::onStarted() {
@@ -65,7 +66,7 @@ void SandboxLoadout::GrantNext() {
         ship->PowerUp(*p);
         // The sandbox speaks English, as its key list does.
         if (auto* notices = world().service<engine::Notices>())
-            notices->show("sandbox.grant", "+ " + p->info.text_english.name, kNoticeSeconds);
+            notices->show("sandbox.grant", "+ " + p->info.text_english.name, noticeSeconds);
         return;
     }
 }
@@ -82,7 +83,7 @@ void SandboxLoadout::NextShip() {
 void SandboxLoadout::DropChoice() {
     PlayerController* ship = gameManager ? gameManager->player.get() : nullptr;
     if (!ship || !powerUpChoice) return;
-    world().clone(*powerUpChoice, ship->transform().position() + engine::Vec3{0, kChoiceAhead, 0});
+    world().clone(*powerUpChoice, ship->transform().position() + engine::Vec3{0, choiceAhead, 0});
 }
 
 void SandboxLoadout::ShowLoadout() {

@@ -20,12 +20,14 @@ public:
     static void describe(engine::Fields<SandboxLoadout>& f);
 
     engine::EntityRef powerUpChoice;  // the template of an enemy's power-up choice
+    float noticeSeconds = 2;          // unscaled seconds a grant's notice shows
+    float choiceAhead = 4;            // world units above the ship a dropped choice appears
 
     // The next power-up of the catalogue after the last one granted here, taken by the ship.
     void GrantNext();
     // The next ship of the seven, in place.
     void NextShip();
-    // A power-up choice 4 units above the ship, drawn as an enemy's would be.
+    // A power-up choice choiceAhead above the ship, drawn as an enemy's would be.
     void DropChoice();
 
     void onStarted() override;

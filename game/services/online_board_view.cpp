@@ -37,9 +37,28 @@ void OnlineBoardView::describe(engine::Fields<OnlineBoardView>& f) {
     f.field("listContent", &OnlineBoardView::listContent);
     f.field("rowTemplate", &OnlineBoardView::rowTemplate);
     f.field("rowCount", &OnlineBoardView::rowCount);
+    f.field("serviceList", &OnlineBoardView::serviceList);
+    f.field("serviceListBeside", &OnlineBoardView::serviceListBeside);
+}
+
+void OnlineBoardView::Placement::describe(engine::Fields<Placement>& f) {
+    f.field("anchorMinY", &Placement::anchorMinY);
+    f.field("positionY", &Placement::positionY);
+    f.field("sizeY", &Placement::sizeY);
+}
+
+void OnlineBoardView::PlaceServiceList(bool beside) {
+    engine::ui::RectTransform* rect = serviceList.get();
+    if (!rect) return;
+    const Placement& p = beside ? serviceListBeside : serviceListAlone;
+    rect->anchorMin.y = p.anchorMinY;
+    rect->anchoredPosition.y = p.positionY;
+    rect->sizeDelta.y = p.sizeY;
 }
 
 void OnlineBoardView::onCreated() {
+    if (const engine::ui::RectTransform* rect = serviceList.get())
+        serviceListAlone = {rect->anchorMin.y, rect->anchoredPosition.y, rect->sizeDelta.y};
     if (rowTemplate && listContent) {
         for (int32_t i = 0; i < std::clamp(rowCount, 1, 100); ++i) {
             engine::CloneDef def;
@@ -79,6 +98,7 @@ void OnlineBoardView::Choose(size_t index) {
 void OnlineBoardView::onUpdate() {
     const bool shown = screen && screen->IsShowing() && screen->ShowsLeaderboards();
     if (panel) panel->setActive(shown);
+    PlaceServiceList(shown);
     OnlineClient* online = Client(world());
     if (!shown || !online) {
         asked.clear();

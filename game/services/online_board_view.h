@@ -25,6 +25,15 @@ public:
     engine::Ref<engine::ui::RectTransform> listContent;
     engine::Ref<engine::ui::Button> rowTemplate;  // one run, cloned for each; its text is its child
     int32_t rowCount = 100;                       // the most a board answers with
+    // The service's own list, which gives the online board the lower half while it shows:
+    // its lower anchor (a fraction of the screen), its centre's offset and its height's
+    // difference from the anchors' (canvas units) then; as content set it otherwise.
+    engine::Ref<engine::ui::RectTransform> serviceList;
+    struct Placement {
+        float anchorMinY = 0.5f, positionY = -150, sizeY = -300;
+        static void describe(engine::Fields<Placement>& f);
+    };
+    Placement serviceListBeside;
 
     // The board's lines as the rows show them: "1. 12,345  Ann  Type-A  2024-03-05 14:07".
     std::vector<std::string> Lines() const;
@@ -40,7 +49,10 @@ private:
     void MoveFocus();
     std::string BoardName() const;
 
+    void PlaceServiceList(bool beside);
+
     std::vector<engine::Ref<engine::ui::Button>> rows;
+    Placement serviceListAlone;  // as content placed it
     std::vector<std::string> ids;  // the run of each row shown
     std::string asked;             // the board asked for while the screen shows it
     std::string note;              // what choosing a run did

@@ -22,6 +22,7 @@ public:
     static constexpr const char* kTypeName = "ShareManager";
     static void describe(engine::Fields<ShareManager>& f);
 
+    // The picture's name in the data folder, as the notice and the players' guide give it.
     static constexpr const char* kImageName = "ShareImage.png";
 
     const engine::Sprite* icon_ios = nullptr;

@@ -11,6 +11,7 @@ namespace game {
 
 namespace {
 
+// Every gamepad button code there is (the input layer's numbering, not a choice of ours).
 constexpr int32_t kButtonCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 32, 33};
 
 // The keys that move or use the focus.

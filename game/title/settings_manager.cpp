@@ -29,6 +29,8 @@ void SettingsManager::describe(engine::Fields<SettingsManager>& f) {
     f.field("settingMenu", &SettingsManager::settingMenu);
     f.field("panel_defaultConfirmation", &SettingsManager::panel_defaultConfirmation);
     f.field("defaultCancelButton", &SettingsManager::defaultCancelButton);
+    f.field("hitboxText", &SettingsManager::hitboxText);
+    f.field("screenShakeText", &SettingsManager::screenShakeText);
 }
 
 bool SettingsManager::GamepadConnected() const {
@@ -98,6 +100,16 @@ void SettingsManager::ChangeBloomEffect() {
     bloom = !bloom;
 }
 
+void SettingsManager::ChangeHitboxDisplay() {
+    bool& always = Settings(world()).alwaysShowHitbox;
+    always = !always;
+}
+
+void SettingsManager::ChangeScreenShake() {
+    bool& shake = Settings(world()).screenShake;
+    shake = !shake;
+}
+
 void SettingsManager::ChangeLanguage() {
     Language& language = Settings(world()).language;
     language = language == Language::Japanese ? Language::English : Language::Japanese;
@@ -132,6 +144,8 @@ void SettingsManager::onUpdate() {
     if (slider_se) s.seVolume = slider_se->value();
     if (slider_moveInsensity) s.moveSensivity = slider_moveInsensity->value() / 10;
     if (bloomEffectText) bloomEffectText->text = s.bloomEffect ? "On" : "Off";
+    if (hitboxText) hitboxText->text = s.alwaysShowHitbox ? "On" : "Off";
+    if (screenShakeText) screenShakeText->text = s.screenShake ? "On" : "Off";
     if (languageText) languageText->text = s.language == Language::Japanese ? "Japanese" : "English";
 }
 

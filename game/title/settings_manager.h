@@ -1,6 +1,7 @@
 #pragma once
 // The settings panel, on the panel's own entity: music and effect volumes, movement
-// sensitivity, bloom and language on the basic page, the gamepad's buttons on the control page
+// sensitivity, bloom, how play is shown (the hit core always, the screen shake) and language
+// on the basic page, the gamepad's buttons on the control page
 // (only with a gamepad). Everything is written straight into the save record's settings, so it
 // takes effect at once; the title's next save (Home, or the start of a run) keeps it. The page
 // opens with the focus on its first slider, and going back to the first settings is asked
@@ -21,6 +22,7 @@ public:
     engine::Ref<engine::ui::Text> bloomEffectText;
     engine::Ref<engine::ui::Button> defaultButton, controlButton, keyButton, languageButton;
     engine::Ref<engine::ui::Text> languageText;
+    engine::Ref<engine::ui::Text> hitboxText, screenShakeText;  // "On" or "Off"
     SettingMenu settingMenu = SettingMenu::Basic;
     // The question before SetDefault, over the basic page, and its button focused when it
     // opens (No: a second press of Enter must not reset).
@@ -39,6 +41,8 @@ public:
     bool IsConfirmingDefault() const;
     void ChangeBloomEffect();
     void ChangeLanguage();
+    void ChangeHitboxDisplay();
+    void ChangeScreenShake();
 
     void onCreated() override { SetPanel(); }
     void onEnabled() override;

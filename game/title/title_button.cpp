@@ -1,5 +1,7 @@
 #include "game/title/title_button.h"
 
+#include <iterator>
+
 #include "game/services/leader_board_manager.h"
 #include "game/services/share_manager.h"
 #include "game/title/key_config_manager.h"
@@ -22,135 +24,119 @@ void TitleButton::onCreated() {
     if (auto* button = entity().getComponent<engine::ui::Button>()) button->onClick = [this] { Click(); };
 }
 
+namespace {
+
+using Call = TitleButton::Call;
+using A = TitleButton::Action;
+
+// What an action does with its call's value or text. Pages a title may lack (settings, key
+// configuration, leaderboards, sharing) are skipped when it has none.
+struct ActionEntry {
+    A action;
+    void (*run)(TitleManager& title, const Call& call);
+};
+
+constexpr ActionEntry kActions[] = {
+    {A::OpenHome, [](TitleManager& t, const Call&) { t.OpenHome(); }},
+    {A::OpenSettings, [](TitleManager& t, const Call&) { t.OpenSettings(); }},
+    {A::OpenHelp, [](TitleManager& t, const Call&) { t.OpenHelp(); }},
+    {A::OpenRankingSelect, [](TitleManager& t, const Call&) { t.OpenRankingSelect(); }},
+    {A::OpenInformation, [](TitleManager& t, const Call&) { t.OpenInformation(); }},
+    {A::OpenPlayerSelect, [](TitleManager& t, const Call&) { t.OpenPlayerSelect(); }},
+    {A::OpenCustomGame, [](TitleManager& t, const Call&) { t.OpenCustomGame(); }},
+    {A::OpenModeSelect, [](TitleManager& t, const Call&) { t.OpenModeSelect(); }},
+    {A::OpenTips, [](TitleManager& t, const Call&) { t.OpenTips(); }},
+    {A::OpenCollection, [](TitleManager& t, const Call&) { t.OpenCollection(); }},
+    {A::OpenHowToPlay, [](TitleManager& t, const Call&) { t.OpenHowToPlay(); }},
+    {A::OpenCredits, [](TitleManager& t, const Call&) { t.OpenCredits(); }},
+    {A::OpenStatistics, [](TitleManager& t, const Call&) { t.OpenStatistics(); }},
+    {A::OpenRanking, [](TitleManager& t, const Call&) { t.OpenRanking(); }},
+    {A::OpenLeaderboard, [](TitleManager& t, const Call&) { t.OpenLeaderboard(); }},
+    {A::ShowAchievements,
+     [](TitleManager& t, const Call&) {
+         if (t.leaderboardManager) t.leaderboardManager->ShowAchievements();
+     }},
+    {A::BackFromPlayerSelect, [](TitleManager& t, const Call&) { t.BackFromPlayerSelect(); }},
+    {A::SelectGameMode, [](TitleManager& t, const Call& c) { t.SelectGameMode(c.value); }},
+    {A::SelectCustomMode, [](TitleManager& t, const Call& c) { t.SelectCustomMode(c.value != 0); }},
+    {A::SelectPlayer, [](TitleManager& t, const Call& c) { t.SelectPlayer(c.value); }},
+    {A::MoveSelectPlayer, [](TitleManager& t, const Call& c) { t.MoveSelectPlayer(c.value); }},
+    {A::NextCustomize, [](TitleManager& t, const Call&) { t.NextCustomize(); }},
+    {A::PreviousCustomize, [](TitleManager& t, const Call&) { t.PreviousCustomize(); }},
+    {A::ChangeRanking, [](TitleManager& t, const Call& c) { t.ChangeRanking(c.value != 0); }},
+    {A::MoveTips, [](TitleManager& t, const Call& c) { t.MoveTips(c.value); }},
+    {A::MoveTutorial, [](TitleManager& t, const Call& c) { t.MoveTutorial(c.value); }},
+    {A::MoveGameMode, [](TitleManager& t, const Call& c) { t.MoveGameMode(c.value); }},
+    {A::StartGame, [](TitleManager& t, const Call&) { t.StartGame(); }},
+    {A::OpenURL, [](TitleManager& t, const Call& c) { t.OpenURL(c.text); }},
+    {A::QuitGame, [](TitleManager& t, const Call&) { t.QuitGame(); }},
+    {A::OpenBasicSetting,
+     [](TitleManager& t, const Call&) {
+         if (t.settingsManager) t.settingsManager->OpenBasicSetting();
+     }},
+    {A::OpenControlSetting,
+     [](TitleManager& t, const Call&) {
+         if (t.settingsManager) t.settingsManager->OpenControlSetting();
+     }},
+    {A::SetDefault,
+     [](TitleManager& t, const Call&) {
+         if (t.settingsManager) t.settingsManager->SetDefault();
+     }},
+    {A::ChangeBloomEffect,
+     [](TitleManager& t, const Call&) {
+         if (t.settingsManager) t.settingsManager->ChangeBloomEffect();
+     }},
+    {A::ChangeLanguage,
+     [](TitleManager& t, const Call&) {
+         if (t.settingsManager) t.settingsManager->ChangeLanguage();
+     }},
+    {A::WaitForInput,
+     [](TitleManager& t, const Call& c) {
+         if (t.keyConfigManager) t.keyConfigManager->WaitForInput(c.value);
+     }},
+    {A::ResetConfig,
+     [](TitleManager& t, const Call&) {
+         if (t.keyConfigManager) t.keyConfigManager->ResetConfig();
+     }},
+    {A::ShareResault,
+     [](TitleManager& t, const Call&) {
+         if (t.shareManager) t.shareManager->ShareResault();
+     }},
+    {A::OpenDefaultConfirmation,
+     [](TitleManager& t, const Call&) {
+         if (t.settingsManager) t.settingsManager->OpenDefaultConfirmation();
+     }},
+    {A::CloseDefaultConfirmation,
+     [](TitleManager& t, const Call&) {
+         if (t.settingsManager) t.settingsManager->CloseDefaultConfirmation();
+     }},
+    {A::ChangeHitboxDisplay,
+     [](TitleManager& t, const Call&) {
+         if (t.settingsManager) t.settingsManager->ChangeHitboxDisplay();
+     }},
+    {A::ChangeScreenShake,
+     [](TitleManager& t, const Call&) {
+         if (t.settingsManager) t.settingsManager->ChangeScreenShake();
+     }},
+};
+
+constexpr bool OneEntryPerActionInOrder() {
+    if (std::size(kActions) != std::size(engine::EnumNames<A>::names)) return false;
+    for (size_t i = 0; i < std::size(kActions); ++i)
+        if (static_cast<size_t>(kActions[i].action) != i) return false;
+    return true;
+}
+static_assert(OneEntryPerActionInOrder(), "kActions is indexed by action: one entry each, in order");
+
+}  // namespace
+
 void TitleButton::Click() {
     TitleManager* title = TitleManager::FindTitleManager(world());
     if (!title) return;
-    SettingsManager* settings = title->settingsManager.get();
-    KeyConfigManager* keys = title->keyConfigManager.get();
     for (const Call& call : calls) {
-        const int32_t v = call.value;
-        switch (call.action) {
-            case Action::OpenHome:
-                title->OpenHome();
-                break;
-            case Action::OpenSettings:
-                title->OpenSettings();
-                break;
-            case Action::OpenHelp:
-                title->OpenHelp();
-                break;
-            case Action::OpenRankingSelect:
-                title->OpenRankingSelect();
-                break;
-            case Action::OpenInformation:
-                title->OpenInformation();
-                break;
-            case Action::OpenPlayerSelect:
-                title->OpenPlayerSelect();
-                break;
-            case Action::OpenCustomGame:
-                title->OpenCustomGame();
-                break;
-            case Action::OpenModeSelect:
-                title->OpenModeSelect();
-                break;
-            case Action::OpenTips:
-                title->OpenTips();
-                break;
-            case Action::OpenCollection:
-                title->OpenCollection();
-                break;
-            case Action::OpenHowToPlay:
-                title->OpenHowToPlay();
-                break;
-            case Action::OpenCredits:
-                title->OpenCredits();
-                break;
-            case Action::OpenStatistics:
-                title->OpenStatistics();
-                break;
-            case Action::OpenRanking:
-                title->OpenRanking();
-                break;
-            case Action::OpenLeaderboard:
-                title->OpenLeaderboard();
-                break;
-            case Action::ShowAchievements:
-                if (title->leaderboardManager) title->leaderboardManager->ShowAchievements();
-                break;
-            case Action::BackFromPlayerSelect:
-                title->BackFromPlayerSelect();
-                break;
-            case Action::SelectGameMode:
-                title->SelectGameMode(v);
-                break;
-            case Action::SelectCustomMode:
-                title->SelectCustomMode(v != 0);
-                break;
-            case Action::SelectPlayer:
-                title->SelectPlayer(v);
-                break;
-            case Action::MoveSelectPlayer:
-                title->MoveSelectPlayer(v);
-                break;
-            case Action::NextCustomize:
-                title->NextCustomize();
-                break;
-            case Action::PreviousCustomize:
-                title->PreviousCustomize();
-                break;
-            case Action::ChangeRanking:
-                title->ChangeRanking(v != 0);
-                break;
-            case Action::MoveTips:
-                title->MoveTips(v);
-                break;
-            case Action::MoveTutorial:
-                title->MoveTutorial(v);
-                break;
-            case Action::MoveGameMode:
-                title->MoveGameMode(v);
-                break;
-            case Action::StartGame:
-                title->StartGame();
-                break;
-            case Action::OpenURL:
-                title->OpenURL(call.text);
-                break;
-            case Action::QuitGame:
-                title->QuitGame();
-                break;
-            case Action::OpenBasicSetting:
-                if (settings) settings->OpenBasicSetting();
-                break;
-            case Action::OpenControlSetting:
-                if (settings) settings->OpenControlSetting();
-                break;
-            case Action::SetDefault:
-                if (settings) settings->SetDefault();
-                break;
-            case Action::ChangeBloomEffect:
-                if (settings) settings->ChangeBloomEffect();
-                break;
-            case Action::ChangeLanguage:
-                if (settings) settings->ChangeLanguage();
-                break;
-            case Action::WaitForInput:
-                if (keys) keys->WaitForInput(v);
-                break;
-            case Action::ResetConfig:
-                if (keys) keys->ResetConfig();
-                break;
-            case Action::ShareResault:
-                if (title->shareManager) title->shareManager->ShareResault();
-                break;
-            case Action::OpenDefaultConfirmation:
-                if (settings) settings->OpenDefaultConfirmation();
-                break;
-            case Action::CloseDefaultConfirmation:
-                if (settings) settings->CloseDefaultConfirmation();
-                break;
-        }
+        // Content may write an action as a number: one past the table does nothing.
+        const auto index = static_cast<size_t>(call.action);
+        if (index < std::size(kActions)) kActions[index].run(*title, call);
     }
 }
 

@@ -57,6 +57,8 @@ public:
         ShareResault,
         OpenDefaultConfirmation,
         CloseDefaultConfirmation,
+        ChangeHitboxDisplay,
+        ChangeScreenShake,
     };
     struct Call {
         Action action = Action::OpenHome;
@@ -114,5 +116,7 @@ struct engine::EnumNames<game::TitleButton::Action> {
                                             "ResetConfig",
                                             "ShareResault",
                                             "OpenDefaultConfirmation",
-                                            "CloseDefaultConfirmation"};
+                                            "CloseDefaultConfirmation",
+                                            "ChangeHitboxDisplay",
+                                            "ChangeScreenShake"};
 };

@@ -24,6 +24,7 @@ namespace game {
 
 namespace {
 
+// Entries of each mode's ranking: the length of the save file's ranking lists.
 constexpr size_t kRankingSize = 3;
 
 }  // namespace

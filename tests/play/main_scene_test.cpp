@@ -94,3 +94,28 @@ TEST(MainScene, TheShipFliesAndFiresAndItsShotsLeaveAtTheTop) {
     EXPECT_GT(s["bullets"].get<int>(), 10);
     EXPECT_LT(s["bullets"].get<int>(), 60);
 }
+
+// On the keys the ship crosses the field in about a second and a half (7.5 units a second);
+// slow movement takes three times as long.
+TEST(MainScene, OnTheKeysTheShipCrossesTheFieldInAboutASecondAndAHalf) {
+    struct Case {
+        const char* keys;  // held from frame 100 on, after two seconds against the left edge
+        int frames;        // held this long
+        double x;          // where the ship is then
+    } cases[] = {
+        {"Right", 60, -5.2 + 7.5},
+        {"Right", 90, 5.2},  // 10.4 units of room: across in 1.4 s
+        {"Right LeftShift", 60, -5.2 + 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::string dir = freshDataDir();
+        std::string script = "30 key_down Space\n31 key_up Space\n32 key_down Left\n99 key_up Left\n";
+        for (std::string key : {std::string("Right"), std::string("LeftShift")})
+            if (std::string(c.keys).find(key) != std::string::npos) script += "100 key_down " + key + "\n";
+        GameRun run = runGame({"--headless", "--scene", "Main", "--frames", std::to_string(100 + c.frames),
+                               "--input", writeScript(dir, script), "--data-dir", dir});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NEAR(run.summary["ship"]["x"].get<double>(), c.x, 0.2);  // a physics step either way
+    }
+}

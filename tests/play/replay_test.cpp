@@ -86,6 +86,42 @@ TEST(Replays, AWindowedRunWithUnevenStepsPlaysBackHeadless) {
     EXPECT_EQ(written, std::vector<std::string>());
 }
 
+// A lost ship slows play for a moment (the time scale is part of play) and comes back blinking
+// from the stock; the replay of the run holds both and plays back as recorded.
+TEST(Replays, ALostShipsSlowDownAndRevivalPlayBackAsRecorded) {
+    std::string dir = freshDataDir();
+    game::Session session;
+    engine::AppOptions options;
+    options.headless = true;
+    options.dataDir = dir;
+    options.scene = "Sandbox";
+    options.inputScript = write(dir + "/input.txt", kScript);
+    engine::Application app(game::GameDefinition(session), options, std::string(QV_BINARY_DIR) + "/quorvane");
+    float slowest = 1;
+    int lostAt = -1, backAt = -1;
+    for (int i = 0; i < 700 && app.running(); ++i) {
+        app.frame(1 / 60.0f);
+        const game::RunData* run = session.activeRunData.get();
+        const bool lost = run && run->stock < 2;
+        if (lost && lostAt < 0) lostAt = i;
+        if (lostAt >= 0 && backAt < 0) {
+            slowest = std::min(slowest, app.world().clock().timeScale);
+            if (app.world().findWithTag("Player")) backAt = i;
+        }
+    }
+    app.stop();
+    ASSERT_GE(lostAt, 0) << "the turrets should have shot the ship down";
+    EXPECT_LT(slowest, 0.5f);
+    ASSERT_GT(backAt, lostAt) << "revived from the stock";
+    // 1.5 s of game time, most of the first 0.8 s of it at a third of the speed.
+    EXPECT_GT(backAt - lostAt, 100);
+
+    GameRun played =
+        runGame({"--headless", "--replay", app.replays().lastWritten(), "--data-dir", freshDataDir()});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_EQ(played.summary["replay"]["matched"], true);
+}
+
 TEST(Replays, OneChangedEventIsCaughtAtTheNextStoredHash) {
     std::string dir = freshDataDir();
     std::string text = read(recordWindowedRun(dir, 700));

@@ -12,8 +12,8 @@ namespace {
 constexpr const char* kScript =
     "30 key_down Space\n31 key_up Space\n"
     "40 key_down Space\n"
-    "60 key_down Left\n82 key_up Left\n"
-    "200 key_down Right\n208 key_up Right\n";
+    "60 key_down Left\n95 key_up Left\n"
+    "200 key_down Right\n213 key_up Right\n";
 
 std::string writeScript(const std::string& dir) {
     std::string path = dir + "/input.txt";
@@ -30,7 +30,7 @@ GameRun runSandbox(int frames, const std::string& dir) {
 
 TEST(Sandbox, TurretsFallAndTheShipIsLostAndRevivedFromTheStock) {
     std::string dir = freshDataDir();
-    GameRun run = runSandbox(600, dir);
+    GameRun run = runSandbox(450, dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const nlohmann::json& s = run.summary;
     EXPECT_EQ(s["scene"], "Sandbox");
@@ -45,7 +45,7 @@ TEST(Sandbox, TurretsFallAndTheShipIsLostAndRevivedFromTheStock) {
 
 TEST(Sandbox, TheRunEndsWhenTheStockIsSpentAndTheTitleFollows) {
     std::string dir = freshDataDir();
-    GameRun run = runSandbox(1500, dir);
+    GameRun run = runSandbox(1800, dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.summary["scene"], "Title");
     EXPECT_EQ(run.summary["stock"], 0);
@@ -74,7 +74,7 @@ TEST(Sandbox, StatisticsAtTheirLargestStayThere) {
         "Save Data.json", R"({"playData":{"playTime":{"hours":)" + most + R"(,"minutes":59,"seconds":59},)" +
                               R"("gamePlayedTimes":)" + most + R"(,"itemsCollected":)" + most +
                               R"(,"enemiesDefeated":)" + most + R"(,"bossesDefeated":)" + most + "}}"));
-    GameRun run = runSandbox(1500, dir);
+    GameRun run = runSandbox(1800, dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_EQ(run.summary["scene"], "Title");
     auto saved =

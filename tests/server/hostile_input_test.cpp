@@ -53,6 +53,14 @@ std::string withHashEdited(const std::string& replay) {
     return out;
 }
 
+// The limit on one verification: a run that never ends meets it, every other case plays within
+// it (a build with AddressSanitizer plays many times slower).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kVerifySeconds = 40;
+#else
+constexpr int kVerifySeconds = 3;
+#endif
+
 const RecordedRun& TheRun() {
     static const RecordedRun run = sittingRun(5);
     return run;
@@ -120,12 +128,12 @@ TEST(HostileInput, EachIsRefusedWithItsReasonAndNothingButTheRejectionIsKept) {
              std::string body = std::regex_replace(r, std::regex("\\n\\d+ hash [0-9a-f]+"), "");
              return withLine(body, "end ", "end 2000000 0123456789abcdef");
          },
-         "Ann", "", 202, "longer than 3 s", "rejected"},
+         "Ann", "", 202, "longer than " + std::to_string(kVerifySeconds) + " s", "rejected"},
     };
 
     const std::string file = (fs::temp_directory_path() / ("quorvane-hostile-" + std::to_string(getpid()) + ".db")).string();
     fs::remove(file);
-    ServerProcess server({"--db", "sqlite:" + file, "--workers", "4", "--verify-seconds", "3", "--per-minute", "1000"});
+    ServerProcess server({"--db", "sqlite:" + file, "--workers", "4", "--verify-seconds", std::to_string(kVerifySeconds), "--per-minute", "1000"});
     ASSERT_TRUE(server.running()) << server.startLine();
     httplib::Client client = server.client();
     int64_t refused = 0, taken = 0;
@@ -148,7 +156,7 @@ TEST(HostileInput, EachIsRefusedWithItsReasonAndNothingButTheRejectionIsKept) {
         }
         ++taken;
         const std::string id = a.body.value("id", "");
-        nlohmann::json verdict = waitForVerdict(client, id, 60);
+        nlohmann::json verdict = waitForVerdict(client, id, 60 + kVerifySeconds);
         EXPECT_EQ(verdict.value("status", ""), c.verdict) << verdict.dump();
         EXPECT_NE(verdict.value("reason", "").find(c.reason), std::string::npos) << verdict.dump();
         EXPECT_TRUE(verdict["score"].is_null());

@@ -223,20 +223,28 @@ RecordedRun recordRun(const std::vector<std::string>& args) {
     return run;
 }
 
-RecordedRun sittingRun(int seed) {
+RecordedRun sittingRun(int seed, const std::string& mode) {
     const std::string script = (fs::temp_directory_path() / ("quorvane-sit-" + std::to_string(getpid()))).string();
     {
         std::ofstream out(script);
         out << "30 key_down Space\n31 key_up Space\n40 key_down Space\n";
     }
-    RecordedRun run = recordRun({"--mode", "Endless", "--seed", std::to_string(seed), "--input", script, "--frames",
-                                 "6000"});
+    RecordedRun run = recordRun({"--mode", mode, "--seed", std::to_string(seed), "--input", script, "--frames",
+                                 mode == "Endless" ? "6000" : "12000"});
     fs::remove(script);
     return run;
 }
 
 RecordedRun botRun() {
-    return recordRun({"--bot", "--mode", "Hard", "--seed", "3", "--frames", "60000"});
+#if defined(__SANITIZE_ADDRESS__)
+    return sittingRun(3, "Hard");
+#else
+    return recordRun({"--bot", "--mode", "Hard", "--seed", "3", "--frames", "100000"});
+#endif
+}
+
+RecordedRun unendedBotRun(int frames) {
+    return recordRun({"--bot", "--mode", "Endless", "--seed", "3", "--frames", std::to_string(frames)});
 }
 
 Answer submit(httplib::Client& client, const std::string& replay, const std::string& name, int64_t score) {

@@ -65,9 +65,12 @@ struct RecordedRun {
 // A run recorded by the game: `args` after quorvane --headless --scene Main.
 RecordedRun recordRun(const std::vector<std::string>& args);
 // A short run that ends in a game over: the ship sits still, firing, in Endless (one ship).
-RecordedRun sittingRun(int seed);
-// A whole run the bot flies to its end.
+RecordedRun sittingRun(int seed, const std::string& mode = "Endless");
+// A whole run the bot flies to its end (Hard, seed 3). In a build with AddressSanitizer, whose
+// game plays many times slower, a short run in Hard that ends in a game over instead.
 RecordedRun botRun();
+// The bot flying Endless for `frames` frames: a long run that has not ended (it does not rank).
+RecordedRun unendedBotRun(int frames);
 
 // POSTs a replay; the answer's status and JSON body.
 struct Answer {

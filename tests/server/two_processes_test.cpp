@@ -60,13 +60,13 @@ TEST(TwoProcesses, ShareTheQueueWithNoRunVerifiedTwiceOrLost) {
 }
 
 // A process that stops in the middle of a verification gives its run back; the other one
-// verifies it.
+// plays it and gives the verdict.
 TEST(TwoProcesses, ARunHeldByAProcessThatStopsIsVerifiedByTheOther) {
     std::string whyNot;
     std::unique_ptr<PostgresCluster> cluster = PostgresCluster::start(&whyNot);
     if (!cluster) GTEST_SKIP() << "no PostgreSQL cluster for this test: " << whyNot;
     const std::string db = cluster->freshDatabase();
-    const RecordedRun run = botRun();  // long enough to be stopped in the middle
+    const RecordedRun run = unendedBotRun(20000);  // long enough to be stopped in the middle
     ServerProcess first({"--db", db});
     ASSERT_TRUE(first.running()) << first.startLine();
     httplib::Client client = first.client();
@@ -75,7 +75,10 @@ TEST(TwoProcesses, ARunHeldByAProcessThatStopsIsVerifiedByTheOther) {
     ASSERT_EQ(first.stop(), 0);
     ServerProcess second({"--db", db});
     httplib::Client other = second.client();
-    EXPECT_EQ(waitForVerdict(other, id).value("status", ""), "verified");
+    // The run has not ended, so it does not rank: what counts is that it got its verdict.
+    const nlohmann::json verdict = waitForVerdict(other, id);
+    EXPECT_EQ(verdict.value("status", ""), "rejected");
+    EXPECT_NE(verdict.value("reason", "").find("does not rank"), std::string::npos) << verdict.dump();
     EXPECT_EQ(server::openStore(db)->counts().attempts, 2);  // the first was cut short
 }
 

@@ -20,6 +20,19 @@ TEST_F(RenderTest, RedSpriteOnBlackAtItsWorldPosition) {
         EXPECT_EQ(pixelAtWorld(img, p)[0], 0) << p.x << "," << p.y;
 }
 
+TEST_F(RenderTest, ADrawOffsetMovesThePictureButNotTheCamerasConversions) {
+    const Vec2 before = renderer.camera().worldToScreen({2, 3});
+    renderer.camera().drawOffset = {1, 0};  // a shake: the view one unit to the right
+    EXPECT_EQ(renderer.camera().worldToScreen({2, 3}).x, before.x);
+    EXPECT_EQ(renderer.camera().screenToWorld(before).x, 2);
+    renderer.world().sprite({.sprite = atlas.find("red"), .position = {2, 3}});
+    renderer.render();
+    Image img = renderer.readPixels();
+    // The sprite shows one unit to the left of where the unshaken camera would put it.
+    EXPECT_EQ(pixelAtWorld(img, {1, 3})[0], 255);
+    EXPECT_EQ(pixelAtWorld(img, {2.4f, 3})[0], 0);
+}
+
 TEST_F(RenderTest, TintMultipliesAndSortingOrderDecidesWhatIsOnTop) {
     const Sprite* white = atlas.find("white");
     // Submitted first but on a higher order: must end on top.

@@ -407,3 +407,24 @@ TEST_F(Controller, StopTimeRunsInUnscaledTimeAndIsNotLengthened) {
     wait(0.6f);
     EXPECT_FALSE(gm().stopTime);
 }
+
+// The ship's loss slows play: the time scale holds for its unscaled seconds, a pause in the
+// middle neither spends them nor loses them, and play comes back to full speed at the end.
+TEST_F(Controller, ASlowDownHoldsItsScaleThroughAPauseAndEndsAtFullSpeed) {
+    startRun();
+    press(Key::Space);
+    gm().SlowDown(0.25f, 0.5f);
+    EXPECT_EQ(world.clock().timeScale, 0.25f);
+    const double before = world.clock().time;
+    wait(0.25f);
+    EXPECT_NEAR(world.clock().time - before, 0.25 * 0.25, 1e-3);
+    press(Key::Escape);
+    EXPECT_EQ(world.clock().timeScale, 0);
+    wait(1);
+    press(Key::Escape);
+    EXPECT_EQ(world.clock().timeScale, 0.25f) << "resumed into what was left of the slow-down";
+    wait(0.2f);
+    EXPECT_EQ(world.clock().timeScale, 0.25f);
+    wait(0.1f);
+    EXPECT_EQ(world.clock().timeScale, 1);
+}

@@ -100,7 +100,7 @@ TEST_F(AircraftTest, TenHitsWithinAFlashGiveOneFlashAndRestoreTheFirstColour) {
     });
     for (int i = 0; i < 10; ++i) a.Damage(1, false);
     EXPECT_TRUE(a.isFlashing);
-    EXPECT_EQ(a.spriteRenderer->color, Aircraft::kFlashColor);
+    EXPECT_EQ(a.spriteRenderer->color, a.flashColor);
     world.step(0.01f);
     EXPECT_TRUE(a.isFlashing);
     world.step(0.015f);  // 0.02 s of scaled time have passed
@@ -169,7 +169,7 @@ TEST_F(AircraftTest, DestroyedChildrenLeaveTheListByTheNextFrame) {
 TEST_F(AircraftTest, DeathLeavesItsExplosionWhereTheShipWas) {
     auto& pool = world.createEntity("pool").addComponent<game::ObjectPool>();
     engine::Entity& proto = world.createPrototype("boom");
-    pool.effectTemplates.type3Effect = &proto.addComponent<game::Effect>();
+    pool.Row(game::ObjectPool::EffectType::Type3).prototype = &proto.addComponent<game::Effect>();
     world.runPendingStarts();
     Aircraft& quiet = ship("quiet", 1);
     Aircraft& loud = ship("loud", 1, [](Aircraft& a) { a.effectType = game::ObjectPool::EffectType::Type3; });

@@ -8,6 +8,8 @@
 #include "game/enemies/boss_controller.h"
 #include "game/enemies/coin.h"
 #include "game/presentation/audio_manager.h"
+#include "game/presentation/camera_effect_manager.h"
+#include "game/projectiles/effect.h"
 #include "tests/game/enemies/enemy_world.h"
 
 namespace {
@@ -312,6 +314,40 @@ TEST_F(BossTest, AWaveEndBombTurnsEveryEnemyBulletIntoACoinForTheShip) {
     EXPECT_EQ(bulletsOut(), 0u);
     ASSERT_EQ(coinsOut(), 3u);
     for (const auto& c : pool->activeCoinList) EXPECT_TRUE(static_cast<game::Coin*>(c.get())->collected);
+}
+
+// Its death is seen: the screen flashes at once, every enemy bullet becomes a spark and a coin
+// that flies to the ship, and the stage's tally has its clear.
+TEST_F(BossTest, ItsDeathFlashesAndLeavesASparkAndACoinForEveryEnemyBullet) {
+    engine::Entity& spark = world.createPrototype("spark");
+    pool->Row(game::ObjectPool::EffectType::Type5).prototype = &spark.addComponent<game::Effect>();
+    auto& camera = world.createEntity("Camera Effects").addComponent<game::CameraEffectManager>();
+    camera.flashEffect = &world.createEntity("Flash", &camera.transform()).addComponent<engine::ScreenFade>();
+    gm->cameraEffectManager = &camera;
+    score->BeginStage();
+    BossController& b = boss(WaveType::RemainingHP, 1, 300);
+    b.waves[0].shooters.clear();
+    b.shooters_always.clear();
+    b.shooters_berserk.clear();
+    wait(kEntrance);
+    for (float x : {-2.0f, 0.0f, 2.0f, 4.0f}) {
+        game::Bullet* bullet = pool->InstantiateBullet(game::ObjectPool::BulletType::Type2);
+        bullet->TargetTag = "Player";
+        bullet->transform().setPosition(engine::Vec3(x, 0, 0));
+    }
+    b.aircraft->Damage(1000, false);
+    EXPECT_EQ(camera.flashEffect->cover, 1);
+    EXPECT_TRUE(score->tally.cleared);
+    frame();
+    EXPECT_EQ(bulletsOut(), 0u);
+    ASSERT_EQ(coinsOut(), 4u);
+    for (const auto& c : pool->activeCoinList) EXPECT_TRUE(static_cast<game::Coin*>(c.get())->collected);
+    int sparks = 0;
+    for (const engine::Entity* e : world.roots())
+        if (const auto* effect = e->getComponent<game::Effect>(); effect && e->activeSelf())
+            sparks += effect->effectType == game::ObjectPool::EffectType::Type5;
+    EXPECT_EQ(sparks, 4);
+    EXPECT_LT(camera.flashEffect->cover, 1) << "a short flash";
 }
 
 }  // namespace

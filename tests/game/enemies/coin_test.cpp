@@ -56,7 +56,7 @@ TEST_F(CoinTest, InsideTheCircleItFollowsTheShipShrinksAndIsCreditedOnce) {
     frames(10);
     EXPECT_EQ(score->Coin, 1);
     EXPECT_EQ(points(), 10);
-    EXPECT_FLOAT_EQ(ship->sp.gauge, Coin::kGaugePerCoin);
+    EXPECT_FLOAT_EQ(ship->sp.gauge, c.gaugePerCoin);
 }
 
 TEST_F(CoinTest, SentToTheShipFromAfarItClosesInAndIsTaken) {
@@ -129,12 +129,12 @@ TEST_F(CoinTest, GaugeChargeByModeLoopAndShipAndPointsWithTheMultiplier) {
     big.GetItem();
     EXPECT_EQ(points(), 70) << "5 coins x 10 x 1.5 = 75, cut down to tens";
     EXPECT_EQ(score->Coin, 5);
-    EXPECT_FLOAT_EQ(ship->sp.gauge, 2 * Coin::kGaugePerCoin);
+    EXPECT_FLOAT_EQ(ship->sp.gauge, 2 * big.gaugePerCoin);
     ship->sp.type = game::PlayerController::SPType::Overdrive;
     Coin& small = drop({4, 5});
     frame();
     small.GetItem();
-    EXPECT_FLOAT_EQ(ship->sp.gauge, 2 * Coin::kGaugePerCoin) << "grazes feed an Overdrive, coins never";
+    EXPECT_FLOAT_EQ(ship->sp.gauge, 2 * big.gaugePerCoin) << "grazes feed an Overdrive, coins never";
 }
 
 }  // namespace

@@ -55,12 +55,12 @@ protected:
 
         pool = &world.createEntity("Object Pool").addComponent<game::ObjectPool>();
         gm->objectPool = pool;
-        pool->coinTemplates.coin_S = &coinTemplate("coin S", 1);
-        pool->coinTemplates.coin_M = &coinTemplate("coin M", 5);
+        pool->Row(game::ObjectPool::CoinType::S).prototype = &coinTemplate("coin S", 1);
+        pool->Row(game::ObjectPool::CoinType::M).prototype = &coinTemplate("coin M", 5);
         engine::Entity& bullet = world.createPrototype("bullet");
         bullet.addComponent<engine::Body>();
         bullet.addComponent<engine::CircleCollider>().setRadius(0.1f);
-        pool->bulletTemplates.type2Bullet = &bullet.addComponent<game::Bullet>();
+        pool->Row(game::ObjectPool::BulletType::Type2).prototype = &bullet.addComponent<game::Bullet>();
 
         engine::Entity& s = world.createEntity("Player");
         s.setTag(std::string(game::TagNames::Player));

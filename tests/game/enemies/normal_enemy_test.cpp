@@ -25,7 +25,7 @@ TEST_F(NormalEnemyTest, HitPointsGrowFortyPercentAStageAndALoopCountsFiveStages)
     };
     for (Case c : {Case{0, 0, 10, 10}, Case{1, 0, 10, 14}, Case{4, 0, 6, 15.6f}, Case{2, 1, 10, 38},
                    Case{0, 2, 3, 15}}) {
-        EXPECT_FLOAT_EQ(game::Enemy::ScaledHP(c.authored, c.stage, c.loop), c.expected)
+        EXPECT_FLOAT_EQ(game::Enemy::ScaledHP(c.authored, c.stage, c.loop, 0.4f), c.expected)
             << c.stage << " " << c.loop;
     }
     session.stageIndex = 2;

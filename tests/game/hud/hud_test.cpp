@@ -7,8 +7,13 @@
 #include "game/core/power_up.h"
 #include "game/core/score_manager.h"
 #include "game/core/tag_names.h"
+#include "game/enemies/boss_controller.h"
+#include "game/enemies/stage_generator.h"
+#include "game/hud/hud_band.h"
 #include "game/hud/ui_manager.h"
 #include "game/player/player_controller.h"
+#include "game/powerups/power_up_item.h"
+#include "game/powerups/power_up_selector.h"
 #include "game/projectiles/aircraft.h"
 #include "game/services/leader_board_manager.h"
 
@@ -36,6 +41,11 @@ protected:
         shipEntity.addComponent<Aircraft>().dontDestroyOnDied = true;
         ship = &shipEntity.addComponent<PlayerController>();
         gm->player = ship;
+        engine::Entity& stageEntity = world.createEntity("Stage 1");
+        stage = &stageEntity.addComponent<StageGenerator>();
+        stage->place.text_english.name = "High orbit";
+        stage->place.text_japanese.name = "高軌道";
+        gm->stageGenerators = {stage};
         hud = world.clone(*content->findTemplate("hud")).getComponent<UIManager>();
         gm->uiManager = hud;
         session.activeData.gameSettings.language = Language::English;
@@ -44,7 +54,18 @@ protected:
     bool active(const char* path) { return at(std::string("HUD/") + path).activeInHierarchy(); }
     std::string hudText(const char* path) { return text(std::string("HUD/") + path); }
 
+    // An enemy of the stage in play at (x, y).
+    Aircraft& enemyAt(float x, float y) {
+        engine::Entity& e = world.createEntity("Enemy");
+        e.transform().setPosition(engine::Vec3(x, y, 0));
+        auto& hull = e.addComponent<Aircraft>();
+        hull.maxHP = 10;
+        stage->AddEnemy(&hull);
+        return hull;
+    }
+
     GameManager* gm = nullptr;
+    StageGenerator* stage = nullptr;
     ScoreManager* score = nullptr;
     PlayerController* ship = nullptr;
     UIManager* hud = nullptr;
@@ -247,3 +268,160 @@ INSTANTIATE_TEST_SUITE_P(
                              1.1f},
                       RunEnd{"FinalClear", 4, [](GameManager& gm) { gm.ClearStage(); }, 4.6f}),
     [](const ::testing::TestParamInfo<RunEnd>& info) { return std::string(info.param.name); });
+
+TEST_F(Hud, TheStagesPlaceShowsBeforeItStartsAndBothCaptionsAsItStarts) {
+    frame();
+    EXPECT_TRUE(showing("Stage 1"));
+    EXPECT_TRUE(showing("High orbit"));
+    press(Key::Space);
+    ASSERT_EQ(gm->state, State::Playing);
+    EXPECT_TRUE(active("StageCaption/Caption"));
+    EXPECT_EQ(hudText("StageCaption/Caption/Stage"), "Stage 1");
+    EXPECT_EQ(hudText("StageCaption/Caption/Place"), "High orbit");
+    session.activeData.gameSettings.language = Language::Japanese;
+    wait(2);
+    EXPECT_TRUE(showing("高軌道"));
+    // Paused it hides, and its time stands still.
+    press(Key::Escape);
+    EXPECT_FALSE(active("StageCaption/Caption"));
+    wait(2);
+    press(Key::Escape);
+    EXPECT_TRUE(active("StageCaption/Caption"));
+    wait(1.1f);
+    EXPECT_FALSE(active("StageCaption/Caption"));
+}
+
+TEST_F(Hud, TheBossIsAnnouncedThenNamedOnABarWithAMarkWhereEachWaveEnds) {
+    press(Key::Space);
+    EXPECT_FALSE(showing("WARNING"));
+    stage->isBoss = true;  // the boss area has begun; its section is not cloned yet
+    frame();
+    EXPECT_TRUE(showing("WARNING"));
+    press(Key::Escape);
+    EXPECT_FALSE(showing("WARNING")) << "not over the pause panel";
+    press(Key::Escape);
+
+    engine::Entity& frigate = world.clone(*content->findTemplate("boss_frigate"), engine::Vec3(0, 4, 0), 0);
+    auto* boss = frigate.getComponent<BossController>();
+    stage->AddEnemy(boss->aircraft);
+    stage->stageAreaCounter = 1;
+    wait(1);
+    EXPECT_TRUE(showing("WARNING")) << "while it comes down";
+    EXPECT_FALSE(active("Playing/Boss"));
+    wait(2);
+    EXPECT_FALSE(showing("WARNING"));
+    ASSERT_TRUE(active("Playing/Boss"));
+    EXPECT_EQ(hudText("Playing/Boss/Name"), "Frigate");
+    auto& bar = get<engine::ui::Slider>("HUD/Playing/Boss/Bar");
+    boss->aircraft->HP = boss->aircraft->maxHP * 0.5f;
+    frame();
+    EXPECT_EQ(bar.maxValue, boss->aircraft->maxHP);
+    EXPECT_EQ(bar.value(), boss->aircraft->HP);
+    // Three waves: two marks, at a third and two thirds of the bar.
+    std::vector<float> marks;
+    for (int i = 1; i <= 6; ++i) {
+        engine::Entity& mark = at("HUD/Playing/Boss/Bar/Mark" + std::to_string(i));
+        if (mark.activeSelf()) marks.push_back(mark.getComponent<engine::ui::RectTransform>()->anchorMin.x);
+    }
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_FLOAT_EQ(marks[0], 1.0f / 3);
+    EXPECT_FLOAT_EQ(marks[1], 2.0f / 3);
+    session.activeData.gameSettings.language = Language::Japanese;
+    frame();
+    EXPECT_EQ(hudText("Playing/Boss/Name"), "フリゲート");
+
+    boss->aircraft->Damage(1e9f, false);
+    wait(0.1f);
+    EXPECT_FALSE(active("Playing/Boss"));
+    EXPECT_FALSE(showing("WARNING"));
+}
+
+TEST_F(Hud, StageClearAndItsTallyShowASecondAfterTheBossAndGoWithAGameOver) {
+    session.activeRunData->totalScore = 1000;
+    score->AddCoin(7);
+    press(Key::Space);  // the stage's tally begins here
+    session.activeRunData->totalScore += 12345;
+    score->AddCoin(33);
+    for (int i = 0; i < 2; ++i) score->CountEnemyDestroyed();
+    for (int i = 0; i < 5; ++i) score->CountGraze();
+    score->StageCleared();
+    wait(0.9f);
+    EXPECT_FALSE(showing("STAGE CLEAR"));
+    wait(0.2f);
+    EXPECT_TRUE(showing("STAGE CLEAR"));
+    for (const char* row : {"Score", "Enemies", "Grazes", "Coins"})
+        EXPECT_TRUE(active((std::string("StageClear/Panel/") + row).c_str())) << row;
+    EXPECT_EQ(hudText("StageClear/Panel/Score/Value"), "12,345");
+    EXPECT_EQ(hudText("StageClear/Panel/Enemies/Value"), "2");
+    EXPECT_EQ(hudText("StageClear/Panel/Grazes/Value"), "5");
+    EXPECT_EQ(hudText("StageClear/Panel/Coins/Value"), "33");
+    EXPECT_TRUE(showing("Enemies destroyed"));
+    session.activeData.gameSettings.language = Language::Japanese;
+    frame();
+    EXPECT_TRUE(showing("ステージクリア"));
+
+    gm->GameOver();
+    frame();
+    EXPECT_FALSE(active("StageClear/Panel"));
+}
+
+TEST_F(Hud, TheBandsLeaveTheShipsRectangleClearAndFadeWhileAnEnemyIsUnderOne) {
+    const engine::Entity* shipTemplate = content->findTemplate("player");
+    const auto& range = shipTemplate->getComponent<PlayerController>()->movementRange;
+    const float halfHeight = shipTemplate->getComponent<engine::SpriteRenderer>()->sprite->size().y / 2;
+    gm->state = State::Playing;
+    frame();
+    auto& top = get<HudBand>("HUD/Playing");
+    auto& bottom = get<HudBand>("HUD/LowerPanel");
+    float topLow = 0, topHigh = 0, bottomLow = 0, bottomHigh = 0;
+    top.WorldRange(topLow, topHigh);
+    bottom.WorldRange(bottomLow, bottomHigh);
+    EXPECT_NEAR(topHigh, 10, 1e-4);
+    EXPECT_NEAR(bottomLow, -10, 1e-4);
+    EXPECT_GE(topLow, range.upperRightPosition.y + halfHeight);
+    EXPECT_LE(bottomHigh, range.lowerLeftPosition.y - halfHeight);
+    // What the bands show stays inside them.
+    for (HudBand* band : {&top, &bottom}) {
+        const engine::Rect outer = band->entity().getComponent<engine::ui::RectTransform>()->rect();
+        for (auto* widget : band->entity().getComponentsInChildren<engine::ui::RectTransform>(true)) {
+            const engine::Rect r = widget->rect();
+            EXPECT_GE(r.y, outer.y - 0.5f) << widget->entity().name();
+            EXPECT_LE(r.y + r.height, outer.y + outer.height + 0.5f) << widget->entity().name();
+        }
+    }
+
+    auto& score = get<engine::ui::Text>("HUD/Playing/Score");
+    EXPECT_EQ(score.color.a, 1);
+    Aircraft& enemy = enemyAt(2, 9.3f);
+    wait(0.5f);
+    EXPECT_TRUE(top.PlayUnder());
+    EXPECT_FALSE(bottom.PlayUnder());
+    EXPECT_FLOAT_EQ(top.opacity(), top.coveredOpacity);
+    EXPECT_FLOAT_EQ(score.color.a, top.coveredOpacity);
+    enemy.transform().setPosition(engine::Vec3(2, 5, 0));
+    wait(0.5f);
+    EXPECT_EQ(top.opacity(), 1);
+    EXPECT_EQ(score.color.a, 1);
+}
+
+TEST_F(Hud, AChoiceLeftHighStartsBelowTheBandAndNamesItsPickupsAndTheNearestOnesUse) {
+    RunData& run = *session.activeRunData;
+    run.powerUpPool = assets.all<PowerUp>();
+    session.dice_item = Dice(world.random(), 42);
+    gm->state = State::Playing;
+    ship->transform().setPosition(engine::Vec3(-3, -7, 0));
+    engine::Entity& choice =
+        world.clone(*content->findTemplate("power_up_choice"), engine::Vec3(0, 9.5f, 0), 0);
+    frame();
+    const auto* selector = choice.getComponent<PowerUpSelector>();
+    EXPECT_LE(choice.transform().position().y, selector->highestY);
+    ASSERT_EQ(selector->powerUpItems.size(), 3u);
+    const PowerUp* left = selector->powerUpItems[0]->powerUp;  // the pickup nearest the ship
+    for (const auto& item : selector->powerUpItems)
+        EXPECT_TRUE(showing(item->powerUp->info.text_english.name));
+    EXPECT_TRUE(showing(left->info.text_english.info));
+    EXPECT_FALSE(showing(selector->powerUpItems[2]->powerUp->info.text_english.info));
+    // A name sits under its pickup.
+    const float nameY = get<engine::ui::Text>("HUD/PickupLabels/Name0").rectTransform()->rect().y;
+    EXPECT_LT(nameY, (selector->powerUpItems[0]->transform().position().y + 10) / 20 * 1920);
+}

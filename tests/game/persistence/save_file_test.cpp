@@ -24,7 +24,8 @@ const std::string kFreshFile =
     R"({"playData":{"playTime":{"hours":0,"minutes":0,"seconds":0},"gamePlayedTimes":0,"gameClearedTimes":0,)"
     R"("damagedTimes":0,"itemsCollected":0,"powerUpsCollected":0,"enemiesDefeated":0,"bossesDefeated":0},)"
     R"("gameSettings":{"bgmVolume":0.5,"seVolume":0.5,"moveSensivity":1.0,"bloomEffect":true,)"
-    R"("keyConfig":{"shotButton":6,"spButton":5,"lowSpeedButton":7},"language":0},)"
+    R"("keyConfig":{"shotButton":6,"spButton":5,"lowSpeedButton":7},"language":0,"alwaysShowHitbox":false,)"
+    R"("screenShake":true},)"
     R"("rankingDataList_normal":[],"rankingDataList_hard":[],"rankingDataList_endless":[],)"
     R"("ships":[true,false,false,false,false,false,false],"collectionList":[],"isRequestedReview":false,)"
     R"("isFirstPlay":true,"onlineSettings":{"address":"","playerName":""}})";
@@ -76,6 +77,8 @@ TEST(SaveFile, EveryFieldSurvivesARoundTripToTheSame32BitValues) {
     d.gameSettings.moveSensivity = 1.7f;
     d.gameSettings.keyConfig.shotButton = 33;
     d.gameSettings.language = Language::English;
+    d.gameSettings.alwaysShowHitbox = true;
+    d.gameSettings.screenShake = false;
     d.rankingDataList_hard.push_back({{"wide", "wide", "laser"}, 9'000'000'000LL, 123456, 6});
     d.ships[3] = true;
     d.collectionList.emplace_back("wide", true);
@@ -84,7 +87,8 @@ TEST(SaveFile, EveryFieldSurvivesARoundTripToTheSame32BitValues) {
     d.onlineSettings = {"https://scores.example.org/quorvane", "Ann \xe3\x82\xb9"};
     std::string text = SaveDataToJson(d);
     EXPECT_NE(text.find(R"("bgmVolume":0.3,)"), std::string::npos) << text;
-    EXPECT_NE(text.find(R"("language":1})"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("language":1,"alwaysShowHitbox":true,"screenShake":false})"), std::string::npos)
+        << text;
     std::optional<SaveData> back = SaveDataFromJson(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, d);
@@ -471,11 +475,15 @@ TEST(SaveSettings, BindingsAndDefaults) {
     GameSettings s;
     s.bgmVolume = 0.1f;
     s.bloomEffect = false;
+    s.alwaysShowHitbox = true;
+    s.screenShake = false;
     s.keyConfig.shotButton = 4;
     s.language = Language::English;
     s.SetDefault();
     EXPECT_EQ(s.bgmVolume, 0.5f);
     EXPECT_TRUE(s.bloomEffect);
+    EXPECT_FALSE(s.alwaysShowHitbox);
+    EXPECT_TRUE(s.screenShake);
     EXPECT_EQ(s.keyConfig.shotButton, 4);
     EXPECT_EQ(s.language, Language::English);
     s.keyConfig.ResetButtonConfig();

@@ -1,6 +1,7 @@
 // The seven ships' data, and the ship of the run taking its sprite and special weapon.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/render/sprites.h"
@@ -61,6 +62,44 @@ TEST_F(Ships, TheRunsShipTakesItsSpriteAndAFullStockOfItsSpecialWeapon) {
     EXPECT_EQ(session.activeRunData->playerType, 2);
     EXPECT_EQ(Ship().entity().getComponent<engine::SpriteRenderer>()->sprite,
               assets.all<game::PlayerData>()[2]->sprite);
+}
+
+}  // namespace
+
+namespace {
+
+// A loss's slow-down of no speed at all would be a pause that never ends: refused at load.
+TEST_F(Ships, ALossSlowDownOutOfItsRangeIsAContentError) {
+    struct Case {
+        double timeScale, seconds;
+        const char* message;  // empty: it loads
+    } cases[] = {{0.3, 0.8, ""},
+                 {0, 0.8, "PlayerController.lossSlowDown.timeScale: expected 0.05 to 1"},
+                 {1.5, 0.8, "PlayerController.lossSlowDown.timeScale: expected 0.05 to 1"},
+                 {0.3, -1, "PlayerController.lossSlowDown.seconds: expected 0 to 10"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const engine::Json ship = {
+            {"templates",
+             {{{"id", "ship"},
+               {"components",
+                {{{"type", "PlayerController"},
+                  {"lossSlowDown", {{"timeScale", c.timeScale}, {"seconds", c.seconds}}}}}}}}}};
+        engine::World other;
+        engine::Content loader(other, registry, assets);
+        std::string message;
+        try {
+            loader.loadDocuments({{"templates/ship.json", ship.dump()}});
+        } catch (const engine::ContentError& e) {
+            message = e.what();
+        }
+        if (*c.message == 0)
+            EXPECT_EQ(message, "");
+        else
+            EXPECT_NE(message.find(std::string("content/templates/ship.json: ship: ") + c.message),
+                      std::string::npos)
+                << message;
+    }
 }
 
 }  // namespace

@@ -241,4 +241,29 @@ TEST_F(StatusTest, StageTwosGunsAreStageOnes) {
     EXPECT_NEAR(Ship().sp.gauge, 5, 0.05f) << "and the gauge as the last stage left it";
 }
 
+// Each type raises its own part of the record (the fire and railgun options are the manager's
+// to add); a type the game does not have, as content could write it by number, raises nothing.
+TEST(StatusRecord, EveryPowerUpTypeRaisesSomethingButTheOptionsTheManagerAddsAndAnUnknownOneNothing) {
+    using Status = game::PlayerStatusManager::PlayerStatus;
+    using Type = game::PowerUpType;
+    const Status fresh;
+    for (size_t i = 0; i < std::size(engine::EnumNames<Type>::names); ++i) {
+        const auto type = static_cast<Type>(i);
+        SCOPED_TRACE(engine::EnumNames<Type>::names[i]);
+        Status status;
+        if (type == Type::Shot_Normal) status.shotType = ShotType::Laser;  // so that it shows
+        const Status before = status;
+        status.PowerUp(type);
+        if (type == Type::Option_Fire || type == Type::Option_Railgun)
+            EXPECT_EQ(status, before);
+        else
+            EXPECT_NE(status, before);
+    }
+    for (int unknown : {29, 1000, -1}) {
+        Status status;
+        status.PowerUp(static_cast<Type>(unknown));
+        EXPECT_EQ(status, fresh) << unknown;
+    }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The audio manager: music levels from the settings, fades and their timing, a fade cancelled
 // by new music, pause and resume, the three effect channels, and the stage music asked for
-// ahead of time.
+// ahead of time, and how often one effect may start again.
 #include "tests/game/presentation/audio_world.h"
 
 #include <nlohmann/json.hpp>
@@ -113,6 +113,27 @@ TEST_F(AudioWorld, EffectsOverlapOnTheirChannelAndShotsNeverCutAnExplosion) {
     manager->PlaySE(nullptr, SEType::Coin, 1);          // no clip: nothing
     manager->PlaySE(&boom, static_cast<SEType>(7), 1);  // no such channel: nothing
     EXPECT_NEAR(level(), (0.3f + 8 * 0.01f) * 0.5f, 0.01);
+}
+
+// Hits and grazes come many times a second: one effect starts again only once its restart
+// interval (unscaled) has passed, the default or its own, and other effects are not held up.
+TEST_F(AudioWorld, AnEffectStartsAgainOnlyAfterItsRestartInterval) {
+    settings().seVolume = 0.5f;
+    frames(1);
+    const engine::AudioClip hit = steady("hit", 0.2f, 1.5f), tick = steady("tick", 0.05f, 1.5f);
+    manager->restartInterval = 0.1f;
+    manager->restartIntervals = {{&tick, 0.5f}};
+    for (int i = 0; i < 5; ++i) manager->PlaySE(&hit, SEType::Explosion, 1);  // one frame: one start
+    manager->PlaySE(&tick, SEType::Explosion, 1);
+    EXPECT_NEAR(level(), (0.2f + 0.05f) * 0.5f, 0.01);
+    frames(3);  // 0.05 s: too soon for both
+    manager->PlaySE(&hit, SEType::Explosion, 1);
+    manager->PlaySE(&tick, SEType::Explosion, 1);
+    EXPECT_NEAR(level(), (0.2f + 0.05f) * 0.5f, 0.01);
+    frames(4);  // 0.12 s: the hit again, the tick (half a second) not yet
+    manager->PlaySE(&hit, SEType::Explosion, 1);
+    manager->PlaySE(&tick, SEType::Explosion, 1);
+    EXPECT_NEAR(level(), (0.4f + 0.05f) * 0.5f, 0.01);
 }
 
 TEST_F(AudioWorld, StageMusicIsAskedForAheadAndTheRestIsLetGo) {

@@ -178,16 +178,34 @@ TEST(StageLookOnScreen, TheGradingGoesWithTheSceneThatSetIt) {
     EXPECT_FALSE(renderer.post().colorGrading.enabled);  // the title is drawn in its own colours
 }
 
-TEST_F(StageLookWorld, TwoShakesCloseTogetherMakeOneShakeOfAFifthOfASecond) {
+TEST_F(StageLookWorld, AShakeMovesOnlyThePictureDropsASecondAndFollowsTheSetting) {
     engine::RenderSystem& render = engine::RenderSystem::install(world);
+    engine::Camera& camera = render.camera();
     step(world);
+    const engine::Random::State play = world.random().state();
+    const engine::Vec2 pointer = camera.screenToWorld({100, 200});
     manager->Shake(1);
-    EXPECT_NEAR(render.camera().position.x, 0.2f, 1e-6f);
-    step(world, 6);
+    step(world);
+    EXPECT_NEAR(camera.drawOffset.length(), 0.2f, 1e-5f);
+    const engine::Vec2 first = camera.drawOffset;
+    step(world, 3);
+    EXPECT_NEAR(camera.drawOffset.length(), 0.15f, 1e-5f);  // settling
+    EXPECT_NE(camera.drawOffset.normalized(), first.normalized());
+    // Only the picture moved: the camera, where a pointer lands and the play generator did not.
+    EXPECT_EQ(camera.position, (engine::Vec2{0, 0}));
+    EXPECT_EQ(camera.screenToWorld({100, 200}), pointer);
+    EXPECT_EQ(world.random().state(), play);
+    step(world, 2);
     manager->Shake(1);  // 0.1 s in: dropped
-    step(world, 6);
+    step(world, 7);
     EXPECT_FALSE(manager->isShaking);
-    EXPECT_EQ(render.camera().position, (engine::Vec2{0, 0}));
+    EXPECT_EQ(camera.drawOffset, (engine::Vec2{0, 0}));
+
+    session.activeData.gameSettings.screenShake = false;
+    manager->Shake(1);
+    step(world);
+    EXPECT_FALSE(manager->isShaking);
+    EXPECT_EQ(camera.drawOffset, (engine::Vec2{0, 0}));
 }
 
 TEST(Background, APieceJumpsBackUpByTheLoopAndStandsStillBeforeTheStart) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/core/tag_names.h"
 #include "game/player/player_controller.h"
 #include "game/projectiles/rotate_manager.h"
 #include "tests/game/projectiles/projectile_world.h"
@@ -9,14 +10,14 @@
 namespace qv_test {
 namespace {
 
-constexpr int kEnemy = 11, kPlayer = 10;
+constexpr int kEnemy = game::Layers::Enemy, kPlayer = game::Layers::Player;
 
 class BulletTest : public ProjectileWorld {
 protected:
     void SetUp() override {
         ProjectileWorld::SetUp();
-        flyingTemplate(pool->bulletTemplates.type2Bullet).destroyedEffect = ET::Type2;
-        effectTemplate(pool->effectTemplates.type2Effect);
+        flyingTemplate(BT::Type2).destroyedEffect = ET::Type2;
+        effectTemplate(ET::Type2);
         start();
     }
     // A player's bullet at `from`, flying along `rotation` at `speed` world units/s.
@@ -27,7 +28,7 @@ protected:
         b->TargetTag = target;
         b->Speed = speed;
         b->Damage = 10;
-        b->entity().setLayer(12);
+        b->entity().setLayer(game::Layers::PlayerBullet);
         b->InvokeDestroyBullet(10);
         return *b;
     }
@@ -91,7 +92,7 @@ TEST_F(BulletTest, SplashPassesOverAnInvisibleShipAndStillHurtsTheOthers) {
 
 TEST_F(BulletTest, PassesTheOtherSideAndStopsAtWallsUnlessPenetrating) {
     thing("Player", kPlayer, {0, 1}, 0.3f);
-    thing("Bullet", 13, {0, 2}, 0.3f, -1);
+    thing("Bullet", game::Layers::EnemyBullet, {0, 2}, 0.3f, -1);
     thing("Untagged", 0, {0, 3}, 0.3f, -1);
     thing("Wall", 0, {0, 5}, 0.3f, -1);
     Bullet& stopped = shoot({0, 0});
@@ -189,7 +190,7 @@ class HomingTest : public BulletTest {
 protected:
     void SetUp() override {
         BulletTest::SetUp();
-        flyingTemplate(pool->bulletTemplates.type8Bullet).destroyedEffect = ET::Type2;
+        flyingTemplate(BT::Type8).destroyedEffect = ET::Type2;
     }
     game::Shooter& laserGun(int ways, float damage) {
         game::Shooter& s = gun({0, -8}, 0);
@@ -278,7 +279,7 @@ TEST_F(HomingTest, LaserAimedAtThePlayerIsNotRemovedOffScreen) {
     s.shotPower = 5;
     s.Fire();
     Bullet* laser = pool->ActiveBullets().at(0);
-    EXPECT_EQ(laser->entity().layer(), 13);
+    EXPECT_EQ(laser->entity().layer(), game::Layers::EnemyBullet);
     frames(30);
     EXPECT_FALSE(laser->isDestroyed);
     EXPECT_TRUE(laser->dontDestroyOnInvisible);

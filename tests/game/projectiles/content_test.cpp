@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/audio/audio.h"
 #include "engine/content/content.h"
 #include "engine/physics/physics.h"
 #include "engine/render/content_section.h"
+#include "game/core/tag_names.h"
 #include "game/enemies/coin.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
@@ -77,12 +81,12 @@ TEST_F(ProjectileContent, ThePoolTemplateNamesEveryKindAndWarmsUp) {
     engine::Entity& e = world.clone(*t);
     auto* pool = e.getComponent<game::ObjectPool>();
     for (const auto& [id, kind] : kBulletKinds) {
-        game::Bullet* slot = pool->bulletTemplates.ForType(kind);
+        game::Bullet* slot = pool->TemplateOf(kind);
         ASSERT_NE(slot, nullptr) << id;
         EXPECT_EQ(&slot->entity(), content->findTemplate(id)) << id;
     }
     for (const auto& [id, kind] : kEffectKinds) {
-        game::Effect* slot = pool->effectTemplates.ForType(kind);
+        game::Effect* slot = pool->TemplateOf(kind);
         ASSERT_NE(slot, nullptr) << id;
         EXPECT_EQ(&slot->entity(), content->findTemplate(id)) << id;
     }
@@ -99,26 +103,122 @@ TEST_F(ProjectileContent, ThePoolTemplateNamesEveryKindAndWarmsUp) {
         }
 }
 
+// The brightest pixel of a sprite as it is drawn (premultiplied: colour times coverage), 0..1.
+float PeakBrightness(const engine::Atlas& atlas, const engine::Sprite& sprite) {
+    const engine::Image& page = atlas.pages()[sprite.texture].image;
+    const int x0 = static_cast<int>(sprite.u0 * static_cast<float>(page.width) + 0.5f);
+    const int y0 = static_cast<int>(sprite.v0 * static_cast<float>(page.height) + 0.5f);
+    float peak = 0;
+    for (int y = y0; y < y0 + sprite.heightPixels; ++y)
+        for (int x = x0; x < x0 + sprite.widthPixels; ++x) {
+            const uint8_t* p = page.pixel(x, y);
+            peak = std::max(peak, (0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]) / 255);
+        }
+    return peak;
+}
+
+// Readability: the ship's own shots are drawn under the enemies' bullets and never as bright as
+// the dimmest of them, so a screen full of shots never hides what must be dodged.
+TEST_F(ProjectileContent, EnemyBulletsAreDrawnOverTheShipsShotsAndOutshineThem) {
+    float dimmestEnemy = 1, brightestOwn = 0;
+    int lowestEnemyLayer = 1000, highestOwnLayer = -1000;
+    for (const auto& [id, kind] : kBulletKinds) {
+        const engine::Entity* t = content->findTemplate(id);
+        const auto* sprite = t->getComponent<game::Bullet>()->spriteRenderer.get();
+        ASSERT_TRUE(sprite && sprite->sprite) << id;
+        const float peak = PeakBrightness(atlas, *sprite->sprite);
+        if (t->layer() == game::Layers::EnemyBullet) {
+            dimmestEnemy = std::min(dimmestEnemy, peak);
+            lowestEnemyLayer = std::min(lowestEnemyLayer, sprite->sortingLayer);
+        } else if (t->layer() == game::Layers::PlayerBullet) {
+            brightestOwn = std::max(brightestOwn, peak);
+            highestOwnLayer = std::max(highestOwnLayer, sprite->sortingLayer);
+        }
+    }
+    EXPECT_LT(brightestOwn, dimmestEnemy);
+    EXPECT_LT(highestOwnLayer, lowestEnemyLayer);
+    EXPECT_GT(brightestOwn, 0.3f) << "yet the shots show against a dark sky";
+}
+
+// A pool table as content writes it: a row of each kind in order, kinds numbered from `first`.
+template <class Kind>
+engine::Json KindRows(size_t first = 0) {
+    engine::Json rows = engine::Json::array();
+    const auto& names = engine::EnumNames<Kind>::names;
+    for (size_t i = first; i < std::size(names); ++i) rows.push_back({{"kind", names[i]}});
+    return rows;
+}
+
+TEST_F(ProjectileContent, APoolTableWithoutEveryKindInOrderIsAContentError) {
+    struct Case {
+        std::function<void(engine::Json& bullets, engine::Json& effects, engine::Json& coins)> change;
+        std::string message;  // empty: it loads
+    };
+    const Case cases[] = {
+        {[](engine::Json&, engine::Json&, engine::Json&) {}, ""},
+        {[](engine::Json& b, engine::Json&, engine::Json&) { std::swap(b[1], b[2]); },
+         "ObjectPool.bulletTemplates[1].kind: expected SmallOrb, found MediumOrb"},
+        {[](engine::Json&, engine::Json& e, engine::Json&) { e.erase(11); },
+         "ObjectPool.effectTemplates: 11 rows; expected one for each of the 12 kinds, in order from "
+         "HitSpark"},
+        {[](engine::Json&, engine::Json& e, engine::Json&) {
+             e.insert(e.begin(), engine::Json{{"kind", "None"}});
+         },
+         "ObjectPool.effectTemplates: 13 rows"},
+        {[](engine::Json&, engine::Json&, engine::Json& c) { c[1]["warmUp"] = -1; },
+         "ObjectPool.coinTemplates[1].warmUp: -1 is outside 0 to 20000"},
+        {[](engine::Json& b, engine::Json&, engine::Json&) { b[3]["warmUp"] = 20001; },
+         "ObjectPool.bulletTemplates[3].warmUp: 20001 is outside 0 to 20000"},
+    };
+    for (const Case& c : cases) {
+        engine::Json bullets = KindRows<BT>(), effects = KindRows<ET>(1),
+                     coins = KindRows<game::ObjectPool::CoinType>();
+        c.change(bullets, effects, coins);
+        const engine::Json pool = {{"templates",
+                                    {{{"id", "pool"},
+                                      {"components",
+                                       {{{"type", "ObjectPool"},
+                                         {"bulletTemplates", bullets},
+                                         {"effectTemplates", effects},
+                                         {"coinTemplates", coins}}}}}}}};
+        engine::World other;
+        engine::Content loader(other, registry, assets);
+        std::string message;
+        try {
+            loader.loadDocuments({{"templates/pool.json", pool.dump()}});
+        } catch (const engine::ContentError& e) {
+            message = e.what();
+        }
+        if (c.message.empty()) {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_NE(message.find("content/templates/pool.json: pool: " + c.message), std::string::npos)
+                << message << "\nexpected: " << c.message;
+        }
+    }
+}
+
 TEST_F(ProjectileContent, PoolWarmsCoinsOfBothKindsOnThePickupLayer) {
     engine::addPhysics(world);
     auto* pool = world.clone(*content->findTemplate("object_pool")).getComponent<game::ObjectPool>();
     world.runPendingStarts();
     EXPECT_EQ(pool->objectList_coin[0].size(), 600u);
-    const int pickup = 14;
+    const int pickup = physics.layers.layerNamed("Pickup");
+    ASSERT_GE(pickup, 0);
     for (auto kind : {game::ObjectPool::CoinType::S, game::ObjectPool::CoinType::M}) {
-        game::PooledCoin* coin = pool->coinTemplates.ForType(kind);
+        game::PooledCoin* coin = pool->TemplateOf(kind);
         ASSERT_NE(dynamic_cast<game::Coin*>(coin), nullptr);
         EXPECT_EQ(coin->entity().layer(), pickup);
         EXPECT_NE(coin->entity().getComponent<engine::Collider>(), nullptr);
     }
-    EXPECT_EQ(static_cast<game::Coin*>(pool->coinTemplates.coin_M.get())->value, 5);
+    EXPECT_EQ(static_cast<game::Coin*>(pool->Row(game::ObjectPool::CoinType::M).prototype.get())->value, 5);
 }
 
 TEST_F(ProjectileContent, CameraAreaCoversTheViewAndWallsStandOutsideIt) {
     engine::Entity* camera = content->findTemplate("main_camera");
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->tag(), "MainCamera");
-    EXPECT_EQ(camera->layer(), 15);
+    EXPECT_EQ(camera->layer(), physics.layers.layerNamed("CameraArea"));
     auto* area = camera->getComponent<engine::BoxCollider>();
     ASSERT_NE(area, nullptr);
     EXPECT_GT(area->size().x, 11.25f);  // the view, 11.25 x 20 world units, and a margin

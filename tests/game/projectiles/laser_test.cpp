@@ -3,6 +3,7 @@
 #include "engine/content/content.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
+#include "game/core/tag_names.h"
 #include "game/projectiles/laser.h"
 
 namespace {
@@ -26,7 +27,7 @@ protected:
     }
     void enemyAt(float y) {
         engine::Entity& e = world.createEntity("enemy");
-        e.setLayer(11);
+        e.setLayer(game::Layers::Enemy);
         e.transform().setPosition(engine::Vec2{0, y});
         e.addComponent<engine::CircleCollider>().setRadius(1);
         physics.syncTransforms();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/core/session.h"
+#include "game/presentation/camera_effect_manager.h"
 #include "tests/game/projectiles/projectile_world.h"
 
 namespace qv_test {
@@ -8,10 +10,10 @@ namespace {
 using PoolTest = ProjectileWorld;
 
 TEST_F(PoolTest, WarmUpParksSixHundredOfEachWarmKindOutOfSight) {
-    bulletTemplate(pool->bulletTemplates.type1Bullet);
-    bulletTemplate(pool->bulletTemplates.type4Bullet);
-    effectTemplate(pool->effectTemplates.type1Effect);
-    coinTemplate(pool->coinTemplates.coin_S);
+    bulletTemplate(BT::Type1);
+    bulletTemplate(BT::Type4);
+    effectTemplate(ET::Type1);
+    coinTemplate(game::ObjectPool::CoinType::S);
     start();
     ASSERT_EQ(pool->objectList_bullet.size(), 25u);
     ASSERT_EQ(pool->objectList_effect.size(), 15u);
@@ -34,7 +36,7 @@ TEST_F(PoolTest, WarmUpParksSixHundredOfEachWarmKindOutOfSight) {
 }
 
 TEST_F(PoolTest, ReturnedBulletsComeBackFirstInFirstOut) {
-    bulletTemplate(pool->bulletTemplates.type2Bullet);
+    bulletTemplate(BT::Type2);
     start();
     Bullet* a = pool->InstantiateBullet(BT::Type2);  // nothing parked: a fresh clone
     ASSERT_NE(a, nullptr);
@@ -57,9 +59,9 @@ TEST_F(PoolTest, ReturnedBulletsComeBackFirstInFirstOut) {
 // Type10 and Type11 used to stay parked for the rest of the scene, never reused: in Endless
 // their number grew without end.
 TEST_F(PoolTest, HomingKindsAreAlwaysFreshAndVanishAfterTheirLinger) {
-    bulletTemplate(pool->bulletTemplates.type8Bullet);
-    bulletTemplate(pool->bulletTemplates.type10Bullet);
-    bulletTemplate(pool->bulletTemplates.type11Bullet);
+    bulletTemplate(BT::Type8);
+    bulletTemplate(BT::Type10);
+    bulletTemplate(BT::Type11);
     start();
     for (BT kind : {BT::Type8, BT::Type10, BT::Type11}) {
         SCOPED_TRACE(static_cast<int>(kind));
@@ -78,8 +80,8 @@ TEST_F(PoolTest, HomingKindsAreAlwaysFreshAndVanishAfterTheirLinger) {
 }
 
 TEST_F(PoolTest, FallbackTemplatesAndEffectsParkedByTheirOwnKind) {
-    bulletTemplate(pool->bulletTemplates.type1Bullet);
-    effectTemplate(pool->effectTemplates.type1Effect);
+    bulletTemplate(BT::Type1);
+    effectTemplate(ET::Type1);
     start();
     // Kinds without a template of their own clone the first one.
     Bullet* odd = pool->InstantiateBullet(static_cast<BT>(40));
@@ -97,9 +99,9 @@ TEST_F(PoolTest, FallbackTemplatesAndEffectsParkedByTheirOwnKind) {
 }
 
 TEST_F(PoolTest, DestroyAllBulletsClearsOnlyThoseAimedAtTheTarget) {
-    bulletTemplate(pool->bulletTemplates.type2Bullet);
-    effectTemplate(pool->effectTemplates.type5Effect);
-    coinTemplate(pool->coinTemplates.coin_S);
+    bulletTemplate(BT::Type2);
+    effectTemplate(ET::Type5);
+    coinTemplate(game::ObjectPool::CoinType::S);
     start();
     auto fire = [&](const char* tag, engine::Vec2 where) {
         Bullet* b = pool->InstantiateBullet(BT::Type2);
@@ -125,8 +127,8 @@ TEST_F(PoolTest, DestroyAllBulletsClearsOnlyThoseAimedAtTheTarget) {
 }
 
 TEST_F(PoolTest, CoinsParkInTheirOwnKindsList) {
-    coinTemplate(pool->coinTemplates.coin_S);
-    coinTemplate(pool->coinTemplates.coin_M);
+    coinTemplate(game::ObjectPool::CoinType::S);
+    coinTemplate(game::ObjectPool::CoinType::M);
     start();
     game::PooledCoin* m = pool->InstantiateCoin(game::ObjectPool::CoinType::M);
     ASSERT_NE(m, nullptr);
@@ -139,7 +141,7 @@ TEST_F(PoolTest, CoinsParkInTheirOwnKindsList) {
 }
 
 TEST_F(PoolTest, ABulletDestroyedWithItsParentLeavesNoDanglingEntry) {
-    bulletTemplate(pool->bulletTemplates.type2Bullet);
+    bulletTemplate(BT::Type2);
     start();
     engine::Entity& ship = world.createEntity("ship");
     Bullet* b = pool->InstantiateBullet(BT::Type2);
@@ -155,7 +157,7 @@ TEST_F(PoolTest, ABulletDestroyedWithItsParentLeavesNoDanglingEntry) {
 
 TEST_F(PoolTest, FrozenEffectNeitherAgesNorAnimates) {
     game::GameManager& gm = controller();
-    game::Effect& proto = effectTemplate(pool->effectTemplates.type4Effect);
+    game::Effect& proto = effectTemplate(ET::Type4);
     proto.entity().addComponent<engine::Animator>();
     start();
     game::Effect* e = pool->InstantiateEffect(ET::Type4);
@@ -174,7 +176,7 @@ TEST_F(PoolTest, FrozenEffectNeitherAgesNorAnimates) {
 }
 
 TEST_F(PoolTest, EffectEndsWhenItsParticlesStop) {
-    game::Effect& proto = effectTemplate(pool->effectTemplates.type6Effect);
+    game::Effect& proto = effectTemplate(ET::Type6);
     auto& particles = proto.entity().addComponent<engine::ParticleSystem>();
     particles.duration = 0.1f;
     particles.startLifetimeMin = particles.startLifetimeMax = 0.1f;
@@ -189,7 +191,7 @@ TEST_F(PoolTest, EffectEndsWhenItsParticlesStop) {
 }
 
 TEST_F(PoolTest, EffectReturnsItselfAfterTwoSecondsOfGameTime) {
-    effectTemplate(pool->effectTemplates.type3Effect);
+    effectTemplate(ET::Type3);
     start();
     game::Effect* e = pool->InstantiateEffect(ET::Type3);
     frames(118);
@@ -201,6 +203,29 @@ TEST_F(PoolTest, EffectReturnsItselfAfterTwoSecondsOfGameTime) {
     EXPECT_EQ(pool->InstantiateEffect(ET::Type3), e);
     frames(60);
     EXPECT_TRUE(e->entity().activeSelf());
+}
+
+// A large explosion shakes the picture each time it goes off, parked ones made at the start
+// never; a small one never does.
+TEST_F(PoolTest, AnEffectThatShakesShakesWhenHandedOutNotWhenParked) {
+    game::Session session;
+    world.setService(&session);
+    game::GameManager& gm = controller();
+    auto& camera = world.createEntity("Camera Effects").addComponent<game::CameraEffectManager>();
+    gm.cameraEffectManager = &camera;
+    effectTemplate(ET::Type3).shake = 1;
+    pool->Row(ET::Type3).warmUp = 2;
+    effectTemplate(ET::Type1);
+    start();
+    EXPECT_FALSE(camera.isShaking);
+    pool->InstantiateEffect(ET::Type1);
+    EXPECT_FALSE(camera.isShaking);
+    pool->InstantiateEffect(ET::Type3);
+    EXPECT_TRUE(camera.isShaking);
+    frames(30);
+    EXPECT_FALSE(camera.isShaking);
+    for (int i = 0; i < 3; ++i) pool->InstantiateEffect(ET::Type3);  // the third is a fresh clone
+    EXPECT_TRUE(camera.isShaking);
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ protected:
         return gm;
     }
     // A flying bullet template: a dynamic body with a circle of `radius`.
-    Bullet& flyingTemplate(engine::Ref<Bullet>& slot, float radius = 0.1f) {
-        Bullet& b = bulletTemplate(slot);
+    Bullet& flyingTemplate(BT kind, float radius = 0.1f) {
+        Bullet& b = bulletTemplate(kind);
         b.entity().addComponent<engine::Body>();
         b.entity().addComponent<engine::CircleCollider>().setRadius(radius);
         return b;
@@ -67,23 +67,23 @@ protected:
     }
     float hp(engine::Entity& e) { return e.getComponent<game::Aircraft>()->HP; }
 
-    // A bullet template for `slot`; the pool starts at the first step unless started here.
-    Bullet& bulletTemplate(engine::Ref<Bullet>& slot, const char* name = "bullet") {
+    // The pool's template of `kind`; the pool starts at the first step unless started here.
+    Bullet& bulletTemplate(BT kind, const char* name = "bullet") {
         engine::Entity& proto = world.createPrototype(name);
         Bullet& b = proto.addComponent<Bullet>();
-        slot = &b;
+        pool->Row(kind).prototype = &b;
         return b;
     }
-    game::Effect& effectTemplate(engine::Ref<game::Effect>& slot) {
+    game::Effect& effectTemplate(ET kind) {
         engine::Entity& proto = world.createPrototype("effect");
         game::Effect& e = proto.addComponent<game::Effect>();
-        slot = &e;
+        pool->Row(kind).prototype = &e;
         return e;
     }
-    TestCoin& coinTemplate(engine::Ref<game::PooledCoin>& slot) {
+    TestCoin& coinTemplate(game::ObjectPool::CoinType kind) {
         engine::Entity& proto = world.createPrototype("coin");
         TestCoin& c = proto.addComponent<TestCoin>();
-        slot = &c;
+        pool->Row(kind).prototype = &c;
         return c;
     }
     void start() { world.runPendingStarts(); }

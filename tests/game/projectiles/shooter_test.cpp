@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "game/core/tag_names.h"
 #include "tests/game/projectiles/projectile_world.h"
 
 namespace qv_test {
@@ -15,7 +16,7 @@ class ShooterTest : public ProjectileWorld {
 protected:
     void SetUp() override {
         ProjectileWorld::SetUp();
-        bulletTemplate(pool->bulletTemplates.type2Bullet);
+        bulletTemplate(BT::Type2);
         start();
     }
     Shooter& downGun() {
@@ -141,7 +142,7 @@ TEST_F(ShooterTest, BulletsCarryTheGunsValues) {
     EXPECT_EQ(b->destroyDelay, 10);
     EXPECT_EQ(b->transform().localScale(), engine::Vec3(2, 2, 1));
     EXPECT_EQ(b->bulletColor, (engine::Color{1, 0, 0, 1}));
-    EXPECT_EQ(b->entity().layer(), 13);  // aimed at the player: an enemy bullet
+    EXPECT_EQ(b->entity().layer(), game::Layers::EnemyBullet);  // aimed at the player
 }
 
 TEST_F(ShooterTest, VolleyBurstsOnPhysicsStepsAndRefusesShotsUntilItsCooldownEnds) {
@@ -227,7 +228,7 @@ TEST_F(ShooterTest, ZeroRangeEndsTheBulletAtOnceWithItsBurst) {
     burst.numOfShots = 3;
     burst.spreadType = Shooter::SpreadType::Regular;
     burst.spreadAngle = 90;
-    Bullet& shell = *pool->bulletTemplates.type2Bullet;
+    Bullet& shell = *pool->Row(BT::Type2).prototype;
     shell.shooter = &burst;  // outside the template: shared by every clone
     Shooter& s = downGun();
     s.range = 0;

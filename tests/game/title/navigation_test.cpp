@@ -3,6 +3,7 @@
 
 #include "game/persistence/save_data_json.h"
 #include "game/title/key_config_manager.h"
+#include "game/title/title_button.h"
 
 using namespace game;
 using engine::GamepadButton;
@@ -194,4 +195,17 @@ TEST_F(Navigation, TabButtonsAreClickableExceptTheOneShown) {
     frame();
     EXPECT_EQ(title().selectedMenu, Menu::Help);
     EXPECT_EQ(events().selectedEntity(), &at("Canvas/Help/Column/HowToPlay"));
+}
+
+// Content may write an action as a number; one the buttons do not have is passed over.
+TEST_F(Navigation, AButtonRunsItsCallsInOrderAndPassesOverAnActionItDoesNotHave) {
+    openTitle();
+    auto& button = world.createEntity("button").addComponent<TitleButton>();
+    using Action = TitleButton::Action;
+    button.calls = {{static_cast<Action>(38)}, {static_cast<Action>(-1)}, {Action::OpenHelp}};
+    button.Click();
+    EXPECT_EQ(title().selectedMenu, Menu::Help);
+    button.calls = {{Action::OpenSettings}, {Action::OpenHome}};
+    button.Click();
+    EXPECT_EQ(title().selectedMenu, Menu::Home);
 }

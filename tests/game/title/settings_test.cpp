@@ -61,11 +61,17 @@ TEST_F(Settings, SlidersAndButtonsWriteTheRecordAtOnce) {
     press(Key::Left);
     EXPECT_NEAR(settings().bgmVolume, 0.65f, 1e-5f);
 
-    get<engine::ui::Button>("Canvas/Settings/Basic/Column/Bloom").click();
-    get<engine::ui::Button>("Canvas/Settings/Basic/Column/Language").click();
+    EXPECT_EQ(text("Canvas/Settings/Basic/Column/Hitbox/Value"), "Off");
+    EXPECT_EQ(text("Canvas/Settings/Basic/Column/ScreenShake/Value"), "On");
+    for (const char* button : {"Bloom", "Hitbox", "ScreenShake", "Language"})
+        get<engine::ui::Button>(std::string("Canvas/Settings/Basic/Column/") + button).click();
     frame();
     EXPECT_FALSE(settings().bloomEffect);
     EXPECT_EQ(text("Canvas/Settings/Basic/Column/Bloom/Value"), "Off");
+    EXPECT_TRUE(settings().alwaysShowHitbox);
+    EXPECT_EQ(text("Canvas/Settings/Basic/Column/Hitbox/Value"), "On");
+    EXPECT_FALSE(settings().screenShake);
+    EXPECT_EQ(text("Canvas/Settings/Basic/Column/ScreenShake/Value"), "Off");
     EXPECT_EQ(settings().language, Language::Japanese);
     EXPECT_EQ(text("Canvas/Settings/Basic/Column/Language/Value"), "Japanese");
     // Every caption follows the language in the same frame.
@@ -79,6 +85,8 @@ TEST_F(Settings, SlidersAndButtonsWriteTheRecordAtOnce) {
     frame();
     EXPECT_FLOAT_EQ(settings().bgmVolume, 0.5f);
     EXPECT_TRUE(settings().bloomEffect);
+    EXPECT_FALSE(settings().alwaysShowHitbox);
+    EXPECT_TRUE(settings().screenShake);
     EXPECT_FLOAT_EQ(slider("Sensitivity").value(), 10);
     EXPECT_EQ(settings().keyConfig.shotButton, 4);  // bindings and language stay
     EXPECT_EQ(settings().language, Language::Japanese);
@@ -98,7 +106,7 @@ TEST_F(Settings, BackToTheFirstSettingsAsksBeforeItResets) {
     settings().bgmVolume = 0.9f;
     settings().bloomEffect = false;
     get<SettingsManager>("Canvas/Settings").SetPanel();
-    for (int i = 0; i < 5; ++i) press(Key::Down);
+    for (int i = 0; i < 7; ++i) press(Key::Down);  // past bloom, the hit core, the shake and the language
     ASSERT_EQ(events().selectedEntity(), &at("Canvas/Settings/Basic/Column/Default"));
     const char* question = "Canvas/Settings/DefaultConfirmation";
     auto asked = [&] { return at(question).activeInHierarchy(); };
