@@ -45,7 +45,8 @@ double cpuSeconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::vector<std::string> f((std::istream_iterator<std::string>(fields)), std::istream_iterator<std::string>());
+    std::vector<std::string> f((std::istream_iterator<std::string>(fields)),
+                               std::istream_iterator<std::string>());
     if (f.size() < 15) return 0;
     const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
     // utime, stime, cutime, cstime are fields 14 to 17 of the whole line, 12 to 15 here.
@@ -126,8 +127,8 @@ void ScoreServer(benchmark::State& state) {
             std::this_thread::sleep_until(start + std::chrono::microseconds(1000000LL * i / rate));
             const RecordedRun& run = runs[static_cast<size_t>(i / 2)];
             const bool isGood = i % 2 == 0;
-            Answer posted = submit(clients[i % 2], isGood ? run.replay : edited(run.replay, i / 2), "P" + std::to_string(i),
-                                   run.score);
+            Answer posted = submit(clients[i % 2], isGood ? run.replay : edited(run.replay, i / 2),
+                                   "P" + std::to_string(i), run.score);
             if (posted.status == 202) sent.push_back({posted.body.value("id", ""), isGood});
         }
         std::unique_ptr<server::Store> store = server::openStore(db);
@@ -151,7 +152,9 @@ void ScoreServer(benchmark::State& state) {
         }
         std::sort(latencies.begin(), latencies.end());
         auto at = [&](double q) {
-            return latencies.empty() ? 0.0 : latencies[std::min(latencies.size() - 1, static_cast<size_t>(q * latencies.size()))];
+            return latencies.empty()
+                       ? 0.0
+                       : latencies[std::min(latencies.size() - 1, static_cast<size_t>(q * latencies.size()))];
         };
         state.counters["lost"] = lost;
         state.counters["edited_accepted"] = editedAccepted;
@@ -176,13 +179,15 @@ void VerifyAWholeRun(benchmark::State& state) {
         accepted += verifier.verify(run.replay, run.score).kind == server::Verdict::Kind::Accepted;
         getrusage(RUSAGE_CHILDREN, &after);
         auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-        cpu += seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+        cpu += seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) -
+               seconds(before.ru_stime);
         ++count;
     }
     state.counters["accepted"] = accepted;
     state.counters["cpu_s_per_run"] = cpu / count;
     state.counters["minutes_of_play"] = static_cast<double>(frames) / 3600.0;
-    state.counters["cpu_ms_per_minute_of_play"] = cpu / count * 1000.0 / (static_cast<double>(frames) / 3600.0);
+    state.counters["cpu_ms_per_minute_of_play"] =
+        cpu / count * 1000.0 / (static_cast<double>(frames) / 3600.0);
 }
 BENCHMARK(VerifyAWholeRun)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
 

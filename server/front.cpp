@@ -90,7 +90,8 @@ struct Front::Impl {
         http->set_payload_max_length(kMaxReplayBytes);
         http->set_read_timeout(10);
         http->set_write_timeout(10);
-        http->Post("/v1/runs", [this](const httplib::Request& req, httplib::Response& res) { submit(req, res); });
+        http->Post("/v1/runs",
+                   [this](const httplib::Request& req, httplib::Response& res) { submit(req, res); });
         http->Get(R"(/v1/runs/([^/]*))", [this](const httplib::Request& req, httplib::Response& res) {
             showRun(req.matches[1], res);
         });
@@ -100,17 +101,18 @@ struct Front::Impl {
         http->Get(R"(/v1/leaderboards/([^/]*))", [this](const httplib::Request& req, httplib::Response& res) {
             showBoard(req.matches[1], req, res);
         });
-        http->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-            try {
-                std::rethrow_exception(ep);
-            } catch (const StoreError& e) {
-                std::cerr << "quorvane-server: " << e.what() << std::endl;
-                refuse(res, 503, "the database cannot be reached; try again later");
-            } catch (const std::exception& e) {
-                std::cerr << "quorvane-server: " << e.what() << std::endl;
-                refuse(res, 500, "the server failed on this request");
-            }
-        });
+        http->set_exception_handler(
+            [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+                try {
+                    std::rethrow_exception(ep);
+                } catch (const StoreError& e) {
+                    std::cerr << "quorvane-server: " << e.what() << std::endl;
+                    refuse(res, 503, "the database cannot be reached; try again later");
+                } catch (const std::exception& e) {
+                    std::cerr << "quorvane-server: " << e.what() << std::endl;
+                    refuse(res, 500, "the server failed on this request");
+                }
+            });
         http->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
             if (!res.body.empty()) return;
             if (res.status == 413) {
@@ -148,7 +150,8 @@ struct Front::Impl {
         if (std::optional<Refusal> r = checkPlayerName(name)) return reject(req, res, *r, "");
         const std::optional<int64_t> claimed = readClaimedScore(req.get_param_value("score"));
         if (!claimed)
-            return reject(req, res, {400, "the score must be given as a whole number from 0 up (?score=N)"}, "");
+            return reject(req, res, {400, "the score must be given as a whole number from 0 up (?score=N)"},
+                          "");
         const std::string hash = contentHash(req.body);
         ReplayCheck check = checkReplay(req.body, def.gameVersion);
         if (!check.facts) return reject(req, res, check.refusal, hash);
@@ -185,12 +188,14 @@ struct Front::Impl {
 
     void showBoard(const std::string& board, const httplib::Request& req, httplib::Response& res) {
         if (!isBoard(board))
-            return refuse(res, 404, "no board " + engine::quote(board) +
-                                        " (there are normal, hard, endless and daily-YYYYMMDD)");
+            return refuse(
+                res, 404,
+                "no board " + engine::quote(board) + " (there are normal, hard, endless and daily-YYYYMMDD)");
         int limit = 10;
         if (req.has_param("limit")) {
             const std::optional<int64_t> n = readClaimedScore(req.get_param_value("limit"));
-            if (!n || *n < 1 || *n > 100) return refuse(res, 400, "limit must be a whole number from 1 to 100");
+            if (!n || *n < 1 || *n > 100)
+                return refuse(res, 400, "limit must be a whole number from 1 to 100");
             limit = static_cast<int>(*n);
         }
         json rows = json::array();

@@ -10,8 +10,8 @@ namespace server {
 
 struct FrontDef {
     Store* store = nullptr;
-    std::string gameVersion;        // replays of other versions are refused at once
-    int submissionsPerMinute = 30;  // from one address
+    std::string gameVersion;             // replays of other versions are refused at once
+    int submissionsPerMinute = 30;       // from one address
     std::string tlsCertificate, tlsKey;  // both: HTTPS
 };
 

@@ -89,15 +89,19 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<Worker>> workers;
     const std::string prefix = hostName() + ":" + std::to_string(getpid()) + ":";
     for (int i = 0; i < options.workers; ++i)
-        workers.push_back(std::make_unique<Worker>(WorkerDef{
-            .store = store.get(),
-            .verifier = {.game = game, .wallSeconds = options.childSeconds, .megabytes = options.childMegabytes},
-            .name = prefix + std::to_string(i)}));
+        workers.push_back(
+            std::make_unique<Worker>(WorkerDef{.store = store.get(),
+                                               .verifier = {.game = game,
+                                                            .wallSeconds = options.childSeconds,
+                                                            .megabytes = options.childMegabytes},
+                                               .name = prefix + std::to_string(i)}));
 
-    const std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
-    std::cout << "quorvane-server " << QV_VERSION << " listens on " << (options.tlsCertificate.empty() ? "http" : "https")
-              << "://" << host << ":" << port << " (store " << withoutPassword(options.db) << ", game " << version
-              << ", " << options.workers << " worker" << (options.workers == 1 ? "" : "s") << ")" << std::endl;
+    const std::string host =
+        options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+    std::cout << "quorvane-server " << QV_VERSION << " listens on "
+              << (options.tlsCertificate.empty() ? "http" : "https") << "://" << host << ":" << port
+              << " (store " << withoutPassword(options.db) << ", game " << version << ", " << options.workers
+              << " worker" << (options.workers == 1 ? "" : "s") << ")" << std::endl;
 
     int signalled = 0;
     sigwait(&stopSignals, &signalled);

@@ -56,7 +56,8 @@ const std::vector<std::pair<const char*, const char*>> kStatements = {
      "RETURNING id, replay, claimed_score, attempts"},
     {"same_play", "SELECT id FROM runs WHERE status = 'verified' AND play_key = $1"},
     {"verify",
-     "UPDATE runs SET status = 'verified', score = $1, mode = $2, board = $3, ship = $4, seed = $5, play_key = $6, "
+     "UPDATE runs SET status = 'verified', score = $1, mode = $2, board = $3, ship = $4, seed = $5, play_key "
+     "= $6, "
      "verified_at = $7, verified_by = $8, lease_owner = NULL, lease_until = NULL "
      "WHERE id = $9 AND status = 'pending' AND lease_owner = $8"},
     {"reject",
@@ -66,7 +67,8 @@ const std::vector<std::pair<const char*, const char*>> kStatements = {
      "UPDATE runs SET lease_owner = NULL, lease_until = NULL WHERE id = $1 AND status = 'pending' AND "
      "lease_owner = $2"},
     {"run",
-     "SELECT id, status, player, claimed_score, submitted_at, score, mode, board, ship, seed, reason, verified_at "
+     "SELECT id, status, player, claimed_score, submitted_at, score, mode, board, ship, seed, reason, "
+     "verified_at "
      "FROM runs WHERE id = $1"},
     {"rank",
      "SELECT COUNT(*) FROM runs WHERE status = 'verified' AND board = $1 AND "
@@ -101,8 +103,8 @@ public:
 
     bool addRun(const NewRun& r) override {
         return write([&](pqxx::work& w) {
-            return w.exec_prepared("add_run", r.id, r.player, r.claimedScore, r.address, r.program, r.submittedAt,
-                                   pqxx::binarystring(r.replay))
+            return w.exec_prepared("add_run", r.id, r.player, r.claimedScore, r.address, r.program,
+                                   r.submittedAt, pqxx::binarystring(r.replay))
                        .affected_rows() == 1;
         });
     }
@@ -137,15 +139,17 @@ public:
         });
     }
 
-    bool finishVerified(const std::string& id, const std::string& worker, const Verified& v, int64_t now) override {
+    bool finishVerified(const std::string& id, const std::string& worker, const Verified& v,
+                        int64_t now) override {
         try {
             return write([&](pqxx::work& w) {
                 pqxx::result same = w.exec_prepared("same_play", v.playKey);
                 if (!same.empty())
-                    return rejectIn(w, id, worker,
-                                    "the same play as the run " + same[0][0].as<std::string>() + ", ranked already",
-                                    now);
-                return w.exec_prepared("verify", v.score, v.mode, v.board, v.ship, v.seed, v.playKey, now, worker, id)
+                    return rejectIn(
+                        w, id, worker,
+                        "the same play as the run " + same[0][0].as<std::string>() + ", ranked already", now);
+                return w.exec_prepared("verify", v.score, v.mode, v.board, v.ship, v.seed, v.playKey, now,
+                                       worker, id)
                            .affected_rows() == 1;
             });
         } catch (const pqxx::unique_violation&) {
@@ -185,7 +189,8 @@ public:
             r.reason = text(row[10]);
             r.verifiedAt = optional<int64_t>(row[11]);
             if (r.status == "verified" && r.score)
-                r.rank = w.exec_prepared1("rank", r.board, *r.score, r.submittedAt, r.id)[0].as<int64_t>() + 1;
+                r.rank =
+                    w.exec_prepared1("rank", r.board, *r.score, r.submittedAt, r.id)[0].as<int64_t>() + 1;
             return r;
         });
     }
@@ -214,8 +219,9 @@ public:
             Counts c;
             for (const pqxx::row& row : w.exec_prepared("counts")) {
                 const std::string status = text(row[0]);
-                (status == "pending" ? c.pending : status == "verified" ? c.verified : c.rejected) =
-                    row[1].as<int64_t>();
+                (status == "pending"    ? c.pending
+                 : status == "verified" ? c.verified
+                                        : c.rejected) = row[1].as<int64_t>();
                 c.attempts += row[2].as<int64_t>(0);
             }
             c.rejections = w.exec_prepared1("rejections")[0].as<int64_t>();
@@ -229,7 +235,8 @@ private:
     // it broke.
     class Connection {
     public:
-        Connection(PostgresStore& store, std::unique_ptr<pqxx::connection> c) : store_(store), c_(std::move(c)) {}
+        Connection(PostgresStore& store, std::unique_ptr<pqxx::connection> c)
+            : store_(store), c_(std::move(c)) {}
         Connection(const Connection&) = delete;
         ~Connection() {
             if (c_ && c_->is_open()) store_.giveBack(std::move(c_));
@@ -287,8 +294,8 @@ private:
         }
     }
 
-    static bool rejectIn(pqxx::work& w, const std::string& id, const std::string& worker, const std::string& reason,
-                         int64_t now) {
+    static bool rejectIn(pqxx::work& w, const std::string& id, const std::string& worker,
+                         const std::string& reason, int64_t now) {
         return w.exec_prepared("reject", reason, now, worker, id).affected_rows() == 1;
     }
 

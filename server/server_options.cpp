@@ -36,7 +36,8 @@ std::string readListen(const std::string& text, ServerOptions& o) {
         return complaint;
     }
     for (char c : host)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' || c == '-')) return complaint;
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == ':' || c == '-'))
+            return complaint;
     int port = 0;
     if (!readNumber("--listen", text.substr(colon + 1), 0, 65535, port).empty()) return complaint;
     o.host = host;
@@ -60,9 +61,12 @@ struct Option {
 
 const std::vector<std::pair<std::string, Option>>& table() {
     static const std::vector<std::pair<std::string, Option>> options = {
-        {"--listen", {"ADDR:PORT", "where to take requests (default 127.0.0.1:8642; port 0: any free one)", readListen}},
+        {"--listen",
+         {"ADDR:PORT", "where to take requests (default 127.0.0.1:8642; port 0: any free one)", readListen}},
         {"--db",
-         {"URL", "sqlite:FILE (the default, sqlite:quorvane-scores.db) or postgresql://... for more than one process",
+         {"URL",
+          "sqlite:FILE (the default, sqlite:quorvane-scores.db) or postgresql://... for more than one "
+          "process",
           readDatabase}},
         {"--game",
          {"PATH", "the game's program that verifies runs (default: quorvane beside this program)",
@@ -72,7 +76,9 @@ const std::vector<std::pair<std::string, Option>>& table() {
           }}},
         {"--workers",
          {"N", "replays this process verifies at once, 0 to 64 (default 1; 0: it only answers requests)",
-          [](const std::string& v, ServerOptions& o) { return readNumber("--workers", v, 0, 64, o.workers); }}},
+          [](const std::string& v, ServerOptions& o) {
+              return readNumber("--workers", v, 0, 64, o.workers);
+          }}},
         {"--per-minute",
          {"N", "submissions taken from one address in a minute, 1 to 1000000 (default 30)",
           [](const std::string& v, ServerOptions& o) {

@@ -42,7 +42,8 @@ constexpr const char* kRunColumns =
 class SqliteStore final : public Store {
 public:
     explicit SqliteStore(const std::string& file) {
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        if (sqlite3_open_v2(file.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
@@ -72,7 +73,8 @@ public:
     void addRejection(const std::string& address, const std::string& reason, const std::string& hash,
                       int64_t at) override {
         std::lock_guard lock(mutex_);
-        Statement s = prepare("INSERT INTO rejections (at, address, reason, content_hash) VALUES (?, ?, ?, ?)");
+        Statement s =
+            prepare("INSERT INTO rejections (at, address, reason, content_hash) VALUES (?, ?, ?, ?)");
         s.bind(1, at).bind(2, address).bind(3, reason).bind(4, hash);
         s.done();
     }
@@ -115,7 +117,8 @@ public:
         return job;
     }
 
-    bool finishVerified(const std::string& id, const std::string& worker, const Verified& v, int64_t now) override {
+    bool finishVerified(const std::string& id, const std::string& worker, const Verified& v,
+                        int64_t now) override {
         std::lock_guard lock(mutex_);
         Transaction t(*this);
         Statement same = prepare("SELECT id FROM runs WHERE status = 'verified' AND play_key = ?");
@@ -129,10 +132,16 @@ public:
         }
         same.reset();
         Statement s = prepare(
-            "UPDATE runs SET status = 'verified', score = ?, mode = ?, board = ?, ship = ?, seed = ?, play_key = ?, "
+            "UPDATE runs SET status = 'verified', score = ?, mode = ?, board = ?, ship = ?, seed = ?, "
+            "play_key = ?, "
             "verified_at = ?, verified_by = ?, lease_owner = NULL, lease_until = NULL "
             "WHERE id = ? AND status = 'pending' AND lease_owner = ?");
-        s.bind(1, v.score).bind(2, v.mode).bind(3, v.board).bind(4, v.ship).bind(5, v.seed).bind(6, v.playKey);
+        s.bind(1, v.score)
+            .bind(2, v.mode)
+            .bind(3, v.board)
+            .bind(4, v.ship)
+            .bind(5, v.seed)
+            .bind(6, v.playKey);
         s.bind(7, now).bind(8, worker).bind(9, id).bind(10, worker);
         s.done();
         const bool changed = sqlite3_changes(db_) == 1;
@@ -196,7 +205,8 @@ public:
     std::vector<BoardRow> board(const std::string& board, int limit) override {
         std::lock_guard lock(mutex_);
         Statement s = prepare(
-            "SELECT id, player, score, ship, seed, submitted_at FROM runs WHERE status = 'verified' AND board = ? "
+            "SELECT id, player, score, ship, seed, submitted_at FROM runs WHERE status = 'verified' AND "
+            "board = ? "
             "ORDER BY score DESC, submitted_at, id LIMIT ?");
         s.bind(1, board).bind(2, limit);
         std::vector<BoardRow> rows;
@@ -219,7 +229,8 @@ public:
         Statement r = prepare("SELECT COUNT(*) FROM rejections");
         if (r.step()) c.rejections = r.integer(0);
         r.reset();
-        Statement w = prepare("SELECT DISTINCT verified_by FROM runs WHERE verified_by IS NOT NULL ORDER BY 1");
+        Statement w =
+            prepare("SELECT DISTINCT verified_by FROM runs WHERE verified_by IS NOT NULL ORDER BY 1");
         while (w.step()) c.workers.push_back(w.text(0));
         return c;
     }
@@ -319,7 +330,8 @@ private:
 
     bool reject(const std::string& id, const std::string& worker, const std::string& reason, int64_t now) {
         Statement s = prepare(
-            "UPDATE runs SET status = 'rejected', reason = ?, replay = NULL, verified_at = ?, verified_by = ?, "
+            "UPDATE runs SET status = 'rejected', reason = ?, replay = NULL, verified_at = ?, verified_by = "
+            "?, "
             "lease_owner = NULL, lease_until = NULL WHERE id = ? AND status = 'pending' AND lease_owner = ?");
         s.bind(1, reason).bind(2, now).bind(3, worker).bind(4, id).bind(5, worker);
         s.done();

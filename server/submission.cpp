@@ -103,7 +103,9 @@ ReplayCheck checkReplay(std::string_view body, const std::string& version) {
     const std::optional<std::string_view> format = lines.next();
     if (!format || format->rfind("qvr ", 0) != 0) return {{}, malformed("it does not begin with \"qvr 1\"")};
     if (*format != "qvr 1")
-        return {{}, malformed("its format " + quote(format->substr(4)) + " is not one this server reads (qvr 1)")};
+        return {
+            {},
+            malformed("its format " + quote(format->substr(4)) + " is not one this server reads (qvr 1)")};
     const std::optional<std::string_view> program = lines.next();
     if (!program || program->rfind("program ", 0) != 0)
         return {{}, malformed("the line after the format must name the program")};
@@ -111,8 +113,8 @@ ReplayCheck checkReplay(std::string_view body, const std::string& version) {
     facts.program = std::string(program->substr(8));
     if (facts.program != version)
         return {{},
-                {422, "recorded by version " + quote(facts.program) + " of the game; this server verifies runs of " +
-                          "version " + quote(version)}};
+                {422, "recorded by version " + quote(facts.program) +
+                          " of the game; this server verifies runs of " + "version " + quote(version)}};
     const std::optional<std::string_view> header = lines.next();
     if (!header || header->rfind("header ", 0) != 0) return {{}, malformed("it has no header line")};
     nlohmann::json json = nlohmann::json::parse(header->substr(7), nullptr, false);
@@ -120,7 +122,8 @@ ReplayCheck checkReplay(std::string_view body, const std::string& version) {
     auto scene = json.find("scene");
     if (scene == json.end() || !scene->is_string()) return {{}, malformed("its header names no scene")};
     if (*scene != "Main") return {{}, unranked("it plays the scene " + quote(scene->get<std::string>()))};
-    if (std::optional<Refusal> refusal = checkGame(json.value("game", nlohmann::json()))) return {{}, *refusal};
+    if (std::optional<Refusal> refusal = checkGame(json.value("game", nlohmann::json())))
+        return {{}, *refusal};
 
     // "end N HASH": the end of a whole file.
     const std::string_view end = lastLine(body);

@@ -209,12 +209,15 @@ Verdict judge(int status, bool timedOut, const std::string& summaryLine, const s
         return rejected("the game stopped on it (signal " + std::to_string(WTERMSIG(status)) + ")");
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     // "quorvane: replay FILE diverges at frame 300 (...)": the game's own words, less its name.
-    std::string words = errorLine.substr(errorLine.find(": ") == std::string::npos ? 0 : errorLine.find(": ") + 2);
+    std::string words =
+        errorLine.substr(errorLine.find(": ") == std::string::npos ? 0 : errorLine.find(": ") + 2);
     words = engine::printable(words, engine::kMaxLongChars);
     if (code == 3) return rejected("it does not play as recorded: " + words);
     if (code == 2) return rejected("the game refused it: " + words);
-    if (code != 0) return {Verdict::Kind::Retry, "the game could not verify (exit code " + std::to_string(code) +
-                                                     "): " + words, {}};
+    if (code != 0)
+        return {Verdict::Kind::Retry,
+                "the game could not verify (exit code " + std::to_string(code) + "): " + words,
+                {}};
 
     nlohmann::json summary = nlohmann::json::parse(summaryLine, nullptr, false);
     if (summary.is_discarded() || !summary.is_object() || !summary.contains("replay"))
@@ -253,14 +256,18 @@ Verdict Verifier::verify(std::string_view replay, int64_t claimedScore) const {
         if (!out) return {Verdict::Kind::Retry, "cannot write the replay for the game", {}};
     }
     fs::create_directory(folder.path() + "/data");
-    const std::vector<std::string> args = {def_.game, "--headless", "--replay", file, "--data-dir",
-                                           folder.path() + "/data"};
+    const std::vector<std::string> args = {def_.game, "--headless", "--replay",
+                                           file,      "--data-dir", folder.path() + "/data"};
     // No sound device, offscreen drawing on one thread (a threaded software renderer takes
     // more address space than the limit leaves).
-    const std::vector<std::string> environment = {
-        "PATH=/usr/bin:/bin", "HOME=" + folder.path(), "XDG_RUNTIME_DIR=" + folder.path(),
-        "XDG_DATA_HOME=" + folder.path() + "/data", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-        "LP_NUM_THREADS=0", "LANG=C.UTF-8"};
+    const std::vector<std::string> environment = {"PATH=/usr/bin:/bin",
+                                                  "HOME=" + folder.path(),
+                                                  "XDG_RUNTIME_DIR=" + folder.path(),
+                                                  "XDG_DATA_HOME=" + folder.path() + "/data",
+                                                  "SDL_VIDEODRIVER=offscreen",
+                                                  "SDL_AUDIODRIVER=dummy",
+                                                  "LP_NUM_THREADS=0",
+                                                  "LANG=C.UTF-8"};
     ChildResult r;
     try {
         r = runChild(args, environment, folder.path(), def_);

@@ -15,7 +15,7 @@
 namespace server {
 
 struct VerifierDef {
-    std::string game;              // the game's program
+    std::string game;                 // the game's program
     std::string workFolder = "/tmp";  // each verification makes and removes a folder here
     int wallSeconds = 300;
     int megabytes = 1024;

@@ -13,8 +13,8 @@ namespace server {
 
 struct WorkerDef {
     Store* store = nullptr;
-    VerifierDef verifier;  // its `stop` is set to the worker's own flag
-    std::string name;      // unique over every process: host, process and worker number
+    VerifierDef verifier;        // its `stop` is set to the worker's own flag
+    std::string name;            // unique over every process: host, process and worker number
     int idleMilliseconds = 200;  // between two looks at an empty queue
     int maxAttempts = 3;
 };

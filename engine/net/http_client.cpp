@@ -29,10 +29,12 @@ std::optional<Address> parseAddress(std::string_view text) {
         return std::nullopt;
     const size_t start = a.https ? 8 : 7;
     const size_t slash = text.find('/', start);
-    const std::string_view authority = text.substr(start, slash == std::string_view::npos ? text.npos : slash - start);
+    const std::string_view authority =
+        text.substr(start, slash == std::string_view::npos ? text.npos : slash - start);
     if (authority.empty() || authority.find('@') != std::string_view::npos) return std::nullopt;
     for (char c : text)
-        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f) return std::nullopt;
+        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+            return std::nullopt;
     a.schemeHostPort = std::string(text.substr(0, start)) + std::string(authority);
     a.base = slash == std::string_view::npos ? std::string() : std::string(text.substr(slash));
     while (!a.base.empty() && a.base.back() == '/') a.base.pop_back();
@@ -88,7 +90,7 @@ struct HttpClient::Shared {
     size_t outstanding = 0;
     bool stopping = false;
     bool performing = false;
-    std::condition_variable idle;  // nothing queued, nothing under way
+    std::condition_variable idle;        // nothing queued, nothing under way
     httplib::Client* current = nullptr;  // the request under way, to cut short
     std::thread thread;
 

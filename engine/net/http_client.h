@@ -3,8 +3,8 @@
 // network: the main thread sends and, each frame, takes the answers that came in. https goes
 // through OpenSSL and checks the server's certificate against the system's authorities; plain
 // http goes only to this machine.
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -31,7 +31,7 @@ struct HttpRequest {
 };
 
 struct HttpAnswer {
-    int status = 0;     // 0: no answer (`error` says why)
+    int status = 0;  // 0: no answer (`error` says why)
     std::string body;
     std::string error;
 };

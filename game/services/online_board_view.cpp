@@ -112,8 +112,11 @@ void OnlineBoardView::onUpdate() {
     if (std::optional<std::string> replay = online->TakeDownloaded()) {
         auto* services = world().service<engine::AppServices>();
         const bool playing = services && services->playReplay(*replay);
-        note = playing ? (English(world()) ? "The replay plays in a window of its own." : "リプレイを別のウィンドウで再生します。")
-                       : (English(world()) ? "The replay is kept in the data folder: " : "リプレイをデータフォルダーに保存しました: ") + *replay;
+        note = playing ? (English(world()) ? "The replay plays in a window of its own."
+                                           : "リプレイを別のウィンドウで再生します。")
+                       : (English(world()) ? "The replay is kept in the data folder: "
+                                           : "リプレイをデータフォルダーに保存しました: ") +
+                             *replay;
     }
     Refresh();
     MoveFocus();
@@ -170,7 +173,8 @@ void OnlineBoardView::MoveFocus() {
     if (down) i = i == last ? last : i + 1;
     events->setSelected(column[i]);
     if (list && i < last)
-        list->setVerticalNormalizedPosition(1.0f - static_cast<float>(i) / static_cast<float>(std::max<size_t>(1, last - 1)));
+        list->setVerticalNormalizedPosition(1.0f - static_cast<float>(i) /
+                                                       static_cast<float>(std::max<size_t>(1, last - 1)));
 }
 
 }  // namespace game

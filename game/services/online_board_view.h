@@ -52,7 +52,7 @@ private:
     void PlaceServiceList(bool beside);
 
     std::vector<engine::Ref<engine::ui::Button>> rows;
-    Placement serviceListAlone;  // as content placed it
+    Placement serviceListAlone;    // as content placed it
     std::vector<std::string> ids;  // the run of each row shown
     std::string asked;             // the board asked for while the screen shows it
     std::string note;              // what choosing a run did

@@ -63,10 +63,8 @@ void OnlineClient::SetFolder(const engine::DataFolder* dataFolder, engine::Log* 
 bool OnlineClient::Submit(const OnlineSettings& settings, const std::string& replay, int64_t score,
                           const std::string& name) {
     if (!settings.Enabled() || !folder || !folder->writable() || replay.empty()) return false;
-    const json entry{{"address", settings.address},
-                     {"player", settings.playerName},
-                     {"score", score},
-                     {"replay", replay}};
+    const json entry{
+        {"address", settings.address}, {"player", settings.playerName}, {"score", score}, {"replay", replay}};
     std::string file = std::string(kOutboxFolder) + "/" + EntryName(name) + ".json";
     for (int n = 2; folder->exists(file); ++n)
         file = std::string(kOutboxFolder) + "/" + EntryName(name) + "-" + std::to_string(n) + ".json";
@@ -98,7 +96,8 @@ void OnlineClient::SendPending(const OnlineSettings& settings) {
 void OnlineClient::SendEntry(const std::string& file, const std::string& text) {
     json entry = json::parse(text, nullptr, false);
     const bool usable = entry.is_object() && entry.value("address", json()).is_string() &&
-                        entry.value("player", json()).is_string() && entry.value("score", json()).is_number_integer() &&
+                        entry.value("player", json()).is_string() &&
+                        entry.value("score", json()).is_number_integer() &&
                         entry.value("replay", json()).is_string();
     if (!usable) {
         if (log) log->warning("the kept run " + engine::quote(file) + " cannot be read: it is left aside");
@@ -169,7 +168,8 @@ void OnlineClient::Answered(const Pending& pending, const engine::HttpAnswer& an
         case Kind::Submission:
             if (ok || RefusedForGood(answer.status)) {
                 if (log)
-                    log->info(ok ? "the online leaderboard took the run" : "the online leaderboard refused the run: " + lastProblem);
+                    log->info(ok ? "the online leaderboard took the run"
+                                 : "the online leaderboard refused the run: " + lastProblem);
                 if (folder) folder->remove(pending.key);
             } else if (log) {
                 log->warning("the run is kept to be sent at the next start: " + lastProblem);

@@ -52,7 +52,8 @@ public:
 
     // Keeps the run in the outbox and sends it, when `settings` are enabled; false when
     // nothing was sent.
-    bool Submit(const OnlineSettings& settings, const std::string& replay, int64_t score, const std::string& name);
+    bool Submit(const OnlineSettings& settings, const std::string& replay, int64_t score,
+                const std::string& name);
     // Sends what the outbox holds, once a process (the first call with settings enabled).
     void SendPending(const OnlineSettings& settings);
 

@@ -69,7 +69,8 @@ std::string OnlineSettingsPage::Status() const {
     const std::string name = nameField ? nameField->text : std::string();
     const bool english = Session::Of(world()).activeData.gameSettings.language == Language::English;
     if (address.empty())
-        return english ? "No address: nothing leaves this computer." : "アドレスなし：このコンピューターからは何も送られません。";
+        return english ? "No address: nothing leaves this computer."
+                       : "アドレスなし：このコンピューターからは何も送られません。";
     if (!OnlineSettings::AddressProblem(address).empty())
         return english ? "This address cannot be used: https, or http on this computer only."
                        : "このアドレスは使えません（https、またはこのコンピューター上の http のみ）。";

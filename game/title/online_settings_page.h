@@ -11,7 +11,7 @@ class OnlineSettingsPage : public engine::Component {
 public:
     static constexpr const char* kTypeName = "OnlineSettingsPage";
 
-    engine::EntityRef panel;                    // the page, hidden until opened
+    engine::EntityRef panel;                     // the page, hidden until opened
     engine::Ref<engine::ui::Button> openButton;  // on the settings panel
     engine::Ref<engine::ui::Button> closeButton;
     engine::Ref<engine::ui::TextField> addressField, nameField;

@@ -46,7 +46,8 @@ TEST(OnlineClient, ARunThatEndsWhileTheServerIsDownIsSentAtTheNextStart) {
     const int64_t score = first.summary.value("score", int64_t(0));
     ASSERT_EQ(Kept(data).size(), 1u) << first.output;
 
-    const std::string db = (fs::temp_directory_path() / ("quorvane-client-" + std::to_string(getpid()) + ".db")).string();
+    const std::string db =
+        (fs::temp_directory_path() / ("quorvane-client-" + std::to_string(getpid()) + ".db")).string();
     fs::remove(db);
     ServerProcess server({"--db", "sqlite:" + db, "--listen", "127.0.0.1:" + std::to_string(port)});
     ASSERT_TRUE(server.running()) << server.startLine();

@@ -13,11 +13,15 @@ TEST(ServerCommandLine, ABadOptionIsOneLineAndExitCodeTwo) {
         std::string line;
     };
     for (const Case& c : std::vector<Case>{
-             {{"--listen", "8642"}, "quorvane-server: --listen needs ADDR:PORT (such as 127.0.0.1:8642), not \"8642\""},
-             {{"--listen", "127.0.0.1:70000"}, "quorvane-server: --listen needs ADDR:PORT (such as 127.0.0.1:8642), not \"127.0.0.1:70000\""},
+             {{"--listen", "8642"},
+              "quorvane-server: --listen needs ADDR:PORT (such as 127.0.0.1:8642), not \"8642\""},
+             {{"--listen", "127.0.0.1:70000"},
+              "quorvane-server: --listen needs ADDR:PORT (such as 127.0.0.1:8642), not \"127.0.0.1:70000\""},
              {{"--listen"}, "quorvane-server: --listen needs ADDR:PORT"},
-             {{"--db", "mysql://x"}, "quorvane-server: --db needs sqlite:FILE or postgresql://..., not \"mysql://x\""},
-             {{"--workers", "-1"}, "quorvane-server: --workers needs a whole number from 0 to 64, not \"-1\""},
+             {{"--db", "mysql://x"},
+              "quorvane-server: --db needs sqlite:FILE or postgresql://..., not \"mysql://x\""},
+             {{"--workers", "-1"},
+              "quorvane-server: --workers needs a whole number from 0 to 64, not \"-1\""},
              {{"--tls-key", "k.pem"}, "quorvane-server: --tls-certificate and --tls-key go together"},
              {{"--frobnicate"}, "quorvane-server: unknown option \"--frobnicate\" (--help lists them)"},
              {{"--help=x"}, "quorvane-server: --help takes no value"},

@@ -82,9 +82,11 @@ TEST(HostileInput, EachIsRefusedWithItsReasonAndNothingButTheRejectionIsKept) {
     const std::string score = std::to_string(good.score);
     auto keep = [](const std::string& r) { return r; };
     const std::vector<Case> cases = {
-        {"over 8 MB", [](const std::string& r) { return r + std::string(8u << 20, '#'); }, "Ann", "", 413, "8 MB"},
+        {"over 8 MB", [](const std::string& r) { return r + std::string(8u << 20, '#'); }, "Ann", "", 413,
+         "8 MB"},
         {"empty", [](const std::string&) { return std::string(); }, "Ann", "", 400, "empty"},
-        {"not a replay", [](const std::string&) { return std::string("GIF89a hello"); }, "Ann", "", 400, "qvr 1"},
+        {"not a replay", [](const std::string&) { return std::string("GIF89a hello"); }, "Ann", "", 400,
+         "qvr 1"},
         {"not UTF-8", [](const std::string& r) { return r + "\xff\xfe"; }, "Ann", "", 400, "UTF-8"},
         {"a NUL byte", [](const std::string& r) { return std::string("qvr 1\n") + '\0' + r; }, "Ann", "", 400,
          "control byte"},
@@ -92,35 +94,49 @@ TEST(HostileInput, EachIsRefusedWithItsReasonAndNothingButTheRejectionIsKept) {
          "no end line"},
         {"another format", [](const std::string& r) { return withLine(r, "qvr 1", "qvr 2"); }, "Ann", "", 400,
          "format"},
-        {"another version", [](const std::string& r) { return withLine(r, "program ", "program 9.9.9"); }, "Ann", "",
-         422, "version \"9.9.9\""},
-        {"a header that is not JSON", [](const std::string& r) { return withLine(r, "header ", "header {oops"); },
-         "Ann", "", 400, "header"},
+        {"another version", [](const std::string& r) { return withLine(r, "program ", "program 9.9.9"); },
+         "Ann", "", 422, "version \"9.9.9\""},
+        {"a header that is not JSON",
+         [](const std::string& r) { return withLine(r, "header ", "header {oops"); }, "Ann", "", 400,
+         "header"},
         {"a custom game",
-         [](const std::string& r) { return withHeader(r, [](nlohmann::json& h) { h["game"]["customizedGame"] = true; }); },
+         [](const std::string& r) {
+             return withHeader(r, [](nlohmann::json& h) { h["game"]["customizedGame"] = true; });
+         },
          "Ann", "", 422, "custom game"},
         {"an unhurtable run",
-         [](const std::string& r) { return withHeader(r, [](nlohmann::json& h) { h["game"]["invulnerable"] = true; }); },
+         [](const std::string& r) {
+             return withHeader(r, [](nlohmann::json& h) { h["game"]["invulnerable"] = true; });
+         },
          "Ann", "", 422, "takes no hits"},
         {"a later stage",
-         [](const std::string& r) { return withHeader(r, [](nlohmann::json& h) { h["game"]["startStage"] = 3; }); },
+         [](const std::string& r) {
+             return withHeader(r, [](nlohmann::json& h) { h["game"]["startStage"] = 3; });
+         },
          "Ann", "", 422, "later stage"},
         {"the sandbox",
-         [](const std::string& r) { return withHeader(r, [](nlohmann::json& h) { h["scene"] = "Sandbox"; }); }, "Ann",
-         "", 422, "Sandbox"},
+         [](const std::string& r) {
+             return withHeader(r, [](nlohmann::json& h) { h["scene"] = "Sandbox"; });
+         },
+         "Ann", "", 422, "Sandbox"},
         {"a name with control characters", keep, "A\x1b[31mB", "", 400, "player name"},
         {"an empty name", keep, "", "", 400, "player name"},
         {"a name of 17 characters", keep, "abcdefghijklmnopq", "", 400, "player name"},
-        {"a right-to-left override", keep, "\xe2\x80\xae" "Ann", "", 400, "player name"},
+        {"a right-to-left override", keep,
+         "\xe2\x80\xae"
+         "Ann",
+         "", 400, "player name"},
         {"no score", keep, "Ann", "none", 400, "score"},
         {"a negative score", keep, "Ann", "-5", 400, "score"},
         // Well formed: taken, then played and found out.
-        {"a forged ship", [](const std::string& r) { return withHeader(r, [](nlohmann::json& h) { h["game"]["ship"] = 1; }); },
+        {"a forged ship",
+         [](const std::string& r) { return withHeader(r, [](nlohmann::json& h) { h["game"]["ship"] = 1; }); },
          "Ann", "", 202, "does not play as recorded", "rejected"},
-        {"a forged seed", [](const std::string& r) { return withHeader(r, [](nlohmann::json& h) { h["game"]["seed"] = 8; }); },
+        {"a forged seed",
+         [](const std::string& r) { return withHeader(r, [](nlohmann::json& h) { h["game"]["seed"] = 8; }); },
          "Ann", "", 202, "does not play as recorded", "rejected"},
-        {"an input taken out", [](const std::string& r) { return withLine(r, "40 key_down Space", ""); }, "Ann", "", 202,
-         "does not play as recorded", "rejected"},
+        {"an input taken out", [](const std::string& r) { return withLine(r, "40 key_down Space", ""); },
+         "Ann", "", 202, "does not play as recorded", "rejected"},
         {"a hash edited", withHashEdited, "Ann", "", 202, "does not play as recorded", "rejected"},
         {"a higher score claimed", keep, "Ann", "99999999", 202, "not the 99999999 claimed", "rejected"},
         {"a run that never ends",
@@ -131,9 +147,11 @@ TEST(HostileInput, EachIsRefusedWithItsReasonAndNothingButTheRejectionIsKept) {
          "Ann", "", 202, "longer than " + std::to_string(kVerifySeconds) + " s", "rejected"},
     };
 
-    const std::string file = (fs::temp_directory_path() / ("quorvane-hostile-" + std::to_string(getpid()) + ".db")).string();
+    const std::string file =
+        (fs::temp_directory_path() / ("quorvane-hostile-" + std::to_string(getpid()) + ".db")).string();
     fs::remove(file);
-    ServerProcess server({"--db", "sqlite:" + file, "--workers", "4", "--verify-seconds", std::to_string(kVerifySeconds), "--per-minute", "1000"});
+    ServerProcess server({"--db", "sqlite:" + file, "--workers", "4", "--verify-seconds",
+                          std::to_string(kVerifySeconds), "--per-minute", "1000"});
     ASSERT_TRUE(server.running()) << server.startLine();
     httplib::Client client = server.client();
     int64_t refused = 0, taken = 0;
@@ -142,7 +160,8 @@ TEST(HostileInput, EachIsRefusedWithItsReasonAndNothingButTheRejectionIsKept) {
         const std::string claimed = c.score.empty() ? score : c.score;
         Answer a;
         if (claimed == "none") {
-            auto res = client.Post(("/v1/runs?name=" + c.name).c_str(), good.replay, "application/octet-stream");
+            auto res =
+                client.Post(("/v1/runs?name=" + c.name).c_str(), good.replay, "application/octet-stream");
             ASSERT_TRUE(res);
             a = {res->status, nlohmann::json::parse(res->body, nullptr, false)};
         } else {
@@ -179,7 +198,11 @@ TEST(HostileInput, EachIsRefusedWithItsReasonAndNothingButTheRejectionIsKept) {
 }
 
 TEST(HostileInput, WhatNamesNoRunOrBoardFindsNothing) {
-    ServerProcess server({"--db", "sqlite:" + (fs::temp_directory_path() / ("quorvane-paths-" + std::to_string(getpid()) + ".db")).string(), "--workers", "0"});
+    ServerProcess server(
+        {"--db",
+         "sqlite:" +
+             (fs::temp_directory_path() / ("quorvane-paths-" + std::to_string(getpid()) + ".db")).string(),
+         "--workers", "0"});
     ASSERT_TRUE(server.running()) << server.startLine();
     httplib::Client client = server.client();
     struct Probe {
@@ -208,7 +231,8 @@ TEST(HostileInput, WhatNamesNoRunOrBoardFindsNothing) {
 }
 
 TEST(HostileInput, AFloodFromOneAddressIsHeldToItsLimitEachMinute) {
-    const std::string file = (fs::temp_directory_path() / ("quorvane-flood-" + std::to_string(getpid()) + ".db")).string();
+    const std::string file =
+        (fs::temp_directory_path() / ("quorvane-flood-" + std::to_string(getpid()) + ".db")).string();
     fs::remove(file);
     ServerProcess server({"--db", "sqlite:" + file, "--workers", "0", "--per-minute", "5"});
     ASSERT_TRUE(server.running()) << server.startLine();

@@ -25,7 +25,8 @@ constexpr const char* kToTheBoard =
     "270 key_down Enter\n271 key_up Enter\n";
 
 TEST(OnlineBoard, ListsTheServersRunsAndDownloadsTheOneChosen) {
-    const std::string db = (fs::temp_directory_path() / ("quorvane-board-" + std::to_string(getpid()) + ".db")).string();
+    const std::string db =
+        (fs::temp_directory_path() / ("quorvane-board-" + std::to_string(getpid()) + ".db")).string();
     fs::remove(db);
     ServerProcess server({"--db", "sqlite:" + db});
     ASSERT_TRUE(server.running()) << server.startLine();
@@ -36,7 +37,8 @@ TEST(OnlineBoard, ListsTheServersRunsAndDownloadsTheOneChosen) {
     ASSERT_NE(runs[0].score, runs[1].score);
     std::string ids[2];
     for (int i = 0; i < 2; ++i) {
-        ids[i] = submit(client, runs[i].replay, i == 0 ? "First" : "Second", runs[i].score).body.value("id", "");
+        ids[i] =
+            submit(client, runs[i].replay, i == 0 ? "First" : "Second", runs[i].score).body.value("id", "");
         ASSERT_EQ(waitForVerdict(client, ids[i]).value("status", ""), "verified");
     }
 
@@ -47,7 +49,8 @@ TEST(OnlineBoard, ListsTheServersRunsAndDownloadsTheOneChosen) {
     std::ofstream(data + "/board.input") << kToTheBoard
                                          // Endless is two boards on from Normal.
                                          << "210 key_down Left\n211 key_up Left\n";
-    GameRun run = runGame({"--headless", "--frames", "400", "--data-dir", data, "--input", data + "/board.input"});
+    GameRun run =
+        runGame({"--headless", "--frames", "400", "--data-dir", data, "--input", data + "/board.input"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const nlohmann::json& texts = run.summary["texts"];
     auto shown = [&](const std::string& piece) {

@@ -19,29 +19,33 @@ struct Typed {
 
 TEST(OnlineSettingsPage, KeepsWhatCanBeUsedAndSaysWhyNotOtherwise) {
     for (const Typed& t : std::vector<Typed>{
-             {"http://127.0.0.1:8642", "Ann \xe3\x82\xb9", "http://127.0.0.1:8642", "Ann \xe3\x82\xb9", "as Ann"},
+             {"http://127.0.0.1:8642", "Ann \xe3\x82\xb9", "http://127.0.0.1:8642", "Ann \xe3\x82\xb9",
+              "as Ann"},
              {"https://scores.example.org/q", "Bo", "https://scores.example.org/q", "Bo", "as Bo"},
              {"http://scores.example.org", "Bo", "", "Bo", "cannot be used"},
-             {"https://scores.example.org", "seventeen letters", "https://scores.example.org", "seventeen letter",
-              "as seventeen letter"},  // the field takes 16
+             {"https://scores.example.org", "seventeen letters", "https://scores.example.org",
+              "seventeen letter", "as seventeen letter"},  // the field takes 16
          }) {
         SCOPED_TRACE(t.address);
         const std::string data = freshDataDir();
         const std::string script = data + "/typing.input";
-        std::ofstream(script) << "30 key_down Enter\n31 key_up Enter\n"      // the touch screen
-                                 "70 key_down Right\n71 key_up Right\n"      // Help
-                                 "100 key_down Right\n101 key_up Right\n"    // Settings
-                                 "130 key_down Up\n131 key_up Up\n"          // Online leaderboard
-                                 "160 key_down Enter\n161 key_up Enter\n"    // opens it, on the address
-                                 "200 text \"" << t.address << "\"\n"
-                                 "220 key_down Down\n221 key_up Down\n"      // the name
-                                 "250 text \"" << t.name << "\"\n";
+        std::ofstream(script) << "30 key_down Enter\n31 key_up Enter\n"    // the touch screen
+                                 "70 key_down Right\n71 key_up Right\n"    // Help
+                                 "100 key_down Right\n101 key_up Right\n"  // Settings
+                                 "130 key_down Up\n131 key_up Up\n"        // Online leaderboard
+                                 "160 key_down Enter\n161 key_up Enter\n"  // opens it, on the address
+                                 "200 text \""
+                              << t.address
+                              << "\"\n"
+                                 "220 key_down Down\n221 key_up Down\n"  // the name
+                                 "250 text \""
+                              << t.name << "\"\n";
         GameRun page = runGame({"--headless", "--frames", "260", "--data-dir", data, "--input", script});
         ASSERT_EQ(page.exitCode, 0) << page.output;
         const std::string texts = page.summary["texts"].dump();
         EXPECT_NE(texts.find(t.status), std::string::npos) << texts;
 
-        std::ofstream(script, std::ios::app) << "270 key_down Down\n271 key_up Down\n"   // Back
+        std::ofstream(script, std::ios::app) << "270 key_down Down\n271 key_up Down\n"  // Back
                                                 "280 key_down Enter\n281 key_up Enter\n"
                                                 "300 key_down Left\n301 key_up Left\n"   // Help
                                                 "320 key_down Left\n321 key_up Left\n";  // Home saves

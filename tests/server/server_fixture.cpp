@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -71,7 +72,8 @@ constexpr const char* kDatabaseUser = "quorvane-db";  // made by scripts/setup
 
 ServerProcess::ServerProcess(std::vector<std::string> args) {
     args.insert(args.begin(), std::string(QV_BINARY_DIR) + "/quorvane-server");
-    if (std::find(args.begin(), args.end(), "--listen") == args.end()) args.insert(args.end(), {"--listen", "127.0.0.1:0"});
+    if (std::find(args.begin(), args.end(), "--listen") == args.end())
+        args.insert(args.end(), {"--listen", "127.0.0.1:0"});
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
@@ -197,7 +199,8 @@ std::vector<std::string> PostgresCluster::asOwner(std::vector<std::string> comma
 PostgresCluster::~PostgresCluster() {
     if (folder_.empty()) return;
     if (!url_.empty())
-        runProgram(asOwner({bin_ + "/pg_ctl", "-D", folder_ + "/data", "-m", "immediate", "-w", "stop"}), "/dev/null");
+        runProgram(asOwner({bin_ + "/pg_ctl", "-D", folder_ + "/data", "-m", "immediate", "-w", "stop"}),
+                   "/dev/null");
     std::error_code ec;
     fs::remove_all(folder_, ec);
 }
@@ -224,13 +227,15 @@ RecordedRun recordRun(const std::vector<std::string>& args) {
 }
 
 RecordedRun sittingRun(int seed, const std::string& mode) {
-    const std::string script = (fs::temp_directory_path() / ("quorvane-sit-" + std::to_string(getpid()))).string();
+    static std::atomic<int> count{0};  // recordings may run side by side
+    const std::string name = "quorvane-sit-" + std::to_string(getpid()) + "-" + std::to_string(count++);
+    const std::string script = (fs::temp_directory_path() / name).string();
     {
         std::ofstream out(script);
         out << "30 key_down Space\n31 key_up Space\n40 key_down Space\n";
     }
-    RecordedRun run = recordRun({"--mode", mode, "--seed", std::to_string(seed), "--input", script, "--frames",
-                                 mode == "Endless" ? "6000" : "12000"});
+    RecordedRun run = recordRun({"--mode", mode, "--seed", std::to_string(seed), "--input", script,
+                                 "--frames", mode == "Endless" ? "6000" : "12000"});
     fs::remove(script);
     return run;
 }

@@ -15,8 +15,8 @@ namespace servertest {
 // A loopback port free now.
 int freePort();
 
-// quorvane-server started with `args` (and --listen 127.0.0.1:0 unless they listen); stopped with SIGTERM when
-// it goes.
+// quorvane-server started with `args` (and --listen 127.0.0.1:0 unless they listen); stopped with SIGTERM
+// when it goes.
 class ServerProcess {
 public:
     explicit ServerProcess(std::vector<std::string> args);

@@ -29,7 +29,9 @@ class Verification : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         if (GetParam() == "sqlite") {
-            db_ = "sqlite:" + (fs::temp_directory_path() / ("quorvane-scores-" + std::to_string(getpid()) + ".db")).string();
+            db_ = "sqlite:" +
+                  (fs::temp_directory_path() / ("quorvane-scores-" + std::to_string(getpid()) + ".db"))
+                      .string();
             fs::remove(db_.substr(7));
         } else {
             std::string whyNot;
