@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -260,14 +261,19 @@ Verdict Verifier::verify(std::string_view replay, int64_t claimedScore) const {
                                            file,      "--data-dir", folder.path() + "/data"};
     // No sound device, offscreen drawing on one thread (a threaded software renderer takes
     // more address space than the limit leaves).
-    const std::vector<std::string> environment = {"PATH=/usr/bin:/bin",
-                                                  "HOME=" + folder.path(),
-                                                  "XDG_RUNTIME_DIR=" + folder.path(),
-                                                  "XDG_DATA_HOME=" + folder.path() + "/data",
-                                                  "SDL_VIDEODRIVER=offscreen",
-                                                  "SDL_AUDIODRIVER=dummy",
-                                                  "LP_NUM_THREADS=0",
-                                                  "LANG=C.UTF-8"};
+    std::vector<std::string> environment = {"PATH=/usr/bin:/bin",
+                                            "HOME=" + folder.path(),
+                                            "XDG_RUNTIME_DIR=" + folder.path(),
+                                            "XDG_DATA_HOME=" + folder.path() + "/data",
+                                            "SDL_VIDEODRIVER=offscreen",
+                                            "SDL_AUDIODRIVER=dummy",
+                                            "LP_NUM_THREADS=0",
+                                            "LANG=C.UTF-8"};
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer build's game reads its settings as the server's own were given.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+#endif
     ChildResult r;
     try {
         r = runChild(args, environment, folder.path(), def_);

@@ -54,12 +54,8 @@ std::string withHashEdited(const std::string& replay) {
 }
 
 // The limit on one verification: a run that never ends meets it, every other case plays within
-// it (a build with AddressSanitizer plays many times slower).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kVerifySeconds = 40;
-#else
-constexpr int kVerifySeconds = 3;
-#endif
+// it.
+constexpr int kVerifySeconds = kSlowBuild ? 40 : 3;
 
 const RecordedRun& TheRun() {
     static const RecordedRun run = sittingRun(5);

@@ -241,11 +241,8 @@ RecordedRun sittingRun(int seed, const std::string& mode) {
 }
 
 RecordedRun botRun() {
-#if defined(__SANITIZE_ADDRESS__)
-    return sittingRun(3, "Hard");
-#else
+    if (kSlowBuild) return sittingRun(3, "Hard");
     return recordRun({"--bot", "--mode", "Hard", "--seed", "3", "--frames", "100000"});
-#endif
 }
 
 RecordedRun unendedBotRun(int frames) {

@@ -12,6 +12,13 @@
 
 namespace servertest {
 
+// A build with AddressSanitizer plays the game many times slower: the tests play less of it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSlowBuild = true;
+#else
+inline constexpr bool kSlowBuild = false;
+#endif
+
 // A loopback port free now.
 int freePort();
 

@@ -21,7 +21,7 @@ TEST(TwoProcesses, ShareTheQueueWithNoRunVerifiedTwiceOrLost) {
     // Short runs of different seeds, each also with its last input taken out (it then no
     // longer plays as recorded).
     std::vector<RecordedRun> runs;
-    for (int seed = 20; seed < 28; ++seed) runs.push_back(sittingRun(seed));
+    for (int seed = 20; seed < (kSlowBuild ? 23 : 28); ++seed) runs.push_back(sittingRun(seed));
     ServerProcess a({"--db", db, "--workers", "2"}), b({"--db", db, "--workers", "2"});
     ASSERT_TRUE(a.running()) << a.startLine();
     ASSERT_TRUE(b.running()) << b.startLine();
@@ -66,7 +66,8 @@ TEST(TwoProcesses, ARunHeldByAProcessThatStopsIsVerifiedByTheOther) {
     std::unique_ptr<PostgresCluster> cluster = PostgresCluster::start(&whyNot);
     if (!cluster) GTEST_SKIP() << "no PostgreSQL cluster for this test: " << whyNot;
     const std::string db = cluster->freshDatabase();
-    const RecordedRun run = unendedBotRun(20000);  // long enough to be stopped in the middle
+    // Long enough to be stopped in the middle.
+    const RecordedRun run = unendedBotRun(kSlowBuild ? 3000 : 20000);
     ServerProcess first({"--db", db});
     ASSERT_TRUE(first.running()) << first.startLine();
     httplib::Client client = first.client();
