@@ -83,14 +83,20 @@ void LeaderBoardManager::SendReplay(int64_t score) {
     OnlineClient* online = onlineClient();
     const auto* recorder = world().service<engine::ReplayRecorder>();
     if (!online || !recorder || !session.persistent || !session.activeData.onlineSettings.Enabled()) return;
+    // The recorder names a run's replay for its start and its seed ("20240305-140709-123456",
+    // "-2" after it when taken): an older replay, left as the last written when this run's
+    // could not be, is not this run's.
     const std::string& path = recorder->lastWritten();
-    std::string error;
-    std::optional<std::string> replay = path.empty() ? std::nullopt : engine::readUserFile(path, 64u << 20, &error);
+    const std::string name = std::filesystem::path(path).stem().string();
+    const RunData* run = session.activeRunData.get();
+    const std::string seed = run ? "-" + std::to_string(run->seed) : std::string("-");
+    const bool thisRun = !path.empty() && (name.ends_with(seed) || name.find(seed + "-") != std::string::npos);
+    std::string error = "none was written";
+    std::optional<std::string> replay = thisRun ? engine::readUserFile(path, 64u << 20, &error) : std::nullopt;
     if (!replay) {
-        world().log().warning("the run's replay cannot be sent: " + (path.empty() ? "none was written" : error));
+        world().log().warning("the run's replay cannot be sent: " + error);
         return;
     }
-    const std::string name = std::filesystem::path(path).stem().string();
     online->Submit(session.activeData.onlineSettings, *replay, score, name);
 }
 
