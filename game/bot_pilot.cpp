@@ -208,10 +208,30 @@ void BotPilot::SetStick(Vec2 stick, std::vector<engine::InputEvent>& events) {
     events.push_back(engine::InputEvent::gamepadStick(stick));
 }
 
+void BotPilot::Press(PlayAction action, std::optional<engine::InputEvent>& release,
+                     std::vector<engine::InputEvent>& events) {
+    const Session& session = Session::Of(world_);
+    const engine::Key key = session.Keyboard().Of(action)[0];
+    if (key != engine::Key::Unknown) {
+        events.push_back(engine::InputEvent::keyDown(key));
+        release = engine::InputEvent::keyUp(key);
+        return;
+    }
+    const KeyConfig& pad = session.activeData.gameSettings.keyConfig;
+    const auto button =
+        static_cast<engine::GamepadButton>(action == PlayAction::Shot ? pad.shotButton : pad.spButton);
+    events.push_back(engine::InputEvent::gamepadDown(button));
+    release = engine::InputEvent::gamepadUp(button);
+}
+
+void BotPilot::Let(std::optional<engine::InputEvent>& release, std::vector<engine::InputEvent>& events) {
+    if (release) events.push_back(*release);
+    release.reset();
+}
+
 void BotPilot::Release(std::vector<engine::InputEvent>& events) {
-    if (fireHeld_) events.push_back(engine::InputEvent::keyUp(engine::Key::Space));
-    if (specialHeld_) events.push_back(engine::InputEvent::keyUp(engine::Key::Z));
-    fireHeld_ = specialHeld_ = false;
+    Let(fireRelease_, events);
+    Let(specialRelease_, events);
     if (padConnected_) SetStick({}, events);
 }
 
@@ -229,23 +249,20 @@ void BotPilot::collect(int, std::vector<engine::InputEvent>& events) {
     switch (gm->state) {
         case GameManager::State::TapToStart:
             // A press starts the stage: down one frame, up the next.
-            events.push_back(fireHeld_ ? engine::InputEvent::keyUp(engine::Key::Space)
-                                       : engine::InputEvent::keyDown(engine::Key::Space));
-            fireHeld_ = !fireHeld_;
+            if (fireRelease_)
+                Let(fireRelease_, events);
+            else
+                Press(PlayAction::Shot, fireRelease_, events);
             break;
         case GameManager::State::Playing: {
-            if (!fireHeld_) events.push_back(engine::InputEvent::keyDown(engine::Key::Space));
-            fireHeld_ = true;
+            if (!fireRelease_) Press(PlayAction::Shot, fireRelease_, events);
             const Decision d = Decide();
             SetStick(d.stick, events);
             const PlayerController* ship = gm->player.get();
-            if (specialHeld_) {
-                events.push_back(engine::InputEvent::keyUp(engine::Key::Z));
-                specialHeld_ = false;
-            } else if (d.cornered && ship && ship->sp.stock > 0) {
-                events.push_back(engine::InputEvent::keyDown(engine::Key::Z));
-                specialHeld_ = true;
-            }
+            if (specialRelease_)
+                Let(specialRelease_, events);
+            else if (d.cornered && ship && ship->sp.stock > 0)
+                Press(PlayAction::Special, specialRelease_, events);
             break;
         }
         default:

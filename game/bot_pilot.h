@@ -8,10 +8,12 @@
 // world as the last frame left it and answers with device events, so a run it flies is
 // recorded, and replays, as a player's would. Its choices read only the world, so the same run
 // gives the same events.
+#include <optional>
 #include <vector>
 
 #include "engine/input/input.h"
 #include "engine/scene/math.h"
+#include "game/persistence/keyboard_bindings.h"
 
 namespace engine {
 class World;
@@ -45,11 +47,15 @@ public:
 private:
     void Release(std::vector<engine::InputEvent>& events);
     void SetStick(engine::Vec2 stick, std::vector<engine::InputEvent>& events);
+    // Presses `action` as the player would (its first key, or its gamepad button when it has
+    // no key) and keeps in `release` how to let it go again.
+    void Press(PlayAction action, std::optional<engine::InputEvent>& release,
+               std::vector<engine::InputEvent>& events);
+    static void Let(std::optional<engine::InputEvent>& release, std::vector<engine::InputEvent>& events);
 
     engine::World& world_;
     bool padConnected_ = false;
-    bool fireHeld_ = false;
-    bool specialHeld_ = false;
+    std::optional<engine::InputEvent> fireRelease_, specialRelease_;  // set while held
     engine::Vec2 stick_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/io/printable.h"
 #include "game/bot_pilot.h"
+#include "game/core/controls_file.h"
 #include "game/core/game_manager.h"
 #include "game/core/power_up.h"
 #include "game/core/save_data_manager.h"
@@ -174,7 +175,8 @@ engine::AppDefinition GameDefinition(Session& session) {
     game.scenes.assign(kLoadedScenes.begin(), kLoadedScenes.end());
     // Every file the game writes in the data folder (the engine adds its own).
     game.dataFiles = {std::string(SaveDataManager::kFileName), std::string(LocalGamesService::kFileName),
-                      std::string(SaveDataManager::kAsFoundPattern), std::string(OnlineClient::kOutboxPattern)};
+                      std::string(SaveDataManager::kAsFoundPattern), std::string(ControlsFile::kFileName),
+                      std::string(ControlsFile::kAsFoundPattern), std::string(OnlineClient::kOutboxPattern)};
     game.registerContent = registerContentTypes;
     auto bot = std::make_shared<bool>(false);  // set by --bot, read once the world exists
     game.options = Options(session, bot);
@@ -191,6 +193,8 @@ engine::AppDefinition GameDefinition(Session& session) {
         world.setService(online.get());
         if (options.replay.empty()) online->SetFolder(world.service<engine::DataFolder>(), &world.log());
         SaveDataManager::CheckAtStart(world);
+        // A replay brings the keys it was played with.
+        if (options.replay.empty()) ControlsFile::Load(world);
         CheckGrants(world, session);
     };
     game.summarize = [](engine::World& world, engine::Json& summary) {

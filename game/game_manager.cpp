@@ -163,6 +163,7 @@ void GameManager::SetUp() {
         s.dice_item = Dice(global, s.seed);
         s.dice_stage = Dice(global, s.seed);
         run.isCleared = false;
+        run.gameSpeed = s.RunGameSpeed();
         BeginReplay(clockSeed);
     }
     // Every load, not only a new run's: the freshly loaded ship's guns start from the authored
@@ -170,6 +171,7 @@ void GameManager::SetUp() {
     GiveStartingEquipment();
     s.init = true;
     world().clock().timeScale = 1;
+    world().clock().speed = static_cast<float>(run.gameSpeed) / 100;
 }
 
 void GameManager::BeginReplay(std::optional<int32_t> clockSeed) {
@@ -453,7 +455,7 @@ bool GameManager::EnterPlayData() {
 bool GameManager::EnterHighScore() {
     Session& s = session();
     RunData* run = s.activeRunData.get();
-    if (s.customizedGame || !run || !run->CountsForRecords()) return false;
+    if (s.customizedGame || !run || !run->IsRanked()) return false;
     std::vector<RankingData>& list = RankingOf(s.activeData, run->gameMode);
     // The title pads every list to three; a main scene started without it compares against
     // the same placeholders rather than reading past the end.

@@ -40,8 +40,10 @@
 #include "game/presentation/camera_effect.h"
 #include "game/presentation/camera_effect_manager.h"
 #include "game/presentation/debug_log_panel.h"
+#include "game/presentation/palette_manager.h"
 #include "game/presentation/screen_size_fitter.h"
 #include "game/presentation/shadow_effect.h"
+#include "game/presentation/text_size.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/effect.h"
@@ -57,12 +59,14 @@
 #include "game/services/online_board_view.h"
 #include "game/services/leader_board_manager.h"
 #include "game/services/share_manager.h"
+#include "game/title/access_settings.h"
 #include "game/title/breathing.h"
 #include "game/title/button_sound_manager.h"
 #include "game/title/icon_button.h"
 #include "game/title/idle_sway.h"
 #include "game/title/input_state_manager.h"
 #include "game/title/key_config_manager.h"
+#include "game/title/keyboard_config_manager.h"
 #include "game/title/leaderboard_ui.h"
 #include "game/title/left_and_right_button.h"
 #include "game/title/ranking_node.h"
@@ -133,6 +137,10 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<SettingsManager>();
     registry.component<OnlineSettingsPage>();
     registry.component<KeyConfigManager>();
+    registry.component<KeyboardConfigManager>();
+    registry.component<PaletteManager>();
+    registry.component<TextSize>();
+    registry.component<AccessSettings>();
     registry.component<InputStateManager>();
     registry.component<TextTranslator>();
     registry.component<TextByPlatform>();

@@ -68,6 +68,8 @@ std::optional<Refusal> checkGame(const nlohmann::json& game) {
         return unranked("a run started at a later stage is not ranked");
     if (auto it = game.find("grants"); it != game.end() && !(it->is_array() && it->empty()))
         return unranked("a run given power-ups at its start is not ranked");
+    if (auto it = game.find("gameSpeed"); it != game.end() && !(it->is_number_integer() && *it == 100))
+        return unranked("a run at another speed than the usual is not ranked");
     return std::nullopt;
 }
 

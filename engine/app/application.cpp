@@ -272,6 +272,7 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     World& world = p.world;
     world.setService(&p.data);
     world.setService(&p.assets);
+    world.setService(&p.atlas);  // its variants are chosen as the game goes (Atlas::useVariant)
     world.setService(p.content.get());
     world.setService(&p.services);
     world.setService(&p.options);
@@ -352,12 +353,14 @@ void Application::takeDataFolder() {
 void Application::frame() {
     Parts& p = *parts_;
     using Clock = std::chrono::steady_clock;
+    const float speed = FramePacer::usableSpeed(p.world.clock().speed);
     if (p.playback) {
-        // Played at the speed it was recorded, or as fast as it goes without a window.
+        // Played at the speed it was recorded (and at the practice speed it was played at), or
+        // as fast as it goes without a window.
         float step = p.playback->replay.frames[static_cast<size_t>(p.frames)].step;
         if (!p.options.headless) {
-            std::this_thread::sleep_until(
-                p.last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(step)));
+            std::this_thread::sleep_until(p.last + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<float>(step / speed)));
             p.last = Clock::now();
         }
         frame(step);
@@ -368,9 +371,11 @@ void Application::frame() {
         // In the background many systems stop waiting for the display: the target rate paces.
         int rate = FramePacer::frameRateLimit(p.renderer->vsync() && p.input->state().windowFocused(),
                                               p.renderer->displayRate(), p.world.clock().targetFrameRate);
-        std::this_thread::sleep_until(p.last + std::chrono::microseconds(1000000 / rate));
+        std::this_thread::sleep_until(
+            p.last + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(FramePacer::frameInterval(rate, speed))));
         auto now = Clock::now();
-        dt = p.pacer.step(std::chrono::duration<float>(now - p.last).count());
+        dt = p.pacer.step(std::chrono::duration<float>(now - p.last).count(), speed);
         p.last = now;
     }
     frame(dt);

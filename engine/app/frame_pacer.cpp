@@ -1,6 +1,7 @@
 #include "engine/app/frame_pacer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -8,8 +9,8 @@ FramePacer::FramePacer(float usualSeconds) {
     recent_.fill(usualSeconds);
 }
 
-float FramePacer::step(float realSeconds) {
-    realSeconds = std::max(0.0f, realSeconds);
+float FramePacer::step(float realSeconds, float speed) {
+    realSeconds = std::max(0.0f, realSeconds) * usableSpeed(speed);
     // Measured against the frames before this one, so a hitch never excuses itself.
     float longest = usualFrame() * kLongestStep;
     recent_[next_] = realSeconds;
@@ -22,6 +23,14 @@ int FramePacer::frameRateLimit(bool vsyncPaces, int displayRate, int targetRate)
     if (!vsyncPaces) return targetRate;
     const int rate = displayRate > 0 ? displayRate : targetRate;
     return rate + rate / 20 + 1;
+}
+
+float FramePacer::usableSpeed(float speed) {
+    return std::isnan(speed) ? 1.0f : std::clamp(speed, 0.1f, 1.0f);
+}
+
+double FramePacer::frameInterval(int rate, float speed) {
+    return 1.0 / (std::max(1, rate) * static_cast<double>(usableSpeed(speed)));
 }
 
 float FramePacer::usualFrame() const {

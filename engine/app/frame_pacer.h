@@ -16,8 +16,9 @@ public:
 
     // `usualSeconds`: what the first frames are measured against.
     explicit FramePacer(float usualSeconds = 1.0f / 60.0f);
-    // The game seconds of a frame that lasted `realSeconds`.
-    float step(float realSeconds);
+    // The game seconds of a frame that lasted `realSeconds`, played at `speed` (Clock::speed:
+    // a half-speed frame of 1/30 s carries 1/60 s of play).
+    float step(float realSeconds, float speed = 1);
     // The median of the recent frames' real durations, in seconds.
     float usualFrame() const;
 
@@ -26,6 +27,12 @@ public:
     // ignores it, a covered window), this holds it a twentieth above the display's rate
     // (`targetRate` when the display does not say). Without vsync: `targetRate`.
     static int frameRateLimit(bool vsyncPaces, int displayRate, int targetRate);
+    // A clock's speed (Clock::speed) as the loop takes it: within 0.1 .. 1, and 1 for a value
+    // that is not a number.
+    static float usableSpeed(float speed);
+    // The real seconds the loop waits at least from one frame to the next: 1 / rate at full
+    // speed, longer as play slows.
+    static double frameInterval(int rate, float speed);
 
 private:
     std::array<float, kRecent> recent_;

@@ -23,6 +23,9 @@ void registerRenderContent(ContentRegistry& registry, Atlas& atlas, Assets& asse
             assets.add(typeid(Sprite), it.key(), std::shared_ptr<void>(std::shared_ptr<void>(), (void*)&sprite));
         }
     });
+    // After every art file, so a set may patch any sprite.
+    registry.section("variants",
+                     [&atlas](const Json& document, const std::string&) { atlas.addVariants(document); });
 }
 
 }  // namespace engine

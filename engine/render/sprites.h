@@ -4,6 +4,7 @@
 // pages. Nothing here needs a GL context, so game tests can resolve sprites headless.
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -61,6 +62,22 @@ public:
     const Sprite& get(std::string_view id) const;  // throws std::runtime_error if absent
     size_t spriteCount() const { return sprites_.size(); }
 
+    // ---- Variants: other looks of some sprites, one set at a time (a colour palette) ----
+    // {"variants": {"Name": {"sprite_id": {patch}, ...}, ...}}: a set patches the recipes of
+    // sprites added before (a JSON merge patch over each, RFC 7386), and may change colours and
+    // shapes but not a sprite's size, pivot, pixels per unit or filter. Every patch is
+    // rasterised here, so a bad one throws std::runtime_error naming the set, the sprite and the
+    // field; a set of a name already added takes the new patches too.
+    void addVariants(const nlohmann::json& document);
+    // Draws every sprite a set patches as the set `name` has it (as its own recipe where that
+    // set leaves it alone; every one as its own for an empty name), and every picture made of
+    // such sprites again, in place: each Sprite keeps its region, and the pages that changed are
+    // uploaded again. False, and nothing changed, for a name no set has.
+    bool useVariant(std::string_view name);
+    // The set in use; empty for the sprites' own looks.
+    const std::string& variant() const { return variant_; }
+    bool hasVariant(std::string_view name) const { return variants_.count(name) > 0; }
+
     struct Page {
         Image image;
         bool smooth = false;
@@ -71,11 +88,22 @@ public:
 
 private:
     Page& pageWithRoom(int w, int h, bool smooth, int& x, int& y);
+    // The recipe of `id` with the patch of set `set` over it (none: its own).
+    nlohmann::json recipeIn(const std::string& id, std::string_view set) const;
+    // Rasterises `recipe` for the sprite `id` and checks it fits the sprite's region; with
+    // `draw`, copies it there.
+    void redraw(const std::string& id, const nlohmann::json& recipe, bool draw);
 
     int pageSize_;
     std::vector<Page> pages_;
     std::deque<Sprite> sprites_;  // stable addresses: draw commands hold Sprite pointers
     std::unordered_map<std::string, const Sprite*> byId_;
+    // What variants need: every recipe as text, by id, the pictures in the order they were
+    // made, and the sets' patches as text, by set and sprite id.
+    std::unordered_map<std::string, std::string> recipes_;
+    std::vector<std::string> pictures_;
+    std::map<std::string, std::map<std::string, std::string>, std::less<>> variants_;
+    std::string variant_;
 };
 
 // Rasterises one recipe (the value under its id); `id` names it in errors. A picture is made

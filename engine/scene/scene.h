@@ -361,6 +361,13 @@ struct Clock {
     float fixedDeltaTime = 0.02f;  // one physics step, scaled seconds
     float maxDeltaTime = 0.1f;     // a slower frame slows the game instead of spiralling
     int targetFrameRate = 60;
+    // How fast play goes against real time (a practice speed: 0.5 is half the pace). A windowed
+    // frame stands for its real length times `speed`, and the loop waits 1 / speed times as
+    // long between frames, so a frame carries about the game time it does at full speed: the
+    // game plays the same frames, only slower. Headless frames keep 1/60 s, so a run at any
+    // speed goes exactly as at full speed. Within 0.1 .. 1; time scale, pauses and slow-downs
+    // work on top of it.
+    float speed = 1;
     double time = 0;  // scaled seconds since the world began
     double unscaledTime = 0;
     double fixedTime = 0;      // scaled seconds of completed physics steps

@@ -12,6 +12,7 @@ struct DrawContext {
     Vec2 scale{1, 1};              // interface units per canvas unit
     Sorting sorting;
     double time = 0;  // unscaled seconds, for the caret's blink
+    float textScale = 1;  // the root canvas's
 
     Vec2 toInterface(Vec2 canvasPoint) const { return {canvasPoint.x * scale.x, canvasPoint.y * scale.y}; }
 };

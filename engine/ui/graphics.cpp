@@ -138,9 +138,36 @@ void Image::describe(Fields<Image>& f) {
 
 // ---- Text -------------------------------------------------------------------------------
 
-void Text::draw(DrawContext& ctx, const Rect& rect) const {
-    if (!ctx.text || (text.empty() && caret_ < 0)) return;
-    TextDraw d;
+float Text::fittedSize(DrawContext& ctx, const TextDraw& base, Vec2 rectSize) const {
+    const float scale = ctx.textScale;
+    if (scale <= 1 || text.empty()) return base.size;
+    if (fit_.text == text && fit_.rectSize.x == rectSize.x && fit_.rectSize.y == rectSize.y &&
+        fit_.base == base.size && fit_.scale == scale && fit_.wrap == wrap)
+        return fit_.size;
+    // The largest size from the text's own to `scale` times it whose lines fit the rectangle:
+    // wrapped text within its height, a line within its width and height.
+    auto fits = [&](float size) {
+        TextDraw d = base;
+        d.size = size;
+        const Vec2 m = ctx.text->measure(d);
+        return m.y <= rectSize.y + 0.5f && (wrap || m.x <= rectSize.x + 0.5f);
+    };
+    float size = base.size * scale;
+    if (!fits(size)) {
+        float lo = base.size, hi = size;
+        for (int i = 0; i < 7; ++i) {
+            const float mid = (lo + hi) / 2;
+            (fits(mid) ? lo : hi) = mid;
+        }
+        size = lo;
+    }
+    fit_ = {text, rectSize, base.size, scale, size, wrap};
+    return size;
+}
+
+Text::Layout Text::layout(DrawContext& ctx, const Rect& rect) const {
+    Layout out;
+    TextDraw& d = out.draw;
     d.text = text;
     d.size = fontSize * ctx.scale.y;
     d.color = drawColor();
@@ -149,12 +176,22 @@ void Text::draw(DrawContext& ctx, const Rect& rect) const {
     Vec2 lo = ctx.toInterface({rect.x, rect.y}),
          hi = ctx.toInterface({rect.x + rect.width, rect.y + rect.height});
     d.wrapWidth = wrap ? hi.x - lo.x : 0;
+    if (ctx.text) d.size = fittedSize(ctx, d, {hi.x - lo.x, hi.y - lo.y});
     int column = int(alignment) % 3, row = int(alignment) / 3;
     d.align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
     float x = column == 0 ? lo.x : column == 1 ? (lo.x + hi.x) / 2 : hi.x;
-    Vec2 measured = text.empty() ? Vec2{0, d.size} : ctx.text->measure(d);
-    float y = row == 0 ? hi.y : row == 1 ? (lo.y + hi.y + measured.y) / 2 : lo.y + measured.y;
+    out.measured = text.empty() || !ctx.text ? Vec2{0, d.size} : ctx.text->measure(d);
+    float y = row == 0 ? hi.y : row == 1 ? (lo.y + hi.y + out.measured.y) / 2 : lo.y + out.measured.y;
     d.position = {x, y};
+    const float left = column == 0 ? x : column == 1 ? x - out.measured.x / 2 : x - out.measured.x;
+    out.box = {left, y - out.measured.y, out.measured.x, out.measured.y};
+    return out;
+}
+
+void Text::draw(DrawContext& ctx, const Rect& rect) const {
+    if (!ctx.text || (text.empty() && caret_ < 0)) return;
+    const Layout laid = layout(ctx, rect);
+    const TextDraw& d = laid.draw;
     if (!text.empty()) ctx.text->draw(ctx.list, d);
 
     // The caret shows half of every second (unscaled).
@@ -162,8 +199,8 @@ void Text::draw(DrawContext& ctx, const Rect& rect) const {
     TextDraw before = d;
     before.text = text.substr(0, byteOffset(text, caret_));
     float prefix = before.text.empty() ? 0 : ctx.text->measure(before).x;
-    float lineStart = column == 0 ? x : column == 1 ? x - measured.x / 2 : x - measured.x;
-    float cx = lineStart + prefix;
+    float cx = laid.box.x + prefix;
+    const float y = d.position.y;
     ctx.list.rect({cx, y - d.size}, {cx + std::max(1.0f, d.size * 0.08f), y}, d.color, ctx.sorting);
 }
 

@@ -110,6 +110,7 @@ void Canvas::describe(Fields<Canvas>& f) {
     f.field("sortingOrder", &Canvas::sortingOrder);
     f.field("referenceResolution", &Canvas::referenceResolution);
     f.field("hitTestEnabled", &Canvas::hitTestEnabled);
+    f.field("textScale", &Canvas::textScale);
 }
 
 }  // namespace engine::ui

@@ -24,6 +24,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/sprites.h"
+#include "engine/render/text.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
 
@@ -103,6 +104,10 @@ public:
     int sortingOrder = 0;                  // higher draws on top and is hit first
     Vec2 referenceResolution{1080, 1920};  // canvas units across the letterboxed area
     bool hitTestEnabled = true;            // false: the pointer passes through this canvas's widgets
+    // Every text of the tree drawn this many times its size (a player's larger text), each as
+    // far as its rectangle holds it and never below its own size. A nested canvas takes its
+    // root's.
+    float textScale = 1;
 
     // The whole canvas in canvas units; a nested canvas gives its rectangle in the root's units.
     Rect rect() const;
@@ -191,9 +196,28 @@ public:
     void draw(DrawContext& context, const Rect& rect) const override;
     static void describe(Fields<Text>& f);
 
+    // How the text is laid out in `rect` (canvas units) for `context`: what is drawn and
+    // where its letters are (interface units, y up).
+    struct Layout {
+        TextDraw draw;
+        Vec2 measured;  // the laid-out width and height
+        Rect box;       // the letters' extent
+    };
+    Layout layout(DrawContext& context, const Rect& rect) const;
+
 private:
     friend class TextField;
+    // The size (interface units) that fits `rect` (interface units) at the context's scale.
+    float fittedSize(DrawContext& context, const TextDraw& base, Vec2 rectSize) const;
     int caret_ = -1;  // characters before the caret drawn by an editing text field; -1 none
+    // The last fit, kept while the text, its rectangle and the scale stay as they were.
+    struct Fit {
+        std::string text;
+        Vec2 rectSize;
+        float base = 0, scale = 0, size = 0;
+        bool wrap = false;
+    };
+    mutable Fit fit_;
 };
 
 // ---- Focus and navigation -------------------------------------------------------------------
@@ -466,6 +490,17 @@ void drawInterface(const World& world, DrawList& list, TextRenderer* text, Vec2 
 // transparent Text of an active canvas that its scroll views leave at least partly in view.
 // What a test or the summary line reads off the screen.
 std::vector<const Text*> visibleTexts(const World& world);
+
+// The same texts with where they are drawn (`interfaceSize` across the letterboxed area, as
+// drawInterface takes it): each one's rectangle and the extent of its letters, canvas units
+// of its root canvas; less those a plain opaque image drawn after them hides wholly (a panel
+// over a page). What a test of a layout reads.
+struct TextBox {
+    const Text* text = nullptr;
+    Rect rect, letters;
+    float size = 0;  // the size drawn, canvas units
+};
+std::vector<TextBox> visibleTextBoxes(const World& world, TextRenderer& text, Vec2 interfaceSize);
 
 }  // namespace ui
 

@@ -38,10 +38,16 @@ public:
     // Given up (quit from the pause menu, or the program closed mid-run): no score is posted
     // for it, and it enters no ranking.
     bool quit = false;
+    // Percent of the usual speed the run plays at: below 100 only for practice and custom
+    // games (Session::RunGameSpeed), and such a run is never ranked.
+    int32_t gameSpeed = 100;
 
     // False for an author's run, which enters no statistics, ranking, unlock, achievement or
     // games service, and saves nothing.
     bool CountsForRecords() const { return firstStage == 0 && !invulnerable; }
+    // Enters the local ranking and the games service's leaderboards: counted, not a custom
+    // game, at the usual speed.
+    bool IsRanked() const { return CountsForRecords() && !customizedGame && gameSpeed == 100; }
 };
 
 }  // namespace game

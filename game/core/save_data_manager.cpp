@@ -1,7 +1,5 @@
 #include "game/core/save_data_manager.h"
 
-#include <filesystem>
-
 #include "engine/app/notices.h"
 #include "engine/io/app_services.h"
 #include "engine/io/log.h"
@@ -125,18 +123,11 @@ void SaveDataManager::Tell(const std::string& text) const {
 // the next save: a copy with the same text already there is enough.
 std::string SaveDataManager::keepAsFound(const engine::DataFolder& data, const std::string& text,
                                          const std::vector<std::string>& changed) {
-    namespace fs = std::filesystem;
-    const std::string prefix = "Save Data.as-found-";
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(data.path(), ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.starts_with(prefix) && data.read(name) == text) return name;
-    }
-    std::string name = CorruptFileName(kFileName, std::time(nullptr));
-    name.replace(name.find(".corrupt-"), 9, ".as-found-");
     std::string error;
-    if (!data.write(name, text, &error)) {
+    bool already = false;
+    std::string name = KeepCopyAsFound(data, kFileName, text, &error, &already);
+    if (already) return name;
+    if (name.empty()) {
         world().log().error("cannot keep \"" + std::string(kFileName) + "\" as it was: " + error);
         return {};
     }

@@ -51,7 +51,9 @@ engine::Json Session::ReplayHeader(std::optional<int32_t> clockSeed) const {
             {"startStage", startStage},
             {"invulnerable", invulnerable},
             {"mode", engine::EnumNames<GameMode>::names[static_cast<int>(selectedGameMode)]},
-            {"settings", save.at("gameSettings")}};
+            {"settings", save.at("gameSettings")},
+            {"gameSpeed", RunGameSpeed()},
+            {"keyboard", engine::Json::parse(ControlsToJson(Keyboard())).at("keyboard")}};
 }
 
 void Session::StartReplay(const engine::Json& header) {
@@ -72,6 +74,15 @@ void Session::StartReplay(const engine::Json& header) {
     if (!settings.changed.empty())
         throw std::runtime_error("its settings: " + settings.changed.front() + " cannot be used");
     const std::optional<SaveData>& record = settings.data;
+    // The keys the run was played with; a replay recorded before they could be changed had
+    // the first ones.
+    KeyboardBindings keys = KeyboardBindings::Defaults();
+    if (auto recorded = header.find("keyboard"); recorded != header.end()) {
+        ControlsReading reading = ReadControlsFile(engine::Json{{"keyboard", *recorded}}.dump());
+        if (!reading.bindings) throw std::runtime_error("its keys: " + reading.error);
+        if (!reading.refused.empty()) throw std::runtime_error("its keys: " + reading.refused.front());
+        keys = *reading.bindings;
+    }
 
     const engine::Json& clock = header.at("clockSeed");
     pinnedClockSeed =
@@ -91,6 +102,7 @@ void Session::StartReplay(const engine::Json& header) {
     activeRunData.reset();
     activeData = SaveData();
     activeData.gameSettings = record->gameSettings;
+    replayKeyboard = keys;
     persistent = false;
     replaying = true;
 }

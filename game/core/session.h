@@ -17,6 +17,7 @@
 #include "game/core/quality.h"
 #include "game/core/review_client.h"
 #include "game/core/run_data.h"
+#include "game/persistence/keyboard_bindings.h"
 #include "game/persistence/save_data.h"
 
 namespace engine {
@@ -61,6 +62,17 @@ public:
     // The save record in use; each scene's SaveDataManager reloads it from the file.
     SaveData activeData;
 
+    // ---- The keyboard's keys for play ----
+    // The player's, from "Controls.json" at the program's start (ControlsFile), changed by the
+    // key configuration page.
+    KeyboardBindings keyboard = KeyboardBindings::Defaults();
+    // What a replay was played with, in place of the player's while it plays back.
+    std::optional<KeyboardBindings> replayKeyboard;
+    // The keys play answers to now: the replay's while one plays, else the player's.
+    const KeyboardBindings& Keyboard() const {
+        return replaying && replayKeyboard ? *replayKeyboard : keyboard;
+    }
+
     // The seed given on the command line (--seed): the title's custom seed field starts with
     // it, so the next run started from the title plays it too.
     std::optional<int32_t> seedFromCommandLine;
@@ -96,6 +108,10 @@ public:
     std::optional<int32_t> pinnedClockSeed;
     // What the last ClockSeed() gave: what a replay of this run pins.
     std::optional<int32_t> lastClockSeed;
+
+    // The speed, percent, a run set up now plays at: the practice speed setting for a custom
+    // game, else 100. (Practice runs of a stage take it too.)
+    int32_t RunGameSpeed() const { return customizedGame ? activeData.gameSettings.gameSpeed : 100; }
 
     // ---- Replays ----
     // The game's part of the replay of a run that is being set up now: its seed (and the

@@ -1,6 +1,7 @@
 #include "game/persistence/corrupt_file.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/io/log.h"
 #include "engine/io/printable.h"
@@ -41,6 +42,26 @@ std::string KeepCorruptFileAside(const engine::DataFolder& folder, std::string_v
     }
     log.warning(what + "; kept as \"" + aside + "\", starting fresh");
     return aside;
+}
+
+std::string KeepCopyAsFound(const engine::DataFolder& folder, std::string_view fileName,
+                            const std::string& text, std::string* error, bool* alreadyKept) {
+    namespace fs = std::filesystem;
+    std::string name = CorruptFileName(fileName, std::time(nullptr));
+    name.replace(name.find(".corrupt-"), 9, ".as-found-");
+    const std::string prefix = name.substr(0, name.find(".as-found-") + 10);
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder.path(), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::string found = it->path().filename().string();
+        if (found.starts_with(prefix) && folder.read(found) == text) {
+            if (alreadyKept) *alreadyKept = true;
+            return found;
+        }
+    }
+    if (alreadyKept) *alreadyKept = false;
+    if (!folder.write(name, text, error)) return {};
+    return name;
 }
 
 }  // namespace game

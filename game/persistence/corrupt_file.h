@@ -18,4 +18,11 @@ std::string CorruptFileName(std::string_view fileName, std::time_t when, int att
 std::string KeepCorruptFileAside(const engine::DataFolder& folder, std::string_view fileName,
                                  std::string_view reason, engine::Log& log);
 
+// Keeps `text`, the file as it was read before the game repaired what it could not use, as
+// "Save Data.as-found-20240305-140709.json" for "Save Data.json": once, as a copy of the same
+// text already there is enough (`alreadyKept` then says so). Returns the copy's name, or empty
+// when it cannot be written (`error` says why).
+std::string KeepCopyAsFound(const engine::DataFolder& folder, std::string_view fileName,
+                            const std::string& text, std::string* error, bool* alreadyKept = nullptr);
+
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/input/input.h"
 
@@ -27,6 +28,11 @@ void UsableBinding(GamepadButtonCode& binding, GamepadButtonCode fresh) {
     if (!engine::isGamepadButtonCode(binding) || KeyConfig::IsUsed(0, binding)) binding = fresh;
 }
 
+template <size_t N>
+void OneOf(int32_t& value, const int32_t (&choices)[N], int32_t fresh) {
+    if (std::find(std::begin(choices), std::end(choices), value) == std::end(choices)) value = fresh;
+}
+
 }  // namespace
 
 void GameSettings::BringIntoRange() {
@@ -38,6 +44,9 @@ void GameSettings::BringIntoRange() {
     UsableBinding(keyConfig.shotButton, fresh.keyConfig.shotButton);
     UsableBinding(keyConfig.spButton, fresh.keyConfig.spButton);
     UsableBinding(keyConfig.lowSpeedButton, fresh.keyConfig.lowSpeedButton);
+    if (static_cast<uint32_t>(bulletPalette) >= kBulletPaletteCount) bulletPalette = fresh.bulletPalette;
+    OneOf(gameSpeed, kGameSpeeds, fresh.gameSpeed);
+    OneOf(textSize, kTextSizes, fresh.textSize);
 }
 
 }  // namespace game

@@ -53,6 +53,10 @@ void members(V& v, GameSettings& s) {
     v("language", s.language);
     v("alwaysShowHitbox", s.alwaysShowHitbox);
     v("screenShake", s.screenShake);
+    v("bulletPalette", s.bulletPalette);
+    v("reducedFlashing", s.reducedFlashing);
+    v("gameSpeed", s.gameSpeed);
+    v("textSize", s.textSize);
 }
 template <class V>
 void members(V& v, OnlineSettings& o) {

@@ -35,27 +35,34 @@ constexpr int32_t kButtonCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13
 }  // namespace
 
 InputAssistant::InputAssistant(const engine::World& world)
-    : InputAssistant(engine::input(world), Session::Of(world).activeData.gameSettings.keyConfig) {}
+    : InputAssistant(engine::input(world), Session::Of(world).activeData.gameSettings.keyConfig,
+                     Session::Of(world).Keyboard()) {}
+
+const KeyboardBindings& InputAssistant::DefaultKeys() {
+    static const KeyboardBindings keys = KeyboardBindings::Defaults();  // constant, shared by all
+    return keys;
+}
 
 bool InputAssistant::IsShotButtonPressed() const {
-    return in_.keyHeld(Key::Space) || in_.pointerHeld(0) || PadHeld(in_, bindings_.shotButton);
+    return keys_.Held(in_, PlayAction::Shot) || in_.pointerHeld(0) || PadHeld(in_, bindings_.shotButton);
 }
 
 bool InputAssistant::WasShotButtonPressedThisFrame() const {
-    return in_.keyPressed(Key::Space) || in_.pointerPressed(0) || PadPressed(in_, bindings_.shotButton);
+    return keys_.Pressed(in_, PlayAction::Shot) || in_.pointerPressed(0) ||
+           PadPressed(in_, bindings_.shotButton);
 }
 
 bool InputAssistant::WasSPButtonPressedThisFrame() const {
-    return in_.keyPressed(Key::Z) || in_.pointerPressed(1) || PadPressed(in_, bindings_.spButton);
+    return keys_.Pressed(in_, PlayAction::Special) || in_.pointerPressed(1) ||
+           PadPressed(in_, bindings_.spButton);
 }
 
 bool InputAssistant::IsSlowButtonPressed() const {
-    return in_.keyHeld(Key::LeftShift) || in_.keyHeld(Key::RightShift) ||
-           PadHeld(in_, bindings_.lowSpeedButton);
+    return keys_.Held(in_, PlayAction::Slow) || PadHeld(in_, bindings_.lowSpeedButton);
 }
 
 bool InputAssistant::WasPauseButtonPressedThisFrame() const {
-    return in_.keyPressed(Key::Escape) || PadPressed(in_, GamepadButton::Start);
+    return keys_.Pressed(in_, PlayAction::Pause) || PadPressed(in_, GamepadButton::Start);
 }
 
 bool InputAssistant::WasBackButtonPressedThisFrame() const {
@@ -86,12 +93,12 @@ bool InputAssistant::IsArrowButtonPressed() const {
 }
 
 float InputAssistant::GetAxisRaw(Axis axis) const {
-    auto held = [this](Key a, Key b) { return in_.keyHeld(a) || in_.keyHeld(b); };
+    auto held = [this](PlayAction a) { return keys_.Held(in_, a) ? 1.0f : 0.0f; };
     switch (axis) {
         case Axis::Horizontal:
-            return (held(Key::D, Key::Right) ? 1.0f : 0.0f) - (held(Key::A, Key::Left) ? 1.0f : 0.0f);
+            return held(PlayAction::Right) - held(PlayAction::Left);
         case Axis::Vertical:
-            return (held(Key::W, Key::Up) ? 1.0f : 0.0f) - (held(Key::S, Key::Down) ? 1.0f : 0.0f);
+            return held(PlayAction::Up) - held(PlayAction::Down);
     }
     return 0;
 }

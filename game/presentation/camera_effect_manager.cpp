@@ -27,6 +27,7 @@ void CameraEffectManager::describe(engine::Fields<CameraEffectManager>& f) {
     f.field("stageLayers", &CameraEffectManager::stageLayers);
     f.field("shakeReach", &CameraEffectManager::shakeReach);
     f.field("shakeSeconds", &CameraEffectManager::shakeSeconds);
+    f.field("highContrastBackground", &CameraEffectManager::highContrastBackground);
 }
 
 float CameraEffectManager::LerpAngle(float a, float b, float t) {
@@ -57,8 +58,19 @@ void CameraEffectManager::ApplyLook(const StageColors& look) {
         colorGrading_->hueShift = look.hueShift;
         colorGrading_->saturation = look.saturation;
     }
+    dimmed_ = HighContrast();
+    const float dim = dimmed_ ? std::clamp(highContrastBackground, 0.0f, 1.0f) : 1.0f;
+    engine::Color tint = look.backgroundColor;
+    tint.r *= dim;
+    tint.g *= dim;
+    tint.b *= dim;
     for (const auto& layer : backgrounds)
-        if (layer) layer->map.color = look.backgroundColor;
+        if (layer) layer->map.color = tint;
+}
+
+bool CameraEffectManager::HighContrast() const {
+    const Session* session = world().service<Session>();
+    return session && session->activeData.gameSettings.bulletPalette == BulletPalette::HighContrast;
 }
 
 void CameraEffectManager::onStarted() {
@@ -96,8 +108,14 @@ void CameraEffectManager::onEnabled() {
     if (started()) ApplyLook(look_);
 }
 
+bool CameraEffectManager::ReducedFlashing() const {
+    const Session* session = world().service<Session>();
+    return session && session->activeData.gameSettings.reducedFlashing;
+}
+
 // A change of the setting shows in the next frame, in play too.
 void CameraEffectManager::onUpdate() {
+    if (started() && dimmed_ != HighContrast()) ApplyLook(look_);
     const Session* session = world().service<Session>();
     if (bloom) bloom->enabled = session ? session->activeData.gameSettings.bloomEffect : true;
 }
@@ -114,7 +132,7 @@ engine::Sequence CameraEffectManager::ChangeStage(int from, int to, float time) 
 }
 
 void CameraEffectManager::Flash(float range) {
-    if (!flashEffect) return;
+    if (!flashEffect || ReducedFlashing()) return;
     flashEffect->cutOutRange = range;
     flashEffect->cover = 1;
     flashEffect->Uncover(0.1f);

@@ -41,6 +41,9 @@ public:
     std::vector<engine::EntityRef> backgroundParents = std::vector<engine::EntityRef>(2);
     // The layers of one stage each, by stage index: each shows exactly for its own stage.
     std::vector<engine::EntityRef> stageLayers;
+    // The factor on the background layers' tint under the high-contrast bullet palette, so
+    // bullets stand out more (0 black, 1 as the stage has it).
+    float highContrastBackground = 0.45f;
     engine::Vec3 defPosition;  // the camera's place at start
     bool isShaking = false;
     // A shake of magnitude 1 throws the picture up to shakeReach world units, in a direction
@@ -54,7 +57,8 @@ public:
     // Blends the look from stage `from` to stage `to` over `time` seconds of scaled time, then
     // sets `to`'s exactly. A timed sequence: the run controller starts it in a transition.
     engine::Sequence ChangeStage(int from, int to, float time);
-    // The flash overlay's cut-out set to `range`, then fading out over 0.1 s.
+    // The flash overlay's cut-out set to `range`, then fading out over 0.1 s; nothing with the
+    // user's reduced flashing.
     void Flash(float range);
     // Shakes the picture for shakeSeconds; nothing while a shake runs or when the user's
     // setting turns shaking off. Only what is drawn moves (the camera's drawOffset): the
@@ -77,6 +81,8 @@ public:
     HashRole hashRole() const override { return HashRole::Scenery; }
 
 private:
+    bool ReducedFlashing() const;
+    bool HighContrast() const;
     engine::Sequence ShakeSequence(float magnitude);
     void ApplyLook(const StageColors& look);
     const StageColors* ColorsOf(int stageIndex) const;
@@ -85,6 +91,7 @@ private:
     engine::BloomSettings ownBloom_;  // stands in when there is no renderer
     engine::ColorGrading* colorGrading_ = nullptr;
     engine::Random shakeRandom_;  // the shake's directions: never the world's generator
+    bool dimmed_ = false;         // the look was last applied under the high-contrast palette
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/scene/state_hash.h"
+#include "game/core/session.h"
 #include "game/projectiles/effect.h"
 #include "game/projectiles/run_link.h"
 
@@ -96,12 +97,17 @@ void Aircraft::Flash() {
 engine::Sequence Aircraft::FlashEffectCorutine() {
     if (isFlashing) co_return;
     isFlashing = true;
-    if (engine::SpriteRenderer* sprite = spriteRenderer.get()) {
+    // With reduced flashing the flash keeps its time, so play goes as ever, but shows nothing:
+    // a boss under fire would flicker over a large part of the screen.
+    const Session* session = world().service<Session>();
+    engine::SpriteRenderer* sprite =
+        session && session->activeData.gameSettings.reducedFlashing ? nullptr : spriteRenderer.get();
+    if (sprite) {
         flashRestoreColor_ = sprite->color;
         sprite->color = flashColor;
     }
     co_await engine::Seconds(flashSeconds);
-    if (engine::SpriteRenderer* sprite = spriteRenderer.get()) sprite->color = flashRestoreColor_;
+    if (sprite && spriteRenderer.get() == sprite) sprite->color = flashRestoreColor_;
     isFlashing = false;
 }
 

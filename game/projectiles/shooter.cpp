@@ -6,6 +6,7 @@
 #include "engine/audio/audio.h"
 #include "engine/scene/random.h"
 #include "engine/scene/state_hash.h"
+#include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/effect.h"
@@ -69,6 +70,17 @@ void Shooter::checkContent(const Shooter& shooter) {
             "nagoyaDistanceFactor: a nagoyaAttack gun's bullets wait 1 / (shotPower x "
             "nagoyaDistanceFactor) s before they can hit, so it must be above 0");
 }
+
+namespace {
+
+// A bullet palette other than the standard one colours the bullets itself: a gun's own tint
+// would muddle it, so bullets then keep only its opacity.
+bool PaletteColoursBullets(const engine::World& world) {
+    const Session* session = world.service<Session>();
+    return session && session->activeData.gameSettings.bulletPalette != BulletPalette::Standard;
+}
+
+}  // namespace
 
 bool Shooter::IsStopTime() const {
     return RunLink::StopTime(gameManager);
@@ -210,6 +222,7 @@ void Shooter::Fire(engine::Vec2 position, bool useTransformPosition) {
 
     const Spread spread = SpreadOfThisFiring();
     const int lines = IsHyper ? line + 2 : line;
+    const bool paletteColours = PaletteColoursBullets(world());
     for (int lineNumber = 1; pool && spread.ways > 0 && lineNumber <= lines; ++lineNumber) {
         for (int way = 0; way < spread.ways; ++way) {
             Bullet* bullet = pool->InstantiateBullet(bulletType);
@@ -222,6 +235,7 @@ void Shooter::Fire(engine::Vec2 position, bool useTransformPosition) {
             shot.rotation = WayRotation(spread, way) + angleOffSet;
             shot.spawn = engine::Vec3(from + LineOffset(lineNumber, lines, shot.rotation), 0);
             shot.color = ShotColor(way, spread.ways, lineNumber, lines);
+            if (paletteColours) shot.color = engine::Color{1, 1, 1, shot.color.a};
             LoadShot(*bullet, shot);
             if (homing) AimHoming(*bullet, share);
             bullet->entity().setLayer(targetTag == TagNames::Player ? Layers::EnemyBullet

@@ -31,6 +31,18 @@ void SettingsManager::describe(engine::Fields<SettingsManager>& f) {
     f.field("defaultCancelButton", &SettingsManager::defaultCancelButton);
     f.field("hitboxText", &SettingsManager::hitboxText);
     f.field("screenShakeText", &SettingsManager::screenShakeText);
+    f.field("panel_keyboard", &SettingsManager::panel_keyboard);
+    f.field("panel_access", &SettingsManager::panel_access);
+    f.field("keyboardSettingButton", &SettingsManager::keyboardSettingButton);
+    f.field("accessSettingButton", &SettingsManager::accessSettingButton);
+    f.field("keyboardFirstButton", &SettingsManager::keyboardFirstButton);
+    f.field("accessFirstButton", &SettingsManager::accessFirstButton);
+}
+
+void SettingsManager::onCreated() {
+    SetPanel();
+    if (keyboardSettingButton) keyboardSettingButton->onClick = [this] { OpenKeyboardSetting(); };
+    if (accessSettingButton) accessSettingButton->onClick = [this] { OpenAccessSetting(); };
 }
 
 bool SettingsManager::GamepadConnected() const {
@@ -46,16 +58,32 @@ void Focus(const engine::World& world, engine::ui::Selectable* widget) {
 }  // namespace
 
 void SettingsManager::OpenBasicSetting() {
+    // Back from a page of its own, the focus goes to the button that opened it.
+    engine::ui::Selectable* first = settingMenu == SettingMenu::Keyboard ? keyboardSettingButton.get()
+                                    : settingMenu == SettingMenu::Access ? accessSettingButton.get()
+                                                                         : nullptr;
     settingMenu = SettingMenu::Basic;
-    Focus(world(), slider_bgm.get());
+    if (first) ShowPages();  // the page shows now, so its button can take the focus
+    Focus(world(), first ? first : slider_bgm.get());
 }
 
 void SettingsManager::OpenControlSetting() {
-    settingMenu = SettingMenu::Control;
+    OpenPage(SettingMenu::Control, keyButton.get());
+}
+
+void SettingsManager::OpenKeyboardSetting() {
+    OpenPage(SettingMenu::Keyboard, keyboardFirstButton.get());
+}
+
+void SettingsManager::OpenAccessSetting() {
+    OpenPage(SettingMenu::Access, accessFirstButton.get());
+}
+
+void SettingsManager::OpenPage(SettingMenu menu, engine::ui::Selectable* first) {
+    settingMenu = menu;
     // The page shows now, so its first button can take the focus.
-    if (panel_basic) panel_basic->setActive(false);
-    if (panel_control) panel_control->setActive(true);
-    Focus(world(), keyButton.get());
+    ShowPages();
+    Focus(world(), first);
 }
 
 void SettingsManager::SetPanel() {
@@ -128,11 +156,13 @@ void SettingsManager::ShowPages() {
         // Down from the language leads to the control page's button only while it shows.
         languageButton->navigation.down =
             engine::Ref<engine::ui::Selectable>(pad ? controlButton.get() : defaultButton.get());
-        if (!pad) settingMenu = SettingMenu::Basic;
+        if (!pad && settingMenu == SettingMenu::Control) settingMenu = SettingMenu::Basic;
     }
     if (controlButton) controlButton->entity().setActive(pad);
     if (panel_basic) panel_basic->setActive(settingMenu == SettingMenu::Basic);
     if (panel_control) panel_control->setActive(settingMenu == SettingMenu::Control);
+    if (panel_keyboard) panel_keyboard->setActive(settingMenu == SettingMenu::Keyboard);
+    if (panel_access) panel_access->setActive(settingMenu == SettingMenu::Access);
 }
 
 void SettingsManager::onUpdate() {

@@ -16,6 +16,7 @@
 #include "game/services/leader_board_manager.h"
 #include "game/services/share_manager.h"
 #include "game/title/key_config_manager.h"
+#include "game/title/keyboard_config_manager.h"
 #include "game/title/settings_manager.h"
 #include "game/title/title_ui_manager.h"
 #include "game/title/ui_assistant.h"
@@ -50,6 +51,7 @@ void TitleManager::describe(engine::Fields<TitleManager>& f) {
     f.field("settingsManager", &TitleManager::settingsManager);
     f.field("leaderboardManager", &TitleManager::leaderboardManager);
     f.field("keyConfigManager", &TitleManager::keyConfigManager);
+    f.field("keyboardConfigManager", &TitleManager::keyboardConfigManager);
     f.field("gamesServiceScreen", &TitleManager::gamesServiceScreen);
     f.field("shareManager", &TitleManager::shareManager);
     f.field("selectedMenu", &TitleManager::selectedMenu);
@@ -223,8 +225,8 @@ void TitleManager::Result() {
     OnMenuChanged();
     const RunData* run = Session::Of(world()).activeRunData.get();
     if (run && !run->customizedGame && run->CountsForRecords()) {
-        // A run given up from the pause menu posts no score.
-        if (!run->quit) SendScore();
+        // A run given up from the pause menu posts no score, nor one played slowed.
+        if (!run->quit && run->IsRanked()) SendScore();
         UnlockShips();
     }
     if (saveDataManager) saveDataManager->Save();
@@ -302,6 +304,7 @@ void TitleManager::onStarted() {
     }
     isLoading = false;
     world().clock().timeScale = 1;
+    world().clock().speed = 1;  // a practice speed is for its run only
 }
 
 void TitleManager::onMessage(std::string_view message) {
@@ -329,9 +332,11 @@ void TitleManager::Navigate() {
         if (input.GetAnyButtonDown() || in.pointerPressed(0)) OpenHome();
         return;
     }
-    bool waiting = keyConfigManager && keyConfigManager->IsWaiting();
+    const KeyboardConfigManager* keys = keyboardConfigManager.get();
+    bool waiting = (keyConfigManager && keyConfigManager->IsWaiting()) || (keys && keys->IsWaiting());
     bool padConnected = in.gamepadConnected();
-    bool buttonFocused = UIAssistant::IsButtonSelected(world());
+    bool buttonFocused =
+        UIAssistant::IsButtonSelected(world()) && !(keys && keys->entity().activeInHierarchy());
     bool right = !waiting && ((buttonFocused && input.WasRightButtonPressedThisFrame()) ||
                               (padConnected && in.gamepadPressed(engine::GamepadButton::RightShoulder)));
     bool left = !waiting && ((buttonFocused && input.WasLeftButtonPressedThisFrame()) ||

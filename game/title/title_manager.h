@@ -23,6 +23,7 @@ class SaveDataManager;
 class SettingsManager;
 class LeaderBoardManager;
 class KeyConfigManager;
+class KeyboardConfigManager;
 class GamesServiceScreen;
 class PlayerSelectManager;
 class PowerUpManager;
@@ -60,6 +61,9 @@ public:
     engine::Ref<SettingsManager> settingsManager;
     engine::Ref<LeaderBoardManager> leaderboardManager;
     engine::Ref<KeyConfigManager> keyConfigManager;
+    // The keyboard page: while it waits for a key the menus do nothing, and while it shows
+    // Left and Right move between an action's keys instead of the tabs.
+    engine::Ref<KeyboardConfigManager> keyboardConfigManager;
     // The local games service's own screen, over the title while it shows.
     engine::Ref<GamesServiceScreen> gamesServiceScreen;
     // Shares the result shown (its button on the result panel).

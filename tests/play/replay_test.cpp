@@ -146,11 +146,14 @@ TEST(Replays, TruncatedAndGarbledFilesAreRefusedWithTwo) {
     ASSERT_NE(event, std::string::npos);
     std::string garbled = text;
     garbled.replace(event + 1, 16, "251 mouse_dwn 0 ");
+    // Cut inside a line, not just after one.
+    size_t cut = text.size() * 2 / 3;
+    if (text[cut - 1] == '\n') --cut;
     struct Case {
         std::string text, message;
     };
     for (const Case& c :
-         {Case{text.substr(0, text.size() * 2 / 3), "cut short: its last line is not complete"},
+         {Case{text.substr(0, cut), "cut short: its last line is not complete"},
           Case{text.substr(0, text.rfind("end ")), "cut short: it has no end line"},
           Case{garbled, "unknown verb 'mouse_dwn'"},
           Case{std::string(5000, '\xff') + "\n", "not a Quorvane replay"}, Case{"", "an empty file"}}) {

@@ -110,6 +110,11 @@ TEST(HostileInput, EachIsRefusedWithItsReasonAndNothingButTheRejectionIsKept) {
              return withHeader(r, [](nlohmann::json& h) { h["game"]["startStage"] = 3; });
          },
          "Ann", "", 422, "later stage"},
+        {"a slower run",
+         [](const std::string& r) {
+             return withHeader(r, [](nlohmann::json& h) { h["game"]["gameSpeed"] = 50; });
+         },
+         "Ann", "", 422, "speed"},
         {"the sandbox",
          [](const std::string& r) {
              return withHeader(r, [](nlohmann::json& h) { h["scene"] = "Sandbox"; });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <vector>
 
 #include "engine/app/frame_pacer.h"
@@ -28,6 +29,23 @@ TEST(FramePacer, OneSecondOfPlayAtEveryDisplayRate) {
         FramePacer pacer;
         EXPECT_NEAR(play(pacer, hz, 1.0f / hz), 1.0f, 1e-4f) << hz << " Hz";
         EXPECT_NEAR(pacer.usualFrame(), 1.0f / hz, 1e-6f) << hz << " Hz";
+    }
+}
+
+TEST(FramePacer, ASlowerSpeedSpacesFramesFartherAndEachCarriesTheSamePlay) {
+    struct Case {
+        float speed, usable;
+    };
+    for (Case c : {Case{1, 1}, Case{0.75f, 0.75f}, Case{0.5f, 0.5f}, Case{0, 0.1f}, Case{3, 1},
+                   Case{std::numeric_limits<float>::quiet_NaN(), 1}}) {
+        EXPECT_FLOAT_EQ(FramePacer::usableSpeed(c.speed), c.usable) << c.speed;
+        EXPECT_NEAR(FramePacer::frameInterval(60, c.speed), 1 / (60.0 * c.usable), 1e-9) << c.speed;
+        // The loop's frames, each as long as the wait: from the first on, 1/60 s of play each.
+        FramePacer pacer;
+        for (int i = 0; i < 30; ++i)
+            ASSERT_NEAR(pacer.step(static_cast<float>(FramePacer::frameInterval(60, c.speed)), c.speed),
+                        1 / 60.0f, 1e-6f)
+                << c.speed << " frame " << i;
     }
 }
 

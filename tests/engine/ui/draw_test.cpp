@@ -1,6 +1,8 @@
 // Headless drawing: a button with a caption lands where its rectangle is.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/render/render.h"
 #include "engine/render/text.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -107,6 +109,52 @@ TEST_F(UiTest, VisibleTextsAreThoseAFrameDraws) {
     std::vector<std::string> texts;
     for (const ui::Text* t : ui::visibleTexts(world)) texts.push_back(t->text);
     EXPECT_EQ(texts, (std::vector<std::string>{"In view", "Shown"}));
+}
+
+}  // namespace engine::test
+
+namespace engine::test {
+
+// A larger text size grows each text as far as its rectangle holds it, never below its own
+// size, and the letters drawn are where the boxes say.
+TEST_F(UiTest, TextScaleGrowsTextsAsFarAsTheirRectanglesHoldThem) {
+    TextRenderer text;
+    auto label = [&](const char* name, const char* caption, Vec2 size, bool wrap) -> ui::Text& {
+        auto& t = widget(name, {540, 960}, size).addComponent<ui::Text>();
+        t.text = caption;
+        t.fontSize = 40;
+        t.wrap = wrap;
+        t.alignment = ui::TextAnchor::MiddleCenter;
+        return t;
+    };
+    ui::Text& roomy = label("roomy", "OK", {600, 200}, false);
+    ui::Text& narrow = label("narrow", "A long caption", {300, 200}, false);
+    ui::Text& cramped = label("cramped", "A caption far too long for its place", {200, 60}, false);
+    ui::Text& wrapped = label("wrapped", "Several words that wrap onto more lines", {400, 150}, true);
+    auto sizes = [&] {
+        std::map<const ui::Text*, ui::TextBox> by;
+        for (const ui::TextBox& b : ui::visibleTextBoxes(world, text, {1080, 1920})) by[b.text] = b;
+        return by;
+    };
+    std::map<const ui::Text*, ui::TextBox> plain = sizes();
+    for (const ui::Text* t : {&roomy, &narrow, &cramped, &wrapped}) EXPECT_FLOAT_EQ(plain[t].size, 40);
+
+    canvas->textScale = 1.5f;
+    std::map<const ui::Text*, ui::TextBox> large = sizes();
+    EXPECT_FLOAT_EQ(large[&roomy].size, 60);
+    EXPECT_GT(large[&narrow].size, 41);
+    EXPECT_LT(large[&narrow].size, 60);
+    EXPECT_LE(large[&narrow].letters.width, 300.5f);
+    EXPECT_FLOAT_EQ(large[&cramped].size, 40);  // too long already: as it was, never smaller
+    EXPECT_GT(large[&wrapped].size, 40);
+    EXPECT_LE(large[&wrapped].letters.height, 150.5f);
+    for (const ui::Text* t : {&roomy, &narrow, &wrapped}) {
+        const ui::TextBox& b = large[t];
+        EXPECT_GE(b.letters.x, b.rect.x - 0.5f) << t->text;
+        EXPECT_LE(b.letters.x + b.letters.width, b.rect.x + b.rect.width + 0.5f) << t->text;
+        EXPECT_GE(b.letters.y, b.rect.y - 0.5f) << t->text;
+        EXPECT_LE(b.letters.y + b.letters.height, b.rect.y + b.rect.height + 0.5f) << t->text;
+    }
 }
 
 }  // namespace engine::test

@@ -106,6 +106,15 @@ TEST_F(AircraftTest, TenHitsWithinAFlashGiveOneFlashAndRestoreTheFirstColour) {
     world.step(0.015f);  // 0.02 s of scaled time have passed
     EXPECT_FALSE(a.isFlashing);
     EXPECT_EQ(a.spriteRenderer->color, tint);
+
+    // With reduced flashing the flash takes its time and shows nothing.
+    session.activeData.gameSettings.reducedFlashing = true;
+    a.Damage(1, false);
+    EXPECT_TRUE(a.isFlashing);
+    EXPECT_EQ(a.spriteRenderer->color, tint);
+    world.step(0.025f);
+    EXPECT_FALSE(a.isFlashing);
+    EXPECT_EQ(a.spriteRenderer->color, tint);
 }
 
 TEST_F(AircraftTest, KillingAParentCreditsItOnceWithItsOwnMultiplierGain) {

@@ -2,7 +2,10 @@
 // template.
 #include "tests/game/title/title_world.h"
 
+#include <functional>
+
 #include "engine/physics/physics.h"
+#include "engine/render/text.h"
 #include "game/core/game_manager.h"
 #include "game/core/power_up.h"
 #include "game/core/score_manager.h"
@@ -16,6 +19,7 @@
 #include "game/powerups/power_up_selector.h"
 #include "game/projectiles/aircraft.h"
 #include "game/services/leader_board_manager.h"
+#include "tests/game/text_layout.h"
 
 using namespace game;
 using engine::Key;
@@ -424,4 +428,57 @@ TEST_F(Hud, AChoiceLeftHighStartsBelowTheBandAndNamesItsPickupsAndTheNearestOnes
     // A name sits under its pickup.
     const float nameY = get<engine::ui::Text>("HUD/PickupLabels/Name0").rectTransform()->rect().y;
     EXPECT_LT(nameY, (selector->powerUpItems[0]->transform().position().y + 10) / 20 * 1920);
+}
+
+TEST_F(Hud, EveryPanelIsLaidOutWithoutOverlapAtEveryTextSize) {
+    engine::TextRenderer text;
+    world.setService(&text);
+    RunData& run = *session.activeRunData;
+    run.totalScore = 987654321;
+    run.stock = 12;
+    run.seed = 2147483647;
+    score->Multipliar = 88.8f;
+    struct Moment {
+        const char* name;
+        std::function<void()> reach;
+    };
+    engine::Entity* frigate = nullptr;
+    const Moment moments[] = {
+        {"the prompt", [] {}},
+        {"the stage's caption", [&] { press(Key::Space), stage->waveCounter = 1, frame(); }},
+        {"the boss's warning", [&] { wait(4), stage->isBoss = true, wait(0.5f); }},
+        {"the boss's bar",
+         [&] {
+             frigate = &world.clone(*content->findTemplate("boss_frigate"), engine::Vec3(0, 4, 0), 0);
+             stage->AddEnemy(frigate->getComponent<BossController>()->aircraft);
+             stage->stageAreaCounter = 1;
+             wait(3.5f);
+         }},
+        {"the pause panel", [&] { press(Key::Escape); }},
+        {"the question",
+         [&] {
+             gm->OpenConfirmationPanel([] {});
+             frame();
+         }},
+        {"the stage's tally", [&] { gm->Resume(), score->StageCleared(), wait(1.5f); }},
+        {"game over", [&] { gm->GameOver(), wait(1); }},
+    };
+    std::vector<std::string> faults;
+    for (const Moment& m : moments) {
+        m.reach();
+        for (Language language : {Language::English, Language::Japanese})
+            for (int32_t size : GameSettings::kTextSizes) {
+                session.activeData.gameSettings.language = language;
+                session.activeData.gameSettings.textSize = size;
+                frame();
+                for (const std::string& f :
+                     TextLayoutFaults(engine::ui::visibleTextBoxes(world, text, {540, 960})))
+                    faults.push_back(std::string(m.name) + " at " + std::to_string(size) + "% in " +
+                                     (language == Language::English ? "English" : "Japanese") + ": " + f);
+            }
+    }
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+    world.setService<engine::TextRenderer>(nullptr);
 }

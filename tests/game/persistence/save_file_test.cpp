@@ -25,7 +25,7 @@ const std::string kFreshFile =
     R"("damagedTimes":0,"itemsCollected":0,"powerUpsCollected":0,"enemiesDefeated":0,"bossesDefeated":0},)"
     R"("gameSettings":{"bgmVolume":0.5,"seVolume":0.5,"moveSensivity":1.0,"bloomEffect":true,)"
     R"("keyConfig":{"shotButton":6,"spButton":5,"lowSpeedButton":7},"language":0,"alwaysShowHitbox":false,)"
-    R"("screenShake":true},)"
+    R"("screenShake":true,"bulletPalette":0,"reducedFlashing":false,"gameSpeed":100,"textSize":100},)"
     R"("rankingDataList_normal":[],"rankingDataList_hard":[],"rankingDataList_endless":[],)"
     R"("ships":[true,false,false,false,false,false,false],"collectionList":[],"isRequestedReview":false,)"
     R"("isFirstPlay":true,"onlineSettings":{"address":"","playerName":""}})";
@@ -79,6 +79,10 @@ TEST(SaveFile, EveryFieldSurvivesARoundTripToTheSame32BitValues) {
     d.gameSettings.language = Language::English;
     d.gameSettings.alwaysShowHitbox = true;
     d.gameSettings.screenShake = false;
+    d.gameSettings.bulletPalette = BulletPalette::Tritanopia;
+    d.gameSettings.reducedFlashing = true;
+    d.gameSettings.gameSpeed = 50;
+    d.gameSettings.textSize = 150;
     d.rankingDataList_hard.push_back({{"wide", "wide", "laser"}, 9'000'000'000LL, 123456, 6});
     d.ships[3] = true;
     d.collectionList.emplace_back("wide", true);
@@ -87,7 +91,9 @@ TEST(SaveFile, EveryFieldSurvivesARoundTripToTheSame32BitValues) {
     d.onlineSettings = {"https://scores.example.org/quorvane", "Ann \xe3\x82\xb9"};
     std::string text = SaveDataToJson(d);
     EXPECT_NE(text.find(R"("bgmVolume":0.3,)"), std::string::npos) << text;
-    EXPECT_NE(text.find(R"("language":1,"alwaysShowHitbox":true,"screenShake":false})"), std::string::npos)
+    EXPECT_NE(text.find(R"("language":1,"alwaysShowHitbox":true,"screenShake":false,"bulletPalette":4,)"
+                        R"("reducedFlashing":true,"gameSpeed":50,"textSize":150})"),
+              std::string::npos)
         << text;
     std::optional<SaveData> back = SaveDataFromJson(text);
     ASSERT_TRUE(back);
@@ -374,6 +380,27 @@ TEST(SaveFile, SettingsOutOfRangeAreBroughtIntoRangeOnLoadAndTheRestIsKept) {
         EXPECT_FLOAT_EQ(d->gameSettings.moveSensivity, c.sensitivity) << text;
         EXPECT_EQ(d->gameSettings.language, c.language) << text;
         EXPECT_EQ(d->gameSettings.keyConfig, c.keys) << text;
+    }
+}
+
+TEST(SaveFile, AccessSettingsOutsideTheirChoicesTakeTheFreshOnes) {
+    struct Case {
+        const char* settings;
+        BulletPalette palette;
+        int32_t speed, textSize;
+    };
+    const Case cases[] = {
+        {R"("bulletPalette":2,"gameSpeed":75,"textSize":125)", BulletPalette::Deuteranopia, 75, 125},
+        {R"("bulletPalette":5,"gameSpeed":60,"textSize":200)", BulletPalette::Standard, 100, 100},
+        {R"("bulletPalette":-1,"gameSpeed":0,"textSize":"big")", BulletPalette::Standard, 100, 100},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string(R"({"gameSettings":{)") + c.settings + "}}";
+        std::optional<SaveData> d = SaveDataFromJson(text);
+        ASSERT_TRUE(d) << text;
+        EXPECT_EQ(d->gameSettings.bulletPalette, c.palette) << text;
+        EXPECT_EQ(d->gameSettings.gameSpeed, c.speed) << text;
+        EXPECT_EQ(d->gameSettings.textSize, c.textSize) << text;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "game/core/session.h"
 #include "game/core/tag_names.h"
 #include "tests/game/projectiles/projectile_world.h"
 
@@ -143,6 +144,15 @@ TEST_F(ShooterTest, BulletsCarryTheGunsValues) {
     EXPECT_EQ(b->transform().localScale(), engine::Vec3(2, 2, 1));
     EXPECT_EQ(b->bulletColor, (engine::Color{1, 0, 0, 1}));
     EXPECT_EQ(b->entity().layer(), game::Layers::EnemyBullet);  // aimed at the player
+
+    // Under a bullet palette the bullet's own colours show: the gun keeps only its opacity.
+    game::Session session;
+    session.activeData.gameSettings.bulletPalette = game::BulletPalette::Tritanopia;
+    world.setService(&session);
+    s.bulletColor.keys = {{0, {1, 0, 0, 0.5f}}};
+    s.Fire();
+    EXPECT_EQ(pool->ActiveBullets().back()->bulletColor, (engine::Color{1, 1, 1, 0.5f}));
+    world.setService<game::Session>(nullptr);  // the session goes before the world
 }
 
 TEST_F(ShooterTest, VolleyBurstsOnPhysicsStepsAndRefusesShotsUntilItsCooldownEnds) {

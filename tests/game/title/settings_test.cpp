@@ -106,7 +106,9 @@ TEST_F(Settings, BackToTheFirstSettingsAsksBeforeItResets) {
     settings().bgmVolume = 0.9f;
     settings().bloomEffect = false;
     get<SettingsManager>("Canvas/Settings").SetPanel();
-    for (int i = 0; i < 7; ++i) press(Key::Down);  // past bloom, the hit core, the shake and the language
+    // Down through every row to the last.
+    for (int i = 0; i < 20 && events().selectedEntity() != &at("Canvas/Settings/Basic/Column/Default"); ++i)
+        press(Key::Down);
     ASSERT_EQ(events().selectedEntity(), &at("Canvas/Settings/Basic/Column/Default"));
     const char* question = "Canvas/Settings/DefaultConfirmation";
     auto asked = [&] { return at(question).activeInHierarchy(); };
