@@ -3,16 +3,19 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <glob.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -76,8 +79,12 @@ ServerProcess::ServerProcess(std::vector<std::string> args) {
         args.insert(args.end(), {"--listen", "127.0.0.1:0"});
     int out[2];
     if (pipe(out) != 0) return;
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        // A test that is killed leaves no server behind.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(0);
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);
@@ -101,9 +108,9 @@ ServerProcess::ServerProcess(std::vector<std::string> args) {
     // Whatever it writes later goes nowhere; it writes one more line when it stops.
     fcntl(out[0], F_SETFL, O_NONBLOCK);
     startLine_ = text;
-    const std::string listens = "listens on http://127.0.0.1:";
-    const size_t at = text.find(listens);
-    if (at != std::string::npos) port_ = std::atoi(text.c_str() + at + listens.size());
+    for (const std::string listens : {"listens on http://127.0.0.1:", "listens on https://127.0.0.1:"})
+        if (const size_t at = text.find(listens); at != std::string::npos)
+            port_ = std::atoi(text.c_str() + at + listens.size());
 }
 
 ServerProcess::~ServerProcess() {
@@ -126,7 +133,67 @@ int ServerProcess::stop() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+namespace {
+
+constexpr const char* kClusterPrefix = "quorvane-pg-";
+
+bool processAlive(pid_t pid) {
+    return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+}
+
+pid_t pidInFile(const fs::path& file) {
+    std::ifstream in(file);
+    long pid = 0;
+    return in >> pid ? static_cast<pid_t>(pid) : 0;
+}
+
+// A postmaster still running in `folder`: the pid its data folder names, only when that
+// process's command line names the folder (the pid may have gone to another program since).
+pid_t postmasterIn(const fs::path& folder) {
+    const pid_t pid = pidInFile(folder / "data" / "postmaster.pid");
+    if (!processAlive(pid)) return 0;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return line.find(folder.string()) != std::string::npos ? pid : 0;
+}
+
+// Clusters of test processes that were killed before they could stop theirs (a timeout, a
+// session stopped): their postmasters go down and their folders go. A folder whose owner is
+// alive is left alone, and one with no owner yet only once it is old (one being made now has
+// none for a moment).
+void removeLeftClusters() {
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+        const fs::path folder = entry.path();
+        if (folder.filename().string().rfind(kClusterPrefix, 0) != 0) continue;
+        const fs::path owner = folder / "owner";
+        std::error_code missing;
+        if (fs::exists(owner, missing)) {
+            if (processAlive(pidInFile(owner))) continue;
+        } else {
+            const auto written = fs::last_write_time(folder, missing);
+            if (missing || now - written < std::chrono::minutes(10)) continue;
+        }
+        if (const pid_t postmaster = postmasterIn(folder)) {
+            kill(postmaster, SIGQUIT);
+            for (int i = 0; i < 100 && processAlive(postmaster); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        fs::remove_all(folder, missing);
+    }
+}
+
+// Is the cluster on `port` taking connections?
+bool accepting(const std::string& bin, int port) {
+    return runProgram({bin + "/pg_isready", "-q", "-h", "127.0.0.1", "-p", std::to_string(port)},
+                      "/dev/null") == 0;
+}
+
+}  // namespace
+
 std::unique_ptr<PostgresCluster> PostgresCluster::start(std::string* whyNot) {
+    removeLeftClusters();
     glob_t found{};
     if (glob("/usr/lib/postgresql/*/bin/initdb", 0, nullptr, &found) != 0 || found.gl_pathc == 0) {
         *whyNot = "no PostgreSQL under /usr/lib/postgresql (scripts/setup installs it)";
@@ -136,12 +203,15 @@ std::unique_ptr<PostgresCluster> PostgresCluster::start(std::string* whyNot) {
     std::unique_ptr<PostgresCluster> cluster(new PostgresCluster);
     cluster->bin_ = fs::path(found.gl_pathv[found.gl_pathc - 1]).parent_path().string();
     globfree(&found);
-    std::string folder = (fs::temp_directory_path() / "quorvane-pg-XXXXXX").string();
+    std::string folder = (fs::temp_directory_path() / (std::string(kClusterPrefix) + "XXXXXX")).string();
     if (!mkdtemp(folder.data())) {
         *whyNot = "cannot make a folder for the cluster";
         return nullptr;
     }
     cluster->folder_ = folder;
+    std::ofstream(folder + "/owner") << getpid() << "\n";
+    uid_t uid = geteuid();
+    gid_t gid = getegid();
     if (geteuid() == 0) {
         const passwd* user = getpwnam(kDatabaseUser);
         if (!user) {
@@ -149,13 +219,14 @@ std::unique_ptr<PostgresCluster> PostgresCluster::start(std::string* whyNot) {
                       " to run it as (scripts/setup makes it)";
             return nullptr;
         }
-        if (chown(folder.c_str(), user->pw_uid, user->pw_gid) != 0) {
+        uid = user->pw_uid;
+        gid = user->pw_gid;
+        if (chown(folder.c_str(), uid, gid) != 0) {
             *whyNot = "cannot give the cluster's folder to " + std::string(kDatabaseUser);
             return nullptr;
         }
         cluster->asOtherUser_ = true;
     }
-    const std::string log = folder + "/setup.log";
     const std::string data = folder + "/data";
     if (runProgram(cluster->asOwner({cluster->bin_ + "/initdb", "-D", data, "-A", "trust", "-U", "postgres",
                                      "-E", "UTF8", "--locale=C", "--no-sync"}),
@@ -163,24 +234,67 @@ std::unique_ptr<PostgresCluster> PostgresCluster::start(std::string* whyNot) {
         *whyNot = "initdb failed";
         return nullptr;
     }
-    int port = 0;
-    for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
+    // The postmaster is this process's own child, told to quit when this process ends however
+    // it ends, so a test that is killed leaves no cluster running.
+    const std::string program = cluster->bin_ + "/postgres";
+    const std::string log = folder + "/server.log";
+    const pid_t parent = getpid();
+    for (int attempt = 0; attempt < 5 && cluster->port_ == 0; ++attempt) {
         const int candidate = freePort();
-        const std::string settings = "-p " + std::to_string(candidate) + " -k " + folder +
-                                     " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200";
-        if (runProgram(cluster->asOwner({cluster->bin_ + "/pg_ctl", "-D", data, "-l", folder + "/server.log",
-                                         "-o", settings, "-w", "-t", "60", "start"}),
-                       "/dev/null") == 0)
-            port = candidate;
+        const std::vector<std::string> args = {program,
+                                               "-D",
+                                               data,
+                                               "-p",
+                                               std::to_string(candidate),
+                                               "-k",
+                                               folder,
+                                               "-c",
+                                               "listen_addresses=127.0.0.1",
+                                               "-c",
+                                               "fsync=off",
+                                               "-c",
+                                               "max_connections=200"};
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const bool otherUser = cluster->asOtherUser_;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (otherUser && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(126);
+            // Set after the change of user, which would clear it.
+            prctl(PR_SET_PDEATHSIG, SIGQUIT);
+            if (getppid() != parent) _exit(0);
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (fd >= 0) {
+                dup2(fd, 1);
+                dup2(fd, 2);
+            }
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        if (pid < 0) break;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (waitpid(pid, &status, WNOHANG) == pid) break;  // the port was taken meanwhile
+            if (accepting(cluster->bin_, candidate)) {
+                cluster->postmaster_ = pid;
+                cluster->port_ = candidate;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (cluster->port_ == 0 && waitpid(pid, &status, WNOHANG) == 0) {
+            kill(pid, SIGQUIT);
+            waitpid(pid, &status, 0);
+        }
     }
-    if (port == 0) {
-        *whyNot = "pg_ctl could not start the cluster (see " + folder + "/server.log)";
-        cluster->folder_.clear();  // kept for a look
+    if (cluster->port_ == 0) {
+        *whyNot = "the cluster did not start (see " + log + ")";
+        cluster->folder_.clear();  // kept for a look, until the next test clears what is left
         return nullptr;
     }
-    (void)log;
-    cluster->port_ = port;
-    cluster->url_ = "postgresql://postgres@127.0.0.1:" + std::to_string(port) + "/postgres";
+    cluster->url_ = "postgresql://postgres@127.0.0.1:" + std::to_string(cluster->port_) + "/postgres";
     return cluster;
 }
 
@@ -197,10 +311,13 @@ std::vector<std::string> PostgresCluster::asOwner(std::vector<std::string> comma
 }
 
 PostgresCluster::~PostgresCluster() {
+    if (postmaster_ > 0) {
+        // Its data goes with it: the quickest stop will do.
+        kill(postmaster_, SIGQUIT);
+        int status = 0;
+        waitpid(postmaster_, &status, 0);
+    }
     if (folder_.empty()) return;
-    if (!url_.empty())
-        runProgram(asOwner({bin_ + "/pg_ctl", "-D", folder_ + "/data", "-m", "immediate", "-w", "stop"}),
-                   "/dev/null");
     std::error_code ec;
     fs::remove_all(folder_, ec);
 }

@@ -43,8 +43,11 @@ private:
     std::string startLine_;
 };
 
-// A cluster made with initdb and started with pg_ctl on a free port, as the user
-// scripts/setup makes when the tests run as root (initdb refuses root). Removed when it goes.
+// A cluster made with initdb in a temporary folder, its postmaster a child of this process on a
+// free loopback port, as the user scripts/setup makes when the tests run as root (initdb
+// refuses root). Stopped and removed when it goes; the postmaster also quits when this process
+// dies (more exactly, when the thread that made it ends: make it on the thread that uses it), and
+// the next cluster made removes the folders that killed processes left.
 class PostgresCluster {
 public:
     // Empty, with `whyNot`, when no cluster can be made here.
@@ -58,6 +61,7 @@ private:
     PostgresCluster() = default;
     std::string bin_, folder_, url_;
     int port_ = 0, databases_ = 0;
+    pid_t postmaster_ = -1;
     bool asOtherUser_ = false;
     std::vector<std::string> asOwner(std::vector<std::string> command) const;
 };
