@@ -5,7 +5,6 @@
 #include <ctime>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 #include "engine/io/printable.h"
 #include "server/submission.h"
@@ -61,19 +60,6 @@ json runJson(const RunRecord& r) {
              {"reason", r.reason.empty() ? json() : json(r.reason)},
              {"replay", verified ? json(replayAddress(r.id)) : json()}};
     return out;
-}
-
-// "normal", "hard", "endless" or "daily-YYYYMMDD" of a real day.
-bool isBoard(const std::string& board) {
-    if (board == "normal" || board == "hard" || board == "endless") return true;
-    static const std::regex daily("daily-(\\d{4})(\\d{2})(\\d{2})");
-    std::smatch m;
-    if (!std::regex_match(board, m, daily)) return false;
-    const int year = std::stoi(m[1]), month = std::stoi(m[2]), day = std::stoi(m[3]);
-    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 2000 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return !(month == 2 && day == 29 && !leap);
 }
 
 }  // namespace
@@ -187,7 +173,7 @@ struct Front::Impl {
     }
 
     void showBoard(const std::string& board, const httplib::Request& req, httplib::Response& res) {
-        if (!isBoard(board))
+        if (!isBoardName(board))
             return refuse(
                 res, 404,
                 "no board " + engine::quote(board) + " (there are normal, hard, endless and daily-YYYYMMDD)");

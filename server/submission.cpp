@@ -68,6 +68,12 @@ std::optional<Refusal> checkGame(const nlohmann::json& game) {
         return unranked("a run started at a later stage is not ranked");
     if (auto it = game.find("grants"); it != game.end() && !(it->is_array() && it->empty()))
         return unranked("a run given power-ups at its start is not ranked");
+    if (auto it = game.find("practice"); it != game.end() && !it->is_null())
+        return unranked("a practice is not ranked");
+    // A daily run names its day; the game ranks it on that day's board.
+    if (auto it = game.find("daily");
+        it != game.end() && !it->is_null() && !(it->is_string() && isDay(it->get<std::string>())))
+        return malformed("its daily run's day is not a date YYYYMMDD");
     if (auto it = game.find("gameSpeed"); it != game.end() && !(it->is_number_integer() && *it == 100))
         return unranked("a run at another speed than the usual is not ranked");
     return std::nullopt;
@@ -156,6 +162,25 @@ std::string runId(std::string_view body, int64_t claimedScore) {
 
 bool isRunId(std::string_view text) {
     return text.size() == 32 && isHex(text);
+}
+
+bool isDay(std::string_view text) {
+    if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    const auto number = [&](size_t at, size_t size) {
+        int value = 0;
+        std::from_chars(text.data() + at, text.data() + at + size, value);
+        return value;
+    };
+    const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return year >= 2000 && month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1];
+}
+
+bool isBoardName(std::string_view board) {
+    if (board == "normal" || board == "hard" || board == "endless") return true;
+    constexpr std::string_view kDaily = "daily-";
+    return board.substr(0, kDaily.size()) == kDaily && isDay(board.substr(kDaily.size()));
 }
 
 }  // namespace server

@@ -34,8 +34,9 @@ struct ReplayFacts {
 
 // Reads the replay's outline (format line, program, header, end line) and refuses what the
 // game would refuse or what cannot rank: another format or version, a damaged file, a scene
-// other than the main one, a custom game, a run started at a later stage, one given power-ups
-// or made unhurtable. `version` is the game's version, from its --version.
+// other than the main one, a custom game, a practice, a run started at a later stage, one given
+// power-ups or made unhurtable, or a daily run whose day is not a date. `version` is the game's version, from
+// its --version.
 struct ReplayCheck {
     std::optional<ReplayFacts> facts;
     Refusal refusal;  // when facts is empty
@@ -49,5 +50,10 @@ std::string contentHash(std::string_view body);
 // from a right one.
 std::string runId(std::string_view body, int64_t claimedScore);
 bool isRunId(std::string_view text);
+
+// "YYYYMMDD" of a real day from 2000 on: a daily run's day.
+bool isDay(std::string_view text);
+// "normal", "hard", "endless" or "daily-YYYYMMDD" of a real day.
+bool isBoardName(std::string_view board);
 
 }  // namespace server

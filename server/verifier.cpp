@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/io/printable.h"
+#include "server/submission.h"
 
 namespace server {
 
@@ -240,7 +241,11 @@ Verdict judge(int status, bool timedOut, const std::string& summaryLine, const s
     v.run.score = score->get<int64_t>();
     v.run.mode = summary.value("mode", std::string());
     std::string daily;
-    if (auto d = summary.find("daily"); d != summary.end() && d->is_string()) daily = d->get<std::string>();
+    if (auto d = summary.find("daily"); d != summary.end() && !d->is_null()) {
+        if (!d->is_string() || !isDay(d->get<std::string>()))
+            return rejected("the game's account of it names a day that is not a date");
+        daily = d->get<std::string>();
+    }
     v.run.board = boardOf(v.run.mode, daily);
     v.run.ship = summary.value("playerType", 0);
     v.run.seed = summary.value("seed", int64_t(0));

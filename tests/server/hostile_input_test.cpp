@@ -115,6 +115,16 @@ TEST(HostileInput, EachIsRefusedWithItsReasonAndNothingButTheRejectionIsKept) {
              return withHeader(r, [](nlohmann::json& h) { h["game"]["gameSpeed"] = 50; });
          },
          "Ann", "", 422, "speed"},
+        {"a practice",
+         [](const std::string& r) {
+             return withHeader(r, [](nlohmann::json& h) { h["game"]["practice"] = {{"stage", 2}}; });
+         },
+         "Ann", "", 422, "practice"},
+        {"a daily run of no real day",
+         [](const std::string& r) {
+             return withHeader(r, [](nlohmann::json& h) { h["game"]["daily"] = "20230229"; });
+         },
+         "Ann", "", 400, "daily run's day"},
         {"the sandbox",
          [](const std::string& r) {
              return withHeader(r, [](nlohmann::json& h) { h["scene"] = "Sandbox"; });
