@@ -1,6 +1,8 @@
 #include "engine/net/http_client.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 
 #include <cctype>
 #include <condition_variable>
@@ -52,8 +54,14 @@ std::optional<Address> parseAddress(std::string_view text) {
     return a;
 }
 
+// An address of this machine written as a number (127.x.x.x, ::1), or "localhost"; a name
+// that only begins like one ("127.0.0.1.example.org") is looked up like any other.
 bool isLoopback(const std::string& host) {
-    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+    return host == "localhost";
 }
 
 }  // namespace
