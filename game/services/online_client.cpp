@@ -33,6 +33,18 @@ std::string ErrorOf(const engine::HttpAnswer& answer) {
     return "the server answered " + std::to_string(answer.status);
 }
 
+// A field of a server's answer, or `fallback` when it is missing or of another kind: what a
+// server answers is not trusted to be well formed.
+int64_t NumberOr(const json& object, const char* key, int64_t fallback) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number_integer() ? it->get<int64_t>() : fallback;
+}
+
+std::string TextOr(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 // A name for the outbox file: letters, digits and '-' of the replay's own name.
 std::string EntryName(const std::string& name) {
     std::string out;
@@ -186,13 +198,13 @@ void OnlineClient::Answered(const Pending& pending, const engine::HttpAnswer& an
             for (const json& r : body["runs"]) {
                 if (!r.is_object()) continue;
                 Row row;
-                row.rank = r.value("rank", int64_t(0));
-                row.score = r.value("score", int64_t(0));
-                row.seed = r.value("seed", int64_t(0));
-                row.ship = r.value("ship", 0);
-                row.player = engine::printable(r.value("player", std::string()), 16 * 4);
-                row.date = engine::printable(r.value("date", std::string()), 32);
-                row.id = r.value("id", std::string());
+                row.rank = NumberOr(r, "rank", 0);
+                row.score = NumberOr(r, "score", 0);
+                row.seed = NumberOr(r, "seed", 0);
+                row.ship = static_cast<int32_t>(std::clamp<int64_t>(NumberOr(r, "ship", -1), -1, 99));
+                row.player = engine::printable(TextOr(r, "player"), 16 * 4);
+                row.date = engine::printable(TextOr(r, "date"), 32);
+                row.id = TextOr(r, "id");
                 b.rows.push_back(std::move(row));
             }
             break;

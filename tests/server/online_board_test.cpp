@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "game/services/online_client.h"
 #include "tests/play/run_game.h"
 #include "tests/server/server_fixture.h"
 
@@ -71,6 +73,41 @@ TEST(OnlineBoard, ListsTheServersRunsAndDownloadsTheOneChosen) {
     server.stop();
     for (const char* end : {"", "-wal", "-shm"}) fs::remove(db + end);
     fs::remove_all(data);
+}
+
+// A server that answers a board of the wrong shape (a stranger's server, or a broken one)
+// crashes nothing: the rows that can be read are shown with what they hold, the rest left out.
+TEST(OnlineBoard, AnAnswerOfTheWrongShapeShowsWhatCanBeRead) {
+    httplib::Server stranger;
+    stranger.Get("/v1/leaderboards/normal", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"runs": [{"rank": "one", "score": 5, "player": 7, "ship": 1e9, "id": null},
+                                     3, {"rank": 2, "score": 4, "player": "Bo", "ship": 99999999999}]})",
+                        "application/json");
+    });
+    const int port = stranger.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { stranger.listen_after_bind(); });
+    game::OnlineSettings settings;
+    settings.address = "http://127.0.0.1:" + std::to_string(port);
+    settings.playerName = "Ann";
+    game::OnlineClient online;
+    online.FetchBoard(settings, "normal");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (online.BoardNamed("normal").state == game::OnlineClient::Board::State::Loading &&
+           std::chrono::steady_clock::now() < deadline) {
+        online.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    stranger.stop();
+    serving.join();
+    const game::OnlineClient::Board& board = online.BoardNamed("normal");
+    ASSERT_EQ(board.state, game::OnlineClient::Board::State::Shown) << board.error;
+    ASSERT_EQ(board.rows.size(), 2u);
+    EXPECT_EQ(board.rows[0].rank, 0);  // not a number: none
+    EXPECT_EQ(board.rows[0].score, 5);
+    EXPECT_EQ(board.rows[0].player, "");
+    EXPECT_EQ(board.rows[0].id, "");
+    EXPECT_EQ(board.rows[1].player, "Bo");
+    EXPECT_EQ(board.rows[1].ship, 99);  // no ship of ours: shown as none
 }
 
 }  // namespace
