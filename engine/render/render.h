@@ -48,6 +48,9 @@ struct DisplayArea {
 WindowPlacement fitOnDisplay(WindowPlacement window, const std::vector<DisplayArea>& displays);
 // A size asked for no larger than the largest display (the one of most pixels).
 void limitToLargestDisplay(int& width, int& height, const std::vector<DisplayArea>& displays);
+// The first window of all (nothing remembered, nothing asked for): its size shrunk, keeping its
+// shape, until it fits the first display with room for a title bar (a tenth of the height).
+void fitFirstWindow(int& width, int& height, const std::vector<DisplayArea>& displays);
 
 struct WindowDef {
     std::string title = "Quorvane";

@@ -54,6 +54,17 @@ void limitToLargestDisplay(int& width, int& height, const std::vector<DisplayAre
     height = std::min(height, largest->height);
 }
 
+void fitFirstWindow(int& width, int& height, const std::vector<DisplayArea>& displays) {
+    if (displays.empty() || width <= 0 || height <= 0) return;
+    const DisplayArea& d = displays.front();
+    const int tallest = d.height * 9 / 10;
+    const double room = std::min(double(d.width) / width, double(tallest) / height);
+    if (room >= 1) return;
+    // The nudge keeps a size that comes out whole (740 lines: 666) from flooring one below.
+    width = std::max(1, int(width * room + 1e-9));
+    height = std::max(1, int(height * room + 1e-9));
+}
+
 Window::Window(const WindowDef& def) {
     // Headless runs draw into an offscreen EGL surface of the design size.
     if (def.headless && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -79,6 +90,8 @@ Window::Window(const WindowDef& def) {
             x = fitted.x, y = fitted.y, width = fitted.width, height = fitted.height;
         } else if (def.sizeGiven) {
             limitToLargestDisplay(width, height, displays);
+        } else {
+            fitFirstWindow(width, height, displays);
         }
     }
     window_ = SDL_CreateWindow(def.title.c_str(), x, y, width, height, flags);

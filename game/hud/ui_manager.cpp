@@ -4,6 +4,8 @@
 #include "game/core/power_up.h"
 #include "game/core/score_manager.h"
 #include "game/core/session.h"
+#include "game/enemies/boss_controller.h"
+#include "game/hud/boss_display.h"
 #include "game/player/player_controller.h"
 #include "game/powerups/power_up_icons.h"
 #include "game/projectiles/aircraft.h"
@@ -104,7 +106,12 @@ void UIManager::RefreshHUD() {
     }
     if (stockText) stockText->text = "Stock " + std::to_string(run->stock);
     if (engine::ui::Slider* hp = targetHPSlider.get()) {
-        if (Aircraft* target = gameManager ? gameManager->target.get() : nullptr) {
+        Aircraft* target = gameManager ? gameManager->target.get() : nullptr;
+        // The boss's own hull has its bar under the boss's name; a second bar of the same
+        // hit points would only crowd the top band. Its parts keep this one.
+        const BossController* boss = BossDisplay::CurrentBoss(gameManager);
+        hp->entity().setActive(!(target && boss && boss->aircraft == target));
+        if (target) {
             hp->maxValue = target->maxHP;
             hp->setValueWithoutNotify(target->HP);
         } else {

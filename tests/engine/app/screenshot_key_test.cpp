@@ -24,7 +24,8 @@ TEST(ScreenshotKey, EachPressWritesAPngOfTheFrameAndANoticeNamesIt) {
     ASSERT_EQ(names.size(), 2u);  // the second in the same second gets "-2"
     for (const std::string& name : names) {
         EXPECT_TRUE(std::regex_match(name, std::regex(R"(quorvane-\d{8}-\d{6}(-2)?\.png)"))) << name;
-        EXPECT_EQ(pngSize(app.data + "/screenshots/" + name), std::make_pair(540, 960)) << name;
+        // The window's pixels: a first window, fitted to the offscreen driver's 1024 x 768 display.
+        EXPECT_EQ(pngSize(app.data + "/screenshots/" + name), std::make_pair(388, 691)) << name;
     }
     const auto& notices = program->world().service<engine::Notices>()->current();
     ASSERT_EQ(notices.size(), 1u);

@@ -70,9 +70,10 @@ TEST(WindowSettings, ADamagedFileIsIgnoredWithAWarningAndAFailedWriteKeepsTheOld
         EXPECT_EQ(engine::readWindowSettings(folder, app.messages), WindowSettings()) << text;
         EXPECT_TRUE(app.warned("Window.json are ignored")) << text;
     }
-    // The program starts as on a first run and leaves a good file.
-    EXPECT_EQ(run(app).width, 540);
-    EXPECT_EQ(engine::readWindowSettings(folder, app.messages).window->height, 960);
+    // The program starts as on a first run (fitted to the offscreen driver's 1024 x 768 display)
+    // and leaves a good file.
+    EXPECT_EQ(run(app).width, 388);
+    EXPECT_EQ(engine::readWindowSettings(folder, app.messages).window->height, 691);
 
     const std::string good = *folder.read(engine::kWindowSettingsFile);
     // A file size limit makes the write fail, for root too.
@@ -140,4 +141,29 @@ TEST(WindowSettings, ARememberedWindowIsBroughtBackOntoADisplay) {
     app.options.windowSizeGiven = true;
     const WindowPlacement huge = run(app);
     EXPECT_EQ(std::make_pair(huge.width, huge.height), std::make_pair(1024, 768));
+}
+
+TEST(WindowSettings, TheFirstWindowOfAllFitsAShortDisplayInItsOwnShape) {
+    struct Case {
+        const char* what;
+        engine::DisplayArea display;
+        int width, height;
+    } cases[] = {
+        {"a tall display holds it as it is", {0, 0, 1920, 1200}, 540, 960},
+        {"a laptop's 768 lines, panel taken", {0, 0, 1366, 740}, 374, 666},
+        {"a narrow, short display", {0, 0, 300, 400}, 202, 360},
+    };
+    for (const Case& c : cases) {
+        int width = 540, height = 960;
+        engine::fitFirstWindow(width, height, {c.display});
+        EXPECT_EQ(std::make_pair(width, height), std::make_pair(c.width, c.height)) << c.what;
+    }
+    int width = 540, height = 960;
+    engine::fitFirstWindow(width, height, {});  // no displays known
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(540, 960));
+
+    // The program's own first window on the offscreen driver's 1024 x 768 display.
+    AppFixture app;
+    const WindowPlacement first = run(app);
+    EXPECT_EQ(std::make_pair(first.width, first.height), std::make_pair(388, 691));
 }

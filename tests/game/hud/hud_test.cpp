@@ -321,6 +321,14 @@ TEST_F(Hud, TheBossIsAnnouncedThenNamedOnABarWithAMarkWhereEachWaveEnds) {
     frame();
     EXPECT_EQ(bar.maxValue, boss->aircraft->maxHP);
     EXPECT_EQ(bar.value(), boss->aircraft->HP);
+    // Shot at, the boss is the target: its hit points show on its own bar only.
+    auto& target = at("HUD/Playing/TargetHP");
+    gm->target = boss->aircraft;
+    frame();
+    EXPECT_FALSE(target.activeSelf());
+    gm->target = &enemyAt(0, 2);  // anything else shot at has the target bar again
+    frame();
+    EXPECT_TRUE(target.activeSelf());
     // Three waves: two marks, at a third and two thirds of the bar.
     std::vector<float> marks;
     for (int i = 1; i <= 6; ++i) {
