@@ -18,13 +18,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Home, Rankings, Leaderboards; then up to the last online row and choose it.
+// Home, Rankings, Leaderboards.
 constexpr const char* kToTheBoard =
     "30 key_down Enter\n31 key_up Enter\n70 key_down Right\n71 key_up Right\n100 key_down Right\n"
     "101 key_up Right\n130 key_down Down\n131 key_up Down\n140 key_down Down\n141 key_up Down\n"
     "150 key_down Down\n151 key_up Down\n160 key_down Right\n161 key_up Right\n190 key_down Down\n"
-    "191 key_up Down\n200 key_down Enter\n201 key_up Enter\n260 key_down Up\n261 key_up Up\n"
-    "270 key_down Enter\n271 key_up Enter\n";
+    "191 key_up Down\n200 key_down Enter\n201 key_up Enter\n";
+// Up to the last online row and choose it. A headless run plays a frame in a tenth of a
+// millisecond while the board and the replay come over the network on their own thread: many
+// frames are left for each, so that a loaded machine still has them in time.
+constexpr const char* kChooseTheLastRow =
+    "20000 key_down Up\n20001 key_up Up\n20010 key_down Enter\n20011 key_up Enter\n";
+constexpr const char* kFrames = "40000";
 
 TEST(OnlineBoard, ListsTheServersRunsAndDownloadsTheOneChosen) {
     const std::string db =
@@ -50,9 +55,10 @@ TEST(OnlineBoard, ListsTheServersRunsAndDownloadsTheOneChosen) {
         << server.port() << R"(","playerName":"Ann"}})";
     std::ofstream(data + "/board.input") << kToTheBoard
                                          // Endless is two boards on from Normal.
-                                         << "210 key_down Left\n211 key_up Left\n";
+                                         << "210 key_down Left\n211 key_up Left\n"
+                                         << kChooseTheLastRow;
     GameRun run =
-        runGame({"--headless", "--frames", "400", "--data-dir", data, "--input", data + "/board.input"});
+        runGame({"--headless", "--frames", kFrames, "--data-dir", data, "--input", data + "/board.input"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const nlohmann::json& texts = run.summary["texts"];
     auto shown = [&](const std::string& piece) {
