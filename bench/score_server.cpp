@@ -7,6 +7,8 @@
 //    used (runs a second a core);
 //  - runs_per_second: verdicts per second of wall-clock time with the four workers;
 //  - p50_s, p99_s: seconds from a submission's arrival to its verdict, as the store records;
+//  - row_bytes, replay_bytes: a run's row in the database with its indexes, and a verified
+//    run's replay as the database keeps it;
 // VerifyAWholeRun: one run the bot flies through Hard to its final clear, verified by the
 // server's verifier in a child process: the child's CPU per run and per minute of play, to
 // scale to runs of any length.
@@ -25,6 +27,8 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+
+#include <pqxx/pqxx>
 
 #include "server/store.h"
 #include "server/verifier.h"
@@ -165,6 +169,16 @@ void ScoreServer(benchmark::State& state) {
         state.counters["p99_s"] = at(0.99);
         state.counters["wall_s"] = wall;
         state.counters["minutes_of_good_play"] = static_cast<double>(playedFrames) / 3600.0;
+        // What the runs take in the database: a row with its indexes, and a kept replay (the
+        // verified runs keep theirs, as PostgreSQL stores it, compressed).
+        pqxx::connection connection(db);
+        pqxx::work w(connection);
+        const pqxx::row size = w.exec1(
+            "SELECT pg_total_relation_size('runs'), COALESCE(SUM(pg_column_size(replay)), 0), COUNT(*), "
+            "COUNT(replay) FROM runs");
+        const double total = size[0].as<double>(), replays = size[1].as<double>();
+        state.counters["row_bytes"] = (total - replays) / std::max(1.0, size[2].as<double>());
+        state.counters["replay_bytes"] = replays / std::max(1.0, size[3].as<double>());
     }
 }
 void VerifyAWholeRun(benchmark::State& state) {
