@@ -6,14 +6,21 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/app/notices.h"
 #include "engine/io/printable.h"
 #include "game/bot_pilot.h"
 #include "game/core/controls_file.h"
+#include "game/core/daily_run.h"
 #include "game/core/game_manager.h"
 #include "game/core/power_up.h"
+#include "game/core/replay_library.h"
+#include "game/core/replay_texts.h"
 #include "game/core/save_data_manager.h"
 #include "game/core/scene_names.h"
 #include "game/core/session.h"
+#include "game/core/tips.h"
+#include "game/persistence/practice_record.h"
+#include "game/persistence/ranking_replays.h"
 #include "game/registry.h"
 #include "game/run_summary.h"
 #include "game/sandbox/sandbox_summary.h"
@@ -26,6 +33,46 @@ namespace {
 
 // Stages as the player counts them: five, and the extra one.
 constexpr int32_t kStageCount = 6;
+// Unscaled seconds the notice of a replay that cannot be watched stays on screen.
+constexpr float kWatchNoticeSeconds = 8;
+
+// What the command line chose beyond the session's fields: the kind of run --mode asked for,
+// and whether --stage was given (--stage 1 leaves the start stage as it is).
+enum class RunKind { Ranked, Practice, Daily };
+struct CommandLine {
+    RunKind kind = RunKind::Ranked;
+    bool stageGiven = false;
+};
+
+// --mode Practice --stage N and --mode Daily start those runs at once, in the main scene.
+// Practice plays stage N in Normal (the extra stage in Hard), from the loadout the best run
+// had when it entered it.
+void StartRunOfItsKind(Session& session, const CommandLine& line, const engine::AppOptions& options) {
+    const RunKind kind = line.kind;
+    if (kind == RunKind::Ranked) return;
+    const std::string mode = kind == RunKind::Practice ? "--mode Practice" : "--mode Daily";
+    if (!options.replay.empty())
+        throw engine::StartupError(mode + " cannot be given with --replay: a replay plays as it was recorded",
+                                   2);
+    if (!options.scene.empty() && options.scene != "Main")
+        throw engine::StartupError(
+            mode + " plays in the main scene: leave out --scene " + engine::quote(options.scene), 2);
+    if (session.invulnerable) throw engine::StartupError(mode + " cannot be given with --invulnerable", 2);
+    session.customizedGame = false;
+    if (kind == RunKind::Daily) {
+        if (line.stageGiven)
+            throw engine::StartupError("--mode Daily plays from the first stage: leave out --stage", 2);
+        session.selectedGameMode = GameMode::Normal;
+        session.daily = TodaysDate();
+        return;
+    }
+    if (!line.stageGiven)
+        throw engine::StartupError("--mode Practice needs --stage N, the stage to practise", 2);
+    // The stage is the practice's, not an author's start for every run.
+    session.practice = Session::Practice{session.startStage, {}, true};
+    session.startStage = 0;
+    session.selectedGameMode = session.practice->stage == kStageCount - 1 ? GameMode::Hard : GameMode::Normal;
+}
 
 // --stage and --invulnerable make runs of the main scene; anywhere else, or over a replay
 // (which brings its own), they are refused.
@@ -34,11 +81,13 @@ void CheckAuthorsOptions(const Session& session, const engine::AppOptions& optio
     if (!stage && !session.invulnerable) return;
     const std::string option = stage ? "--stage" : "--invulnerable";
     if (!options.replay.empty())
-        throw engine::StartupError(option + " cannot be given with --replay: a replay plays as it was recorded", 2);
+        throw engine::StartupError(
+            option + " cannot be given with --replay: a replay plays as it was recorded", 2);
     if (options.scene != "Main")
-        throw engine::StartupError(option + " plays in the main scene only: give --scene Main" +
-                                       (options.scene.empty() ? std::string() : ", not " + engine::quote(options.scene)),
-                                   2);
+        throw engine::StartupError(
+            option + " plays in the main scene only: give --scene Main" +
+                (options.scene.empty() ? std::string() : ", not " + engine::quote(options.scene)),
+            2);
 }
 
 // A whole number from `lo` to `hi`, or the option's one-line complaint.
@@ -92,14 +141,53 @@ std::string GrantsProblem(const engine::World& world, const std::vector<std::str
     return {};
 }
 
+// A watch that did not end well: the problem on the replay's rows for the rest of the
+// program's life, and a notice in the watcher's language. One that played through clears it.
+void TellWatchResult(engine::World& world, Session& session, const engine::WatchResult& result) {
+    std::string name = result.file.substr(result.file.rfind('/') + 1);
+    const ReplayTexts& texts = ReplayTexts::Of(world);
+    const Language language = session.WatcherLanguage();
+    const TwoLanguageText* notice = nullptr;
+    switch (result.outcome) {
+        case engine::WatchOutcome::Missing:
+            session.replayProblems[name] = Session::ReplayProblem::Missing;
+            notice = &texts.missingNotice;
+            break;
+        case engine::WatchOutcome::Damaged:
+            session.replayProblems[name] = Session::ReplayProblem::Damaged;
+            notice = &texts.damagedNotice;
+            break;
+        case engine::WatchOutcome::Diverged:
+            session.replayProblems[name] = Session::ReplayProblem::Diverges;
+            notice = &texts.divergesNotice;
+            break;
+        case engine::WatchOutcome::Ended:
+            session.replayProblems.erase(name);
+            break;
+        case engine::WatchOutcome::Stopped:
+        case engine::WatchOutcome::Watching:
+            break;
+    }
+    // The title stays as it is when nothing played.
+    if (!result.played) session.watchReturn.reset();
+    if (!notice) return;
+    if (auto* notices = world.service<engine::Notices>())
+        notices->show("replay.watch",
+                      Filled(Filled(notice->In(language), "name", engine::printable(name)), "time",
+                             ReplayClock(result.seconds)),
+                      kWatchNoticeSeconds);
+}
+
 void CheckGrants(const engine::World& world, const Session& session) {
     if (std::string problem = GrantsProblem(world, session.grantedPowerUps); !problem.empty())
         throw engine::StartupError("--grant: " + problem, 2);
 }
 
-std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<bool>& bot) {
+std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<bool>& bot,
+                                        const std::shared_ptr<CommandLine>& line) {
     return {
-        {"--seed", "N", "0 to 2147483647: the seed of the run of --scene Main, and the custom game's seed field "
+        {"--seed", "N",
+         "0 to 2147483647: the seed of the run of --scene Main, and the custom game's seed field "
          "(Start always draws a fresh seed)",
          [&session](const std::string& v) {
              std::string error = ReadNumber("--seed", v, 0, 2147483647, session.seed);
@@ -120,24 +208,37 @@ std::vector<engine::GameOption> Options(Session& session, const std::shared_ptr<
              return {};
          },
          "power-up ids"},
-        {"--mode", "NAME", "the mode chosen on the title: Normal, Hard or Endless",
-         [&session](const std::string& v) -> std::string {
+        {"--mode", "NAME",
+         "the mode chosen on the title: Normal, Hard or Endless; Practice (with --stage N) and Daily "
+         "start a stage practice or today's daily run at once",
+         [&session, line](const std::string& v) -> std::string {
+             const std::pair<const char*, RunKind> kinds[] = {{"Practice", RunKind::Practice},
+                                                              {"Daily", RunKind::Daily}};
+             for (const auto& [name, kind] : kinds)
+                 if (v == name) {
+                     line->kind = kind;
+                     return {};
+                 }
              const auto& names = engine::EnumNames<GameMode>::names;
              for (size_t i = 0; i < std::size(names); ++i)
                  if (names[i] == v) {
                      session.selectedGameMode = static_cast<GameMode>(i);
+                     line->kind = RunKind::Ranked;
                      return {};
                  }
-             return "--mode needs Normal, Hard or Endless, not " + engine::quote(v);
+             return "--mode needs Normal, Hard, Endless, Practice or Daily, not " + engine::quote(v);
          },
          "a mode name"},
         {"--stage", "N",
          "runs start at stage N (1 to 6) with the starting loadout, for authors: they count for "
          "nothing (main scene only)",
-         [&session](const std::string& v) -> std::string {
+         [&session, line](const std::string& v) -> std::string {
              int32_t stage = 0;
              std::string error = ReadNumber("--stage", v, 1, kStageCount, stage);
-             if (error.empty()) session.startStage = stage - 1;
+             if (error.empty()) {
+                 session.startStage = stage - 1;
+                 line->stageGiven = true;
+             }
              return error;
          },
          "a stage number"},
@@ -174,12 +275,22 @@ engine::AppDefinition GameDefinition(Session& session) {
     game.firstScene = kTitleScene;
     game.scenes.assign(kLoadedScenes.begin(), kLoadedScenes.end());
     // Every file the game writes in the data folder (the engine adds its own).
-    game.dataFiles = {std::string(SaveDataManager::kFileName), std::string(LocalGamesService::kFileName),
-                      std::string(SaveDataManager::kAsFoundPattern), std::string(ControlsFile::kFileName),
-                      std::string(ControlsFile::kAsFoundPattern), std::string(OnlineClient::kOutboxPattern)};
+    game.dataFiles = {std::string(SaveDataManager::kFileName),
+                      std::string(LocalGamesService::kFileName),
+                      std::string(SaveDataManager::kAsFoundPattern),
+                      std::string(ControlsFile::kFileName),
+                      std::string(ControlsFile::kAsFoundPattern),
+                      std::string(kRankingReplaysFile),
+                      std::string(kPracticeFile),
+                      std::string(OnlineClient::kOutboxPattern)};
     game.registerContent = registerContentTypes;
     auto bot = std::make_shared<bool>(false);  // set by --bot, read once the world exists
-    game.options = Options(session, bot);
+    auto line = std::make_shared<CommandLine>();
+    game.options = Options(session, bot, line);
+    // A practice or a daily run from the command line starts in the main scene.
+    game.startScene = [line](const engine::AppOptions&) {
+        return line->kind == RunKind::Ranked ? std::string() : std::string(kMainScene);
+    };
     game.extraInput = [bot](engine::World& world) -> std::unique_ptr<engine::InputBackend> {
         if (!*bot) return nullptr;
         return std::make_unique<BotPilot>(world);
@@ -187,7 +298,8 @@ engine::AppDefinition GameDefinition(Session& session) {
     // The online leaderboard's client lives as long as the program; a replay that plays back
     // keeps and sends nothing.
     auto online = std::make_shared<OnlineClient>();
-    game.prepareWorld = [&session, online](engine::World& world, const engine::AppOptions& options) {
+    game.prepareWorld = [&session, line, online](engine::World& world, const engine::AppOptions& options) {
+        StartRunOfItsKind(session, *line, options);
         CheckAuthorsOptions(session, options);
         world.setService(&session);
         world.setService(online.get());
@@ -206,6 +318,17 @@ engine::AppDefinition GameDefinition(Session& session) {
         if (GameManager* controller = GameManager::FindGameManager(world)) controller->RunInterrupted();
     };
     game.hashState = [&session](const engine::World&, engine::StateHash& hash) { session.HashState(hash); };
+    game.watchBegins = [&session](engine::World&) { session.BeginWatching(); };
+    game.watchEnded = [&session](engine::World& world, const engine::WatchResult& result) {
+        session.EndWatching();
+        TellWatchResult(world, session, result);
+    };
+    game.watchTexts = [&session](const engine::World& world) {
+        const ReplayTexts& t = ReplayTexts::Of(world);
+        const Language language = session.WatcherLanguage();
+        return engine::WatchTexts{t.pause.In(language), t.play.In(language), t.nextStage.In(language),
+                                  t.back.In(language), t.end.In(language)};
+    };
     game.startReplay = [&session](engine::World& world, const engine::Json& header) {
         session.StartReplay(header);
         // Refused before the run is built: a list no run can hold would cost the whole load-out

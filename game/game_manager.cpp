@@ -6,6 +6,7 @@
 #include "engine/app/replay.h"
 #include "engine/scene/state_hash.h"
 
+#include "game/core/daily_run.h"
 #include "game/core/power_up.h"
 #include "game/core/run_data.h"
 #include "game/core/save_data_manager.h"
@@ -144,10 +145,22 @@ void GameManager::SetUp() {
     HidePlayer();
     if (newRun) {
         FillPowerUpPool();
-        // An author's run may begin at a later stage; it counts for nothing.
-        s.stageIndex = s.startStage;
-        run.firstStage = s.startStage;
+        // An author's run may begin at a later stage; it counts for nothing. So does a
+        // practice, which plays its stage from the loadout it was given.
+        s.stageIndex = s.practice ? s.practice->stage : s.startStage;
+        run.firstStage = s.stageIndex;
         run.invulnerable = s.invulnerable;
+        run.practice = s.practice.has_value();
+        if (s.practice && s.practice->bestLoadout) {
+            const PracticeStage* best =
+                s.practiceRecord.Find(static_cast<int32_t>(run.gameMode), s.practice->stage);
+            s.practice->powerUps = best ? best->powerUps : std::vector<std::string>();
+            s.practice->bestLoadout = false;
+        }
+        if (s.practice) GiveLoadout(s.practice->powerUps);
+        // The daily run plays its date's seed, the same for everyone.
+        run.daily = s.daily;
+        if (!s.daily.empty()) s.seed = DailySeed(s.daily);
         ChooseShip();
         if (run.gameMode == GameMode::Endless) run.stock = 0;
         s.loop = 0;
@@ -183,12 +196,23 @@ void GameManager::BeginReplay(std::optional<int32_t> clockSeed) {
     localtime_r(&now, &local);
     char date[32];
     std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
-    const Session& s = session();
-    recorder->beginRun(std::string(date) + "-" + std::to_string(s.seed), s.ReplayHeader(clockSeed));
+    Session& s = session();
+    std::string name =
+        recorder->beginRun(std::string(date) + "-" + std::to_string(s.seed), s.ReplayHeader(clockSeed));
+    if (s.activeRunData) s.activeRunData->replayName = std::move(name);
 }
 
-void GameManager::EndReplay() {
-    if (auto* recorder = world().service<engine::ReplayRecorder>()) recorder->endRun();
+void GameManager::EndReplay(std::string_view ending) {
+    auto* recorder = world().service<engine::ReplayRecorder>();
+    const RunData* run = session().activeRunData.get();
+    if (!recorder || !run) return;
+    // What the replay list shows without playing it.
+    recorder->endRun({{"ending", ending},
+                      {"score", run->totalScore},
+                      {"seed", run->seed},
+                      {"stage", session().stageIndex},
+                      {"loop", session().loop},
+                      {"cleared", run->stagesCleared}});
 }
 
 void GameManager::KeepLastMultipliar() {
@@ -220,6 +244,7 @@ void GameManager::onUpdate() {
 void GameManager::StartStage() {
     state = State::Playing;
     world().clock().timeScale = 1;
+    MarkStage();
     StartStageGenerator();
     RevivePlayer();
     ReapplyPowerUps();
@@ -241,6 +266,17 @@ void GameManager::ClearStage() {
     if (!run) return;
     const int32_t stageIndex = s.stageIndex;
     run->stagesCleared += 1;
+    if (run->practice) {
+        // A practice is its one stage: cleared, it ends, and counts for nothing.
+        run->isCleared = true;
+        run->reachStage = stageIndex;
+        KeepLastMultipliar();
+        EndReplay("Cleared");
+        playDataEntered = rankingEntered = true;
+        CoverScreen(Fade::Play, 4.5f, false, [this] { LoadTitle(); });
+        StopBGM(4.5f);
+        return;
+    }
     if (run->gameMode == GameMode::Endless) {
         startSequence("TransitionNextStage", TransitionNextStage());
         return;
@@ -257,16 +293,17 @@ void GameManager::ClearStage() {
         playDataEntered = true;
     } else if (stageIndex > 3) {
         if (run->CountsForRecords()) AddToCounter(s.activeData.playData.gameClearedTimes);
-        // The end of the run: its statistics and its ranking entry in one write.
+        run->isCleared = true;
+        run->reachStage = stageIndex;
+        // The end of the run: its statistics, its ranking entry and its stages in one write.
         EnterPlayData();
         EnterHighScore();
+        EnterPracticeStages();
         SaveRecord();
         playDataEntered = rankingEntered = true;
         ReportAchievement(ShipAchievement(run->playerType));
-        run->isCleared = true;
-        run->reachStage = stageIndex;
         KeepLastMultipliar();
-        EndReplay();
+        EndReplay("Cleared");
         next = [this] { LoadTitle(); };
     } else {
         SavePlayData();
@@ -290,20 +327,43 @@ engine::Sequence GameManager::TransitionNextStage() {
     co_await ChangeStage(s.stageIndex, next, 1);
     s.stageIndex = next;
     if (scoreManager) scoreManager->Multipliar = 1;
+    MarkStage();
     StartStageGenerator();
     PlayBGM(s.stageIndex);
+}
+
+void GameManager::MarkStage() {
+    if (auto* recorder = world().service<engine::ReplayRecorder>()) recorder->mark();
+    RunData* run = session().activeRunData.get();
+    if (!run || session().loop > 0) return;
+    // The loadout this stage began with, the first time it began in this run.
+    std::vector<std::string> ids;
+    for (const PowerUp* p : run->collectedPowerUpList)
+        if (p) ids.push_back(p->id);
+    run->powerUpsAtStageStart.try_emplace(session().stageIndex, std::move(ids));
+}
+
+void GameManager::EnterPracticeStages() {
+    Session& s = session();
+    const RunData* run = s.activeRunData.get();
+    if (!run || !run->CountsForRecords() || run->customizedGame || run->gameMode == GameMode::Endless) return;
+    for (const auto& [stage, ids] : run->powerUpsAtStageStart)
+        s.practiceRecord.Enter(static_cast<int32_t>(run->gameMode), stage, run->totalScore, ids);
 }
 
 void GameManager::GameOver() {
     state = State::GameOver;
     if (RunData* run = session().activeRunData.get()) run->reachStage = session().stageIndex;
     KeepLastMultipliar();
-    EndReplay();
+    EndReplay("GameOver");
     // One write for the whole end of the run. A clear whose fade this game over cut short
     // has entered this scene's statistics (and at the final clear the ranking) already.
     bool entered = false;
     if (!playDataEntered) entered = EnterPlayData();
-    if (!rankingEntered) entered = EnterHighScore() || entered;
+    if (!rankingEntered) {
+        entered = EnterHighScore() || entered;
+        EnterPracticeStages();
+    }
     playDataEntered = rankingEntered = true;
     if (entered) SaveRecord();
     StopBGM(6);
@@ -328,7 +388,7 @@ void GameManager::Quit() {
     OpenConfirmationPanel([this] {
         KeepLastMultipliar();
         EnterGivenUpRun();
-        EndReplay();  // the run is given up here
+        EndReplay("GivenUp");  // the run is given up here
         CoverScreen(Fade::Paused, 1, true, [this] { LoadTitle(); });
     });
 }
@@ -339,8 +399,9 @@ void GameManager::Restart() {
     OpenConfirmationPanel([this] {
         Session& s = session();
         s.init = false;
-        if (!s.customizedGame) s.seed = -1;  // a custom game restarts with its seed
-        EndReplay();
+        if (!s.customizedGame)
+            s.seed = -1;  // a custom game restarts with its seed (a daily run with its date's)
+        EndReplay("GivenUp");
         CoverScreen(Fade::Paused, 1, true, [this] { LoadMain(); });
     });
 }
@@ -426,9 +487,18 @@ void GameManager::EnterGivenUpRun() {
     // Given up also in the fade after a stage clear (whose statistics are in), but not once
     // its final clear has ranked it.
     if (!run->isCleared) run->quit = true;
-    if (playDataEntered) return;
+    if (playDataEntered) {
+        // The stages it reached count for practice all the same.
+        if (!rankingEntered) {
+            rankingEntered = true;
+            EnterPracticeStages();
+            SaveRecord();
+        }
+        return;
+    }
     playDataEntered = rankingEntered = true;
     if (!RunCounts()) return;
+    EnterPracticeStages();
     PlayData& play = session().activeData.playData;
     if (ScoreManager* score = scoreManager.get()) AddToCounter(play.powerUpsCollected, score->PowerUp);
     play.playTime.Add(0, 0, static_cast<int32_t>(timer));
@@ -439,6 +509,8 @@ void GameManager::EnterGivenUpRun() {
 void GameManager::RunInterrupted() {
     if (state == State::GameOver) return;
     EnterGivenUpRun();
+    // Written as it stands when the program stops, with how it went so far.
+    EndReplay("GivenUp");
 }
 
 bool GameManager::EnterPlayData() {
@@ -456,6 +528,8 @@ bool GameManager::EnterHighScore() {
     Session& s = session();
     RunData* run = s.activeRunData.get();
     if (s.customizedGame || !run || !run->IsRanked()) return false;
+    // A daily run is ranked on its day's board alone (the title posts it there).
+    if (!run->daily.empty()) return true;
     std::vector<RankingData>& list = RankingOf(s.activeData, run->gameMode);
     // The title pads every list to three; a main scene started without it compares against
     // the same placeholders rather than reading past the end.
@@ -467,6 +541,7 @@ bool GameManager::EnterHighScore() {
         for (const PowerUp* p : run->collectedPowerUpList)
             if (p) entry.powerUps.push_back(p->id);
         entry.playerType = run->playerType;
+        entry.replayName = run->replayName;
         list.push_back(std::move(entry));
         std::stable_sort(list.begin(), list.end(),
                          [](const RankingData& a, const RankingData& b) { return a.score > b.score; });

@@ -1,8 +1,11 @@
 // What the run controller asks of the ship and of the managers that come with other parts
 // of the game. Each call reads its reference and does nothing while it is empty; the calls
 // whose manager is not part of the game yet are marked with what they will do.
+#include <map>
+
 #include "engine/ui/ui.h"
 #include "game/core/game_manager.h"
+#include "game/core/power_up.h"
 #include "game/core/score_manager.h"
 #include "game/core/session.h"
 #include "game/enemies/stage_generator.h"
@@ -46,6 +49,14 @@ void GameManager::HidePlayer() {
 void GameManager::FillPowerUpPool() {
     RunData* run = session().activeRunData.get();
     if (run && powerUpManager) run->powerUpPool = powerUpManager->allPowerUps;
+}
+void GameManager::GiveLoadout(const std::vector<std::string>& ids) {
+    RunData* run = session().activeRunData.get();
+    if (!run || !powerUpManager) return;
+    std::map<const PowerUp*, int32_t> taken;
+    for (const std::string& id : ids)
+        if (const PowerUp* p = powerUpManager->GetPowerUp(id); p && ++taken[p] <= p->maxLevel)
+            run->collectedPowerUpList.push_back(p);
 }
 // A run begins with the chosen ship.
 void GameManager::ChooseShip() {

@@ -6,6 +6,7 @@
 
 #include "game/core/game_manager.h"
 #include "game/core/power_up.h"
+#include "game/core/replay_texts.h"
 #include "game/core/save_data_manager.h"
 #include "game/core/score_manager.h"
 #include "game/core/tips.h"
@@ -56,8 +57,8 @@
 #include "game/sandbox/turret.h"
 #include "game/sandbox/turret_respawner.h"
 #include "game/services/games_service_screen.h"
-#include "game/services/online_board_view.h"
 #include "game/services/leader_board_manager.h"
+#include "game/services/online_board_view.h"
 #include "game/services/share_manager.h"
 #include "game/title/access_settings.h"
 #include "game/title/breathing.h"
@@ -69,9 +70,11 @@
 #include "game/title/keyboard_config_manager.h"
 #include "game/title/leaderboard_ui.h"
 #include "game/title/left_and_right_button.h"
-#include "game/title/ranking_node.h"
-#include "game/title/scroll_input.h"
 #include "game/title/online_settings_page.h"
+#include "game/title/practice_ui.h"
+#include "game/title/ranking_node.h"
+#include "game/title/replay_list_ui.h"
+#include "game/title/scroll_input.h"
 #include "game/title/settings_manager.h"
 #include "game/title/slider_text.h"
 #include "game/title/star_drift.h"
@@ -131,6 +134,7 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<ShareManager>();
     // The title, the HUD and the widgets they are made of.
     registry.asset<Tip>();
+    registry.asset<ReplayTexts>();
     registry.component<TitleManager>();
     registry.component<TitleUIManager>();
     registry.component<TitleButton>();
@@ -157,6 +161,8 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<LeaderboardUINode>();
     registry.component<GamesServiceScreen>();
     registry.component<OnlineBoardView>();
+    registry.component<ReplayListUI>();
+    registry.component<PracticeUI>();
     registry.component<UIManager>();
     registry.component<GameButton>();
     registry.component<HudBand>();

@@ -96,6 +96,8 @@ void SummarizeRun(engine::World& world, engine::Json& summary) {
     const bool ended =
         run && (run->isCleared || !controller || controller->state == GameManager::State::GameOver);
     summary["ranked"] = ended && !run->quit && run->IsRanked();
+    // A daily run's date ("YYYYMMDD"; it played that date's seed): ranked on that day's board.
+    summary["daily"] = run && !run->daily.empty() ? engine::Json(run->daily) : engine::Json();
 }
 
 }  // namespace game

@@ -245,6 +245,9 @@ Verdict judge(int status, bool timedOut, const std::string& summaryLine, const s
         if (!d->is_string() || !isDay(d->get<std::string>()))
             return rejected("the game's account of it names a day that is not a date");
         daily = d->get<std::string>();
+        // The day's run is the same for everyone: Normal, on the day's seed.
+        if (v.run.mode != "Normal")
+            return rejected("a daily run is played in Normal, not " + engine::quote(v.run.mode, 16));
     }
     v.run.board = boardOf(v.run.mode, daily);
     v.run.ship = summary.value("playerType", 0);

@@ -17,6 +17,7 @@
 
 #include "engine/app/options.h"
 #include "engine/app/replay.h"
+#include "engine/app/replay_viewer.h"
 #include "engine/content/content.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/state_hash.h"
@@ -57,6 +58,19 @@ struct AppDefinition {
     // Puts a replay's game header into effect, before its scene is built; throws
     // std::exception for a header it cannot use.
     std::function<void(World&, const Json& game)> startReplay;
+    // The scene a program started without --scene (nor --replay) opens; empty: firstScene.
+    std::function<std::string(const AppOptions&)> startScene;
+
+    // ---- Watching a replay inside the program (replay_viewer.h) ----
+    // A replay the game asked for is about to play: called before startReplay puts its
+    // header into effect, so the game can keep what it had.
+    std::function<void(World&)> watchBegins;
+    // A watch is over. When it played (result.played), called once the replay's scene is
+    // gone and the program's clock, generator, devices and data folder are back, just before
+    // the scene the game asked to return to is built; else at once, in the game's own scene.
+    std::function<void(World&, const WatchResult&)> watchEnded;
+    // The viewer's bar in the game's words (called every frame a replay plays).
+    std::function<WatchTexts(const World&)> watchTexts;
 };
 
 // Why the program could not start: the message for the user and the exit code (2 for bad
@@ -114,6 +128,19 @@ private:
     // Locks the data folder for this program, or makes it read-only when it cannot.
     void takeDataFolder();
     void checkReplayHash();
+    // ---- Replays that play (watching.cpp) ----
+    // A frame while a replay plays: the viewer's controls, the replay's frames the speed
+    // asks for, the bar; `realSeconds` is the time since the previous frame.
+    void watchFrame(float realSeconds);
+    void playReplayFrame();
+    // How long a window waits before the next frame of a replay, in seconds.
+    float watchWait() const;
+    // The game asked for a replay (ReplayViewer): it plays from the next frame, or the game is
+    // told at once that it is missing or damaged.
+    void startWatching();
+    // Gives the world back to the game: the replay's scene goes, and the game's is built.
+    void endWatching(WatchOutcome outcome, std::string problem);
+    void drawWatching();
     // F12: the frame as drawn into screenshots/ of the data folder, and a notice saying so.
     void takeScreenshot();
     std::unique_ptr<Parts> parts_;

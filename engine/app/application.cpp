@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/app/app.h"
+#include "engine/app/application_parts.h"
 #include "engine/app/frame_pacer.h"
 #include "engine/app/notices.h"
 #include "engine/app/screenshots.h"
@@ -40,10 +41,8 @@ std::string joined(const std::vector<std::string>& names) {
     return out;
 }
 
-// A replay of hours of play is tens of MB; a longer file is not one.
-constexpr size_t kMaxReplayBytes = size_t(256) << 20;
+}  // namespace
 
-// Outlines above everything else, coloured by layer so the sides read apart.
 void drawColliderOutlines(const PhysicsWorld& physics, DrawList& list) {
     for (const DebugLine& line : physics.debugOutlines()) {
         float hue = static_cast<float>((line.layer * 7) % 32) / 32.0f * 6.283f;
@@ -58,35 +57,6 @@ void drawColliderOutlines(const PhysicsWorld& physics, DrawList& list) {
                    .sorting = {1000000, 0}});
     }
 }
-
-// Start-up's phases and their times (steady clock), for the log: one line once the first
-// scene is loaded, one after the first frame.
-class StartupPhases {
-public:
-    using Clock = std::chrono::steady_clock;
-    void done(std::string_view phase) {
-        const Clock::time_point now = Clock::now();
-        text_ += (text_.empty() ? "" : ", ") + std::string(phase) + seconds(now - last_);
-        last_ = now;
-    }
-    // The phases so far and the time since the start; starts the next line.
-    std::string line() {
-        std::string out = text_ + "; " + seconds(Clock::now() - start_).substr(1) + " since the start";
-        text_.clear();
-        return out;
-    }
-
-private:
-    static std::string seconds(Clock::duration d) {
-        char text[32];
-        std::snprintf(text, sizeof text, " %.3f s", std::chrono::duration<double>(d).count());
-        return text;
-    }
-    Clock::time_point start_ = Clock::now(), last_ = start_;
-    std::string text_;
-};
-
-}  // namespace
 
 std::string findContentFolder(const std::string& option, const std::string& programPath,
                               const std::string& app) {
@@ -106,51 +76,6 @@ std::string findContentFolder(const std::string& option, const std::string& prog
     return QV_SOURCE_CONTENT_DIR;
 }
 
-// Declared in the order they are made; destroyed in reverse, so the world (and every entity
-// in it) goes before the devices, sounds and sprites its components use.
-struct Application::Parts {
-    StartupPhases startup;  // first, so that it times everything below
-    // The program's log, handed to everything below that writes to it; it outlives them all.
-    Log log;
-    AppDefinition definition;
-    AppOptions options;
-    AppServices services{&log};
-    DataFolder data;
-    std::optional<DataFolderLock> lock;  // held while the program runs
-    std::unique_ptr<InputDevices> input;
-    std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<TextRenderer> text;
-    std::unique_ptr<AudioDevice> sound;
-    AudioLibrary clips;
-    Atlas atlas;
-    Assets assets;
-    ContentRegistry registry;
-    Notices notices;  // a world service: components may show or clear notices as they go
-    World world{log};
-    std::unique_ptr<Content> content;
-    ReplayRecorder recorder;
-    WindowSettings windowSettings;  // as read at start; headless runs neither read nor write them
-    FramePacer pacer;
-
-    // A replay being played back (--replay).
-    struct Playback {
-        std::string path;
-        Replay replay;
-        std::string divergence;  // the first mismatch; empty while it matches
-    };
-    std::optional<Playback> playback;
-
-    long frames = 0;
-    bool showColliders = false;  // F3: every collider's outline, for content authors
-    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
-
-    Parts(const AppDefinition& d, const AppOptions& o)
-        : definition(d),
-          options(o),
-          data(o.dataDir.empty() ? defaultDataFolder(d.name) : o.dataDir),
-          recorder(&data, services.version(), log) {}
-};
-
 namespace {
 
 Application::Parts::Playback readPlayback(const std::string& path) {
@@ -158,23 +83,13 @@ Application::Parts::Playback readPlayback(const std::string& path) {
     std::optional<std::string> text = readUserFile(path, kMaxReplayBytes, &error);
     if (!text) throw StartupError("cannot read the replay " + quote(path) + ": " + error, 2);
     try {
-        return {path, parseReplay(*text, printable(path)), {}};
+        Application::Parts::Playback playback;
+        playback.path = path;
+        playback.replay = parseReplay(*text, printable(path));
+        return playback;
     } catch (const ReplayError& e) {
         throw StartupError(e.what(), 2);
     }
-}
-
-// A replay plays its own input: its recorded events, and from a window only the close.
-std::unique_ptr<InputDevices> playbackDevices(const Replay& replay, bool window) {
-    auto devices = std::make_unique<InputDevices>();
-    if (window)
-        devices->addBackend(std::make_unique<SdlInput>(SdlInputDef{.devices = false, .resizes = false}));
-    std::vector<ScriptedEvent> events;
-    for (size_t i = 0; i < replay.frames.size(); ++i)
-        for (const InputEvent& e : replay.frames[i].events) events.push_back({static_cast<int>(i), e});
-    devices->addBackend(std::make_unique<ScriptedInput>(std::move(events)));
-    for (const InputEvent& e : replay.held) devices->state().apply(e);
-    return devices;
 }
 
 }  // namespace
@@ -211,15 +126,24 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
 
     if (!options.replay.empty()) p.playback = readPlayback(options.replay);
     try {
-        if (p.playback)
-            p.input = playbackDevices(p.playback->replay, !options.headless);
-        else
+        if (p.playback) {
+            // The replay's input goes to the world; a window's devices drive the viewer.
+            p.playbackInput = replayInput(p.playback->replay);
+            p.input = options.headless && options.inputScript.empty()
+                          ? std::make_unique<InputDevices>()
+                          : std::make_unique<InputDevices>(
+                                InputDevicesDef{.window = !options.headless,
+                                                .script = options.inputScript,
+                                                .mappingsFile = p.data.pathOf("gamecontrollerdb.txt"),
+                                                .log = &p.log});
+        } else {
             p.input = std::make_unique<InputDevices>(
                 InputDevicesDef{.window = !options.headless,
                                 .script = options.inputScript,
                                 .recording = options.recordFile,
                                 .mappingsFile = p.data.pathOf("gamecontrollerdb.txt"),
                                 .log = &p.log});
+        }
     } catch (const std::exception& e) {
         throw StartupError(e.what(), 2);
     }
@@ -262,9 +186,9 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
             throw StartupError("content/scenes/" + printable(name) +
                                    ".json: missing (the game loads the scene " + quote(name) + ")",
                                2);
-    std::string scene = p.playback              ? p.playback->replay.scene
-                        : options.scene.empty() ? definition.firstScene
-                                                : options.scene;
+    std::string scene = p.playback ? p.playback->replay.scene : options.scene;
+    if (scene.empty() && definition.startScene) scene = definition.startScene(options);
+    if (scene.empty()) scene = definition.firstScene;
     if (!p.content->hasScene(scene))
         throw StartupError(
             "no scene " + quote(scene) + " (there are: " + joined(p.content->sceneNames()) + ")", 2);
@@ -282,21 +206,28 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
     world.setService(p.text.get());
     world.setService(&p.recorder);
     world.setService(&p.notices);
-    p.input->attach(world);
+    world.setService(&p.viewer);
+    (p.playbackInput ? *p.playbackInput : *p.input).attach(world);
     p.renderer->setAtlas(&p.atlas);
     p.renderer->setText(p.text.get());
     // Collision before drawing, so bodies have moved when renderers read their places.
     addPhysics(world, physics);
     RenderSystem::install(world, p.renderer.get());
     world.setSceneBuilder([&p](World& w, const std::string& name) {
+        // A watch that ended: the replay's scene is gone; the game takes the world back
+        // before its own scene is built.
+        if (std::optional<WatchResult> ended = std::exchange(p.returning, std::nullopt))
+            if (p.definition.watchEnded) p.definition.watchEnded(w, *ended);
         p.recorder.sceneBuilding(w, name, p.input->state());
         p.content->buildScene(name);
     });
     if (definition.prepareWorld) definition.prepareWorld(world, p.options);
     if (definition.extraInput && !p.playback)
         if (std::unique_ptr<InputBackend> extra = definition.extraInput(world))
-            p.input->addBackend(std::move(extra));
+            p.input->addBackend(std::make_unique<GatedInput>(std::move(extra), &p.extraInputOpen));
     if (p.playback) {
+        p.viewer.watching_ = true;
+        p.playback->totalSeconds = recordedSeconds(p.playback->replay);
         const Replay& replay = p.playback->replay;
         if (replay.program != p.services.version())
             p.log.warning("this replay was recorded by version " + printable(replay.program) + ", this is " +
@@ -355,15 +286,17 @@ void Application::frame() {
     using Clock = std::chrono::steady_clock;
     const float speed = FramePacer::usableSpeed(p.world.clock().speed);
     if (p.playback) {
-        // Played at the speed it was recorded (and at the practice speed it was played at), or
-        // as fast as it goes without a window.
-        float step = p.playback->replay.frames[static_cast<size_t>(p.frames)].step;
+        // Paced by the recorded steps (and the practice speed they were played at), or as fast
+        // as it goes without a window.
+        float real = 1.0f / 60.0f;
         if (!p.options.headless) {
             std::this_thread::sleep_until(p.last + std::chrono::duration_cast<Clock::duration>(
-                                                       std::chrono::duration<float>(step / speed)));
-            p.last = Clock::now();
+                                                       std::chrono::duration<float>(watchWait() / speed)));
+            auto now = Clock::now();
+            real = std::chrono::duration<float>(now - p.last).count();
+            p.last = now;
         }
-        frame(step);
+        watchFrame(real);
         return;
     }
     float dt = 1.0f / 60.0f;
@@ -383,7 +316,10 @@ void Application::frame() {
 
 void Application::frame(float seconds) {
     Parts& p = *parts_;
-    if (p.playback) p.renderer->pinGeometry(p.playback->replay.frames[static_cast<size_t>(p.frames)].screen);
+    if (p.playback) {
+        watchFrame(seconds);
+        return;
+    }
     p.renderer->beginFrame();
     p.input->update();
     const InputState& in = p.input->state();
@@ -397,7 +333,7 @@ void Application::frame(float seconds) {
     Vec2 ui = p.renderer->interfaceSize();
     p.notices.draw(p.renderer->interface(), *p.text, ui.x, ui.y);
     p.renderer->render(static_cast<float>(p.world.clock().unscaledTime));
-    if (in.keyPressed(Key::F12) && !p.playback) takeScreenshot();
+    if (in.keyPressed(Key::F12)) takeScreenshot();
     p.renderer->present();
     ++p.frames;
     if (p.frames == 1) {
@@ -405,37 +341,45 @@ void Application::frame(float seconds) {
         p.log.info("start-up: " + p.startup.line());
     }
     p.recorder.frameEnded([this] { return stateHash(); });
-    if (p.playback) checkReplayHash();
+    if (p.viewer.request_) startWatching();
 }
 
 void Application::checkReplayHash() {
     Parts& p = *parts_;
-    const Replay& replay = p.playback->replay;
+    Parts::Playback& b = *p.playback;
+    const Replay& replay = b.replay;
     std::optional<uint64_t> expected;
-    if (auto it = replay.hashes.find(p.frames); it != replay.hashes.end()) expected = it->second;
-    if (p.frames == static_cast<long>(replay.frames.size())) expected = replay.finalHash;
+    if (auto it = replay.hashes.find(b.frame); it != replay.hashes.end()) expected = it->second;
+    if (b.frame == static_cast<long>(replay.frames.size())) expected = replay.finalHash;
     if (!expected) return;
     uint64_t got = stateHash();
     if (got != *expected)
-        p.playback->divergence = "replay " + printable(p.playback->path, kMaxLongChars) +
-                                 " diverges at frame " + std::to_string(p.frames) + " (expected " +
-                                 hashToHex(*expected) + ", got " + hashToHex(got) + ")";
+        b.divergence = "replay " + printable(b.path, kMaxLongChars) + " diverges at frame " +
+                       std::to_string(b.frame) + " (expected " + hashToHex(*expected) + ", got " +
+                       hashToHex(got) + ")";
 }
 
 bool Application::running() const {
     const Parts& p = *parts_;
-    if (p.playback &&
-        (!p.playback->divergence.empty() || p.frames >= static_cast<long>(p.playback->replay.frames.size())))
+    // --replay ends with its replay; one the game watches gives the world back instead.
+    if (p.playback && !p.playback->inGame &&
+        (!p.playback->divergence.empty() ||
+         p.playback->frame >= static_cast<long>(p.playback->replay.frames.size())))
         return false;
     return !p.services.quitRequested() && !(p.options.frames && p.frames >= *p.options.frames);
 }
 
 void Application::stop(bool signalled) {
     Parts& p = *parts_;
+    // Closed while watching: the game's own run (if any) waits behind the replay, given up
+    // already; the replay's is not the program's to end.
     if ((signalled || p.services.quitRequested()) && !p.playback && p.definition.closedMidway)
         p.definition.closedMidway(p.world);
     p.recorder.finish([this] { return stateHash(); });
     p.log.info("stops after " + std::to_string(p.frames) + " frames");
+    // Closed while the game watched a replay: the folder is the program's again for what it
+    // keeps at its end.
+    if (p.playback && p.playback->inGame) p.data.setReadOnly(p.playback->liveReadOnly);
     // A second program on the folder keeps nothing, its window's place neither.
     if (p.options.headless || !p.data.writable()) return;
     std::string error;
@@ -469,7 +413,8 @@ ReplayRecorder& Application::replays() {
 
 const std::string& Application::replayDivergence() const {
     static const std::string none;
-    return parts_->playback ? parts_->playback->divergence : none;
+    const auto& b = parts_->playback;
+    return b && !b->inGame ? b->divergence : none;
 }
 
 long Application::frames() const {
@@ -496,14 +441,19 @@ Json Application::summary() {
         for (const Notices::Notice& n : p.notices.current()) shown.push_back(n.text);
         summary["notices"] = std::move(shown);
     }
-    if (p.playback) {
+    if (p.playback && !p.playback->inGame) {
         const Replay& r = p.playback->replay;
         summary["replay"] = {{"file", p.playback->path},
                              {"frames", r.frames.size()},
                              {"matched", p.playback->divergence.empty()},
                              {"recordedBy", r.program},
-                             {"sameProgram", r.program == p.services.version()}};
+                             {"sameProgram", r.program == p.services.version()},
+                             {"played", p.playback->frame},
+                             {"speed", p.playback->speed},
+                             {"paused", p.playback->paused}};
     }
+    if (const std::optional<WatchResult>& w = p.viewer.last())
+        summary["watch"] = watchSummary(*w, p.playback);
     Json texts = Json::array();
     for (const ui::Text* text : ui::visibleTexts(p.world)) texts.push_back(text->text);
     summary["texts"] = std::move(texts);
@@ -512,7 +462,8 @@ Json Application::summary() {
 }
 
 bool Application::screenshot(const std::string& path, std::string* error) {
-    parts_->renderer->drawKeptFrame();
+    // A replay in a window has drawn its last frame with the bar over it: that is the picture.
+    if (!parts_->playback || parts_->options.headless) parts_->renderer->drawKeptFrame();
     return parts_->renderer->capturePng(path, error);
 }
 

@@ -94,8 +94,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::vect
             return r;
         }
     }
-    if (!o.replay.empty() && (!o.inputScript.empty() || !o.scene.empty()))
-        r.error = "--replay plays its own scene and input: leave out --input and --scene";
+    // With --replay, --input scripts the viewer's controls (the replay brings the game's input).
+    if (!o.replay.empty() && !o.scene.empty()) r.error = "--replay plays its own scene: leave out --scene";
     return r;
 }
 
@@ -119,7 +119,9 @@ std::string optionsHelp(const std::string& program, const std::vector<GameOption
   --record FILE       write what the devices did to FILE, in the same format
   --screenshot FILE   write the last frame to FILE as PNG
   --replay FILE       play a recorded run (a .qvr file) and check it plays as recorded;
-                      with --headless as fast as it can
+                      with --headless as fast as it can; in a window with the viewer's
+                      keys: Escape ends, Space pauses, 1 2 4 set the speed, N jumps to
+                      the next stage (--input scripts these keys)
   --window WxH        this run's window size in pixels (default: as it was left, or
                       540x960)
   --fullscreen        start in fullscreen (F11 or Alt+Enter toggles it)

@@ -109,6 +109,41 @@ std::string freeName(const DataFolder& folder, const std::string& name) {
     return candidate;
 }
 
+// The header line's members; `fail` throws with the line.
+struct Header {
+    std::string scene;
+    World::FrameState start;
+    Json game;
+    Json outcome;
+    long frames = 0;
+    double seconds = 0;
+};
+
+template <class Fail>
+Header readHeader(std::string_view text, Fail&& fail) {
+    if (auto deep = jsonNestingProblem(text)) fail("the header is " + *deep);
+    Header h;
+    try {
+        Json j = Json::parse(text);
+        h.scene = j.at("scene").get<std::string>();
+        h.start = clockFromJson(j.at("start"));
+        h.game = std::move(j.at("game"));
+        if (j.contains("outcome")) h.outcome = std::move(j.at("outcome"));
+        // Written by the recorder since it kept them; older files leave them 0.
+        if (j.contains("length")) {
+            const Json& length = j.at("length");
+            h.frames = numberAs<long>(length.at("frames"));
+            h.seconds = numberAs<double>(length.at("seconds"));
+            if (h.frames < 0 || h.frames > kMaxFrames || !(h.seconds >= 0))
+                throw std::runtime_error("a length no run has");
+        }
+    } catch (const std::exception& e) {
+        fail(std::string("the header cannot be read: ") + e.what());
+    }
+    if (h.scene.empty()) fail("the header names no scene");
+    return h;
+}
+
 }  // namespace
 
 ReplayError::ReplayError(const std::string& source, int line, const std::string& problem)
@@ -121,7 +156,11 @@ std::string formatReplay(const Replay& r) {
     out += "qvr " + std::to_string(kReplayFormat) + "\n";
     out += "program " + r.program + "\n";
     Json header{{"scene", r.scene}, {"start", clockToJson(r.start)}, {"game", r.game}};
-    out += "header " + header.dump() + "\n";
+    if (!r.outcome.is_null()) header["outcome"] = r.outcome;
+    double seconds = 0;
+    for (const ReplayFrame& f : r.frames) seconds += f.step;
+    header["length"] = {{"frames", r.frames.size()}, {"seconds", seconds}};
+    out += "header " + header.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
     for (const InputEvent& e : r.held) {
         std::string line = formatInputEvent(0, e);
         out += "held " + line.substr(line.find(' ') + 1) + "\n";
@@ -129,9 +168,12 @@ std::string formatReplay(const Replay& r) {
     std::optional<float> step;
     std::optional<ScreenGeometry> screen;
     auto hash = r.hashes.begin();
+    auto mark = r.marks.begin();
     for (size_t i = 0; i < r.frames.size(); ++i) {
         const ReplayFrame& f = r.frames[i];
         const std::string frame = std::to_string(i);
+        for (; mark != r.marks.end() && *mark <= static_cast<long>(i); ++mark)
+            if (*mark == static_cast<long>(i)) out += frame + " mark\n";
         if (!step || *step != f.step) {
             step = f.step;
             out += frame + " step " + number(f.step) + "\n";
@@ -192,16 +234,11 @@ Replay parseReplay(std::string_view text, const std::string& source) {
             if (r.program.empty()) fail("no program version");
             program = true;
         } else if (first == "header" && program && !header) {
-            if (auto deep = jsonNestingProblem(words.rest())) fail("the header is " + *deep);
-            try {
-                Json j = Json::parse(words.rest());
-                r.scene = j.at("scene").get<std::string>();
-                r.start = clockFromJson(j.at("start"));
-                r.game = std::move(j.at("game"));
-            } catch (const std::exception& e) {
-                fail(std::string("the header cannot be read: ") + e.what());
-            }
-            if (r.scene.empty()) fail("the header names no scene");
+            Header h = readHeader(words.rest(), fail);
+            r.scene = std::move(h.scene);
+            r.start = h.start;
+            r.game = std::move(h.game);
+            r.outcome = std::move(h.outcome);
             header = true;
         } else if (!header) {
             fail("'" + printable(first) + "' before the header");
@@ -223,6 +260,7 @@ Replay parseReplay(std::string_view text, const std::string& source) {
                 fail("the end line counts fewer frames than there are");
             reach(frames - 1);
             if (!r.hashes.empty() && r.hashes.rbegin()->first > frames) fail("a hash after the last frame");
+            if (!r.marks.empty() && r.marks.back() >= frames) fail("a mark after the last frame");
             ended = true;
         } else {
             long frame = 0;
@@ -246,6 +284,10 @@ Replay parseReplay(std::string_view text, const std::string& source) {
                     fail("a screen size for a frame already begun");
                 reach(frame - 1);
                 screen = ScreenGeometry{v[0], v[1], v[2], v[3]};
+            } else if (kind == "mark") {
+                if (!r.marks.empty() && r.marks.back() >= frame) fail("marks out of order");
+                reach(frame - 1);
+                r.marks.push_back(frame);
             } else if (kind == "hash") {
                 uint64_t value = 0;
                 if (frame < 1 || !parseWhole(words.next(), value, 16))
@@ -273,6 +315,41 @@ Replay parseReplay(std::string_view text, const std::string& source) {
     return r;
 }
 
+ReplayInfo parseReplayInfo(std::string_view text, const std::string& source) {
+    int lineNumber = 0;
+    bool format = false;
+    std::string program;
+    auto fail = [&](const std::string& problem) { throw ReplayError(source, lineNumber, problem); };
+    while (!text.empty()) {
+        size_t cut = text.find('\n');
+        // The header's line must be whole: a cut one reads as damaged.
+        if (cut == std::string_view::npos) break;
+        std::string_view line = text.substr(0, cut);
+        text.remove_prefix(cut + 1);
+        ++lineNumber;
+        Words words(line);
+        std::string_view first = words.next();
+        if (first.empty() || first.front() == '#') continue;
+        if (!format) {
+            int version = 0;
+            if (first != "qvr") fail("not a Quorvane replay");
+            if (!parseWhole(words.next(), version) || version != kReplayFormat)
+                fail("a format this program does not read");
+            format = true;
+        } else if (first == "program" && program.empty()) {
+            program = std::string(words.next());
+            if (program.empty()) fail("no program version");
+        } else if (first == "header" && !program.empty()) {
+            Header h = readHeader(words.rest(), fail);
+            return {program,  std::move(h.scene), std::move(h.game), std::move(h.outcome),
+                    h.frames, h.seconds};
+        } else {
+            fail("'" + printable(first) + "' before the header");
+        }
+    }
+    throw ReplayError(source, 0, format ? "cut short before its header" : "an empty file, not a replay");
+}
+
 ReplayRecorder::ReplayRecorder(const DataFolder* folder, std::string program, Log& log)
     : folder_(folder), program_(std::move(program)), log_(log) {}
 
@@ -298,18 +375,20 @@ void ReplayRecorder::appendFrame(std::vector<ReplayFrame>& frames) {
     if (!current_ && start_ && start_->frames.size() > kMaxFramesBeforeRun) start_.reset();
 }
 
-void ReplayRecorder::beginRun(std::string name, Json game) {
-    if (!enabled_) return;
+std::string ReplayRecorder::beginRun(std::string name, Json game) {
+    if (!enabled_) return {};
     if (current_) {
         log_.warning("a run began before the last one was ended: its replay is dropped");
         current_.reset();
     }
     if (!start_) {
         log_.warning("this run began too long after its scene loaded to be recorded");
-        return;
+        return {};
     }
     Current c;
-    c.name = std::move(name);
+    // Taken now, so the game can name the replay (in a ranking) before it is written; only
+    // this program writes the folder's replays while it runs.
+    c.path = folder_ ? freeName(*folder_, name) : "replays/" + name + ".qvr";
     c.replay.program = program_;
     c.replay.scene = start_->scene;
     c.replay.game = std::move(game);
@@ -318,16 +397,27 @@ void ReplayRecorder::beginRun(std::string name, Json game) {
     c.replay.frames = std::move(start_->frames);
     current_ = std::move(c);
     start_.reset();
+    return current_->path.substr(current_->path.find('/') + 1);
 }
 
-void ReplayRecorder::endRun() {
-    if (current_) current_->ending = true;
+void ReplayRecorder::mark() {
+    if (!current_) return;
+    // The frame under way is appended at its end: it is the chapter's first.
+    long frame = static_cast<long>(current_->replay.frames.size());
+    std::vector<long>& marks = current_->replay.marks;
+    if (marks.empty() || marks.back() < frame) marks.push_back(frame);
+}
+
+void ReplayRecorder::endRun(Json outcome) {
+    if (!current_) return;
+    current_->ending = true;
+    if (!outcome.is_null()) current_->replay.outcome = std::move(outcome);
 }
 
 void ReplayRecorder::write(Current& c, uint64_t finalHash) {
     c.replay.finalHash = finalHash;
     if (!folder_) return;
-    std::string path = freeName(*folder_, c.name);
+    const std::string& path = c.path;
     std::string error;
     if (folder_->write(path, formatReplay(c.replay), &error)) {
         lastWritten_ = folder_->pathOf(path);

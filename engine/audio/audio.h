@@ -125,6 +125,9 @@ public:
     // Called on the audio thread with each mixed buffer (interleaved stereo); keep it short.
     // An empty function removes the observer.
     void setOutputObserver(std::function<void(std::span<const std::int16_t>)> observer);
+    // Holds every channel that plays where it stands (a replay its viewer paused), and lets
+    // them go on; a channel that was paused before the hold stays paused.
+    void setHeld(bool held);
 
 private:
     friend class SoundSource;
@@ -138,6 +141,7 @@ private:
     bool dummy_ = false;
     bool ownsSdlAudio_ = false;
     std::vector<bool> channelTaken_;
+    std::vector<int> heldChannels_;  // paused by setHeld(true), to resume
     std::unique_ptr<Meter> meter_;
 };
 

@@ -70,6 +70,20 @@ AudioDevice::~AudioDevice() {
     if (ownsSdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void AudioDevice::setHeld(bool held) {
+    if (!open_) return;
+    if (held && heldChannels_.empty()) {
+        for (int c = 0; c < static_cast<int>(channelTaken_.size()); ++c)
+            if (Mix_Playing(c) && !Mix_Paused(c)) {
+                Mix_Pause(c);
+                heldChannels_.push_back(c);
+            }
+    } else if (!held) {
+        for (int c : heldChannels_) Mix_Resume(c);
+        heldChannels_.clear();
+    }
+}
+
 OutputLevel AudioDevice::outputLevel() const {
     return {meter_->rms.load(), meter_->framesMixed.load()};
 }

@@ -15,6 +15,7 @@
 //   text.h       text through SDL2_ttf with a glyph cache
 //   components.h SpriteRenderer, LineRenderer, TrailRenderer, ParticleSystem, Animator and
 //                the render system that draws a World and sends visibility events
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -157,6 +158,12 @@ public:
     // Draws the frame render() last kept while drawing was off, with the settings as they
     // are now; false when no frame waits.
     bool drawKeptFrame();
+    // Drops what the lists hold without drawing it (a frame a replay plays through unseen).
+    void discardFrame();
+    // Draws the frame render() last kept while drawing was off, and keeps it to draw again (a
+    // paused replay); `over` adds to the list drawn last, over the fades (interface units).
+    // False when no frame waits.
+    bool redrawKeptFrame(const std::function<void(DrawList& top)>& over);
 
     // The back buffer as last rendered (RGBA, rows from the top, alpha 255).
     Image readPixels() const;

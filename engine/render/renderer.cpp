@@ -284,6 +284,25 @@ void Renderer::keep(float timeSeconds) {
     g.fades.clear();
 }
 
+void Renderer::discardFrame() {
+    world_.clear();
+    interface_.clear();
+    gpu_->fades.clear();
+}
+
+bool Renderer::redrawKeptFrame(const std::function<void(DrawList& top)>& over) {
+    Gpu& g = *gpu_;
+    Gpu::Kept& k = g.kept;
+    if (!k.waiting) return false;
+    // Copies: the same frame is drawn again next time, until render() keeps another.
+    world_ = k.world;
+    interface_ = k.interface;
+    g.fades = k.fades;
+    if (over) over(g.fades);
+    draw(k.time);
+    return true;
+}
+
 bool Renderer::drawKeptFrame() {
     Gpu& g = *gpu_;
     Gpu::Kept& k = g.kept;

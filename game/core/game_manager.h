@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/scene.h"
@@ -114,7 +115,12 @@ private:
     // The run's replay: it begins at a new run's set-up (`clockSeed` is the clock value a
     // fresh seed was drawn from) and ends with its game over, final clear, quit or restart.
     void BeginReplay(std::optional<int32_t> clockSeed);
-    void EndReplay();
+    // `ending`: "GameOver", "Cleared" or "GivenUp", with the score and stage, for its header.
+    void EndReplay(std::string_view ending);
+    // A stage begins: a chapter of the replay, and the loadout practice of it starts with.
+    void MarkStage();
+    // At the end of a run of Normal or Hard that counts: the stages it entered, for practice.
+    void EnterPracticeStages();
     // At the run's game over, final clear or quit: the multiplier the HUD last showed, for the
     // result.
     void KeepLastMultipliar();
@@ -140,6 +146,9 @@ private:
                                          std::function<void()> then);
     void HidePlayer();
     void FillPowerUpPool();
+    // A practice's loadout into the run, as if taken in this order: ids the catalogue lacks,
+    // or past a power-up's levels, are left out.
+    void GiveLoadout(const std::vector<std::string>& ids);
     void ChooseShip();
     void GiveStartingEquipment();
     void StartStageGenerator();

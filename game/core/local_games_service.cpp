@@ -7,6 +7,7 @@
 #include "engine/io/json_nesting.h"
 #include "engine/io/log.h"
 #include "engine/scene/fields.h"
+#include "game/core/daily_run.h"
 #include "game/persistence/corrupt_file.h"
 
 namespace game {
@@ -16,7 +17,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 Json toJson(const PostedScore& s) {
-    return {{"score", s.score}, {"date", s.date}, {"seed", s.seed}, {"ship", s.ship}, {"mode", s.mode}};
+    Json j{{"score", s.score}, {"date", s.date}, {"seed", s.seed}, {"ship", s.ship}, {"mode", s.mode}};
+    if (!s.replay.empty()) j["replay"] = s.replay;
+    return j;
 }
 
 PostedScore scoreFrom(const Json& j) {
@@ -26,7 +29,13 @@ PostedScore scoreFrom(const Json& j) {
     s.seed = engine::numberAs<int32_t>(j.at("seed"));
     s.ship = engine::numberAs<int32_t>(j.at("ship"));
     s.mode = engine::numberAs<int32_t>(j.at("mode"));
+    // Scores posted before boards kept their runs' replays have none.
+    if (j.contains("replay")) s.replay = j.at("replay").get<std::string>();
     return s;
+}
+
+bool IsDailyBoard(const std::string& id) {
+    return id.starts_with(kDailyBoardPrefix);
 }
 
 }  // namespace
@@ -45,6 +54,7 @@ void LocalGamesService::setFolder(const engine::DataFolder* folder, engine::Log&
     log_ = &log;
     leaderboards_.clear();
     achievements_.clear();
+    keptAside_ = false;
     if (!folder_ || !folder_->exists(kFileName)) return;
     try {
         std::optional<std::string> text = folder_->read(kFileName);
@@ -64,6 +74,7 @@ void LocalGamesService::setFolder(const engine::DataFolder* folder, engine::Log&
     } catch (const std::exception& e) {
         leaderboards_.clear();
         achievements_.clear();
+        keptAside_ = true;
         KeepCorruptFileAside(*folder_, kFileName, e.what(), log);
     }
 }
@@ -76,6 +87,11 @@ bool LocalGamesService::PostScore(const std::string& leaderboardId, PostedScore 
                                [](int64_t score, const PostedScore& e) { return score > e.score; });
     list.insert(at, std::move(entry));
     if (list.size() > kKeptScores) list.resize(kKeptScores);
+    // The ids' dates sort as their text does: the oldest daily boards come first.
+    std::vector<std::string> daily;
+    for (const auto& [id, scores] : leaderboards_)
+        if (IsDailyBoard(id)) daily.push_back(id);
+    for (size_t i = 0; i + kKeptDailyBoards < daily.size(); ++i) leaderboards_.erase(daily[i]);
     return save();
 }
 

@@ -19,7 +19,8 @@ struct PostedScore {
     std::string date;  // local time, "2024-03-05T14:07:09"
     int32_t seed = 0;
     int32_t ship = 0;
-    int32_t mode = 0;  // GameMode
+    int32_t mode = 0;    // GameMode
+    std::string replay;  // the run's replay in replays/ ("NAME.qvr"); empty for none
     bool operator==(const PostedScore&) const = default;
 };
 
@@ -35,6 +36,8 @@ public:
     // which the screens and the players' existing files rely on.
     static constexpr std::string_view kFileName = "Services.json";
     static constexpr size_t kKeptScores = 100;
+    // Of the daily boards ("daily-YYYYMMDD"), those of the latest dates are kept.
+    static constexpr size_t kKeptDailyBoards = 30;
 
     // Reads the folder's file (nothing kept in memory without a folder). A file that cannot
     // be read is kept aside like the save file. `log` takes what cannot be read or written;
@@ -52,6 +55,10 @@ public:
 
     const std::vector<PostedScore>& scores(const std::string& leaderboardId) const;
     const std::vector<UnlockedAchievement>& achievements() const { return achievements_; }
+    // Every board that holds a score, by id.
+    const std::map<std::string, std::vector<PostedScore>>& leaderboards() const { return leaderboards_; }
+    // The file could not be read this time and was kept aside (its boards still name replays).
+    bool keptAside() const { return keptAside_; }
 
     static std::string Now();
 
@@ -61,6 +68,7 @@ private:
     const engine::DataFolder* folder_ = nullptr;
     engine::Log* log_ = nullptr;
     bool writable_ = true;
+    bool keptAside_ = false;
     std::map<std::string, std::vector<PostedScore>> leaderboards_;
     std::vector<UnlockedAchievement> achievements_;
 };

@@ -3,6 +3,8 @@
 // activeRunData). It outlives the reloads of the main scene and is read by the title scene
 // to show the result; never saved.
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "game/core/game_mode.h"
@@ -38,15 +40,24 @@ public:
     // Given up (quit from the pause menu, or the program closed mid-run): no score is posted
     // for it, and it enters no ranking.
     bool quit = false;
+    // Stage practice: the stage `firstStage` alone, from a loadout; it counts for nothing.
+    bool practice = false;
+    // A daily run's date ("YYYYMMDD"): ranked on that day's board only. Empty for others.
+    std::string daily;
+    // The run's replay in replays/ ("NAME.qvr"), named when the run began; empty when none
+    // is recorded (a second program on the data folder, a replay playing).
+    std::string replayName;
+    // The ids of the power-ups taken when each stage began, by stage index, for practice.
+    std::map<int32_t, std::vector<std::string>> powerUpsAtStageStart;
     // Percent of the usual speed the run plays at: below 100 only for practice and custom
     // games (Session::RunGameSpeed), and such a run is never ranked.
     int32_t gameSpeed = 100;
 
-    // False for an author's run, which enters no statistics, ranking, unlock, achievement or
-    // games service, and saves nothing.
-    bool CountsForRecords() const { return firstStage == 0 && !invulnerable; }
+    // False for an author's run or a stage practice, which enter no statistics, ranking,
+    // unlock, achievement or games service, and save nothing.
+    bool CountsForRecords() const { return firstStage == 0 && !invulnerable && !practice; }
     // Enters the local ranking and the games service's leaderboards: counted, not a custom
-    // game, at the usual speed.
+    // game, at the usual speed. A daily run of these is ranked on its day's board alone.
     bool IsRanked() const { return CountsForRecords() && !customizedGame && gameSpeed == 100; }
 };
 

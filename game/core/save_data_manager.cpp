@@ -1,11 +1,17 @@
 #include "game/core/save_data_manager.h"
 
+#include <filesystem>
+#include <functional>
+#include <tuple>
+
 #include "engine/app/notices.h"
 #include "engine/io/app_services.h"
 #include "engine/io/log.h"
 #include "engine/io/printable.h"
 #include "game/core/session.h"
 #include "game/persistence/corrupt_file.h"
+#include "game/persistence/practice_record.h"
+#include "game/persistence/ranking_replays.h"
 #include "game/persistence/save_data_json.h"
 
 namespace game {
@@ -54,10 +60,13 @@ void SaveDataManager::Load() {
     Session& session = Session::Of(world());
     // A replay plays with the record it was made with.
     if (session.replaying) return;
+    session.practiceRecord = PracticeRecord();
+    session.replayNamesWhole = true;
     const engine::DataFolder* data = folder();
     if (!data || !data->exists(kFileName)) {
         session.activeData = SaveData();
         TakeSystemLanguage(session.activeData);
+        if (data) LoadCompanions(*data);
         return;
     }
     std::string error;
@@ -75,6 +84,9 @@ void SaveDataManager::Load() {
         }
         session.activeData = SaveData();
         TakeSystemLanguage(session.activeData);
+        // The rankings kept aside still name their replays.
+        session.replayNamesWhole = false;
+        LoadCompanions(*data);
         return;
     }
     if (!reading.changed.empty() && session.persistent) {
@@ -87,6 +99,41 @@ void SaveDataManager::Load() {
     }
     session.activeData = std::move(*reading.data);
     TakeSystemLanguage(session.activeData);
+    LoadCompanions(*data);
+}
+
+std::optional<std::string> SaveDataManager::ReadCompanion(
+    const engine::DataFolder& data, std::string_view name, const std::string& what,
+    const std::function<bool(std::string_view, std::string*)>& read) {
+    if (!data.exists(name)) return std::nullopt;
+    std::string error;
+    std::optional<std::string> text = engine::readUserFile(data.pathOf(name), kMaxSaveFileBytes, &error);
+    if (text && read(*text, &error)) return std::nullopt;
+    if (!Session::Of(world()).persistent) return error;
+    std::string aside = KeepCorruptFileAside(data, name, error, world().log());
+    if (auto* notices = world().service<engine::Notices>())
+        notices->show(std::string(kNoticeKey) + "." + std::string(name),
+                      "The file of " + what + " could not be read, so the game goes on without it." +
+                          (aside.empty() ? std::string()
+                                         : "\nIt is kept as " +
+                                               engine::printable(data.pathOf(aside), engine::kMaxLongChars)),
+                      readNoticeSeconds);
+    return error;
+}
+
+void SaveDataManager::LoadCompanions(const engine::DataFolder& data) {
+    Session& session = Session::Of(world());
+    if (ReadCompanion(data, kRankingReplaysFile, "the rankings' replays",
+                      [&session](std::string_view text, std::string* error) {
+                          return ReadRankingReplays(text, session.activeData, error);
+                      }))
+        session.replayNamesWhole = false;
+    ReadCompanion(data, kPracticeFile, "the stages reached for practice",
+                  [&session](std::string_view text, std::string* error) {
+                      std::optional<PracticeRecord> record = PracticeRecordFromJson(text, error);
+                      if (record) session.practiceRecord = std::move(*record);
+                      return record.has_value();
+                  });
 }
 
 void SaveDataManager::TakeSystemLanguage(SaveData& record) const {
@@ -97,21 +144,38 @@ void SaveDataManager::TakeSystemLanguage(SaveData& record) const {
 }
 
 void SaveDataManager::Save() {
-    write(Session::Of(world()).activeData);
+    const Session& session = Session::Of(world());
+    if (!write(session.activeData)) return;
+    // The record's companions after it: a names file that lags one save behind pairs up only
+    // the entries both still hold.
+    // Neither is made before it has something to hold.
+    const engine::DataFolder* data = folder();
+    const bool named = HasReplayNames(session.activeData);
+    const bool reached =
+        !session.practiceRecord.stages[0].empty() || !session.practiceRecord.stages[1].empty();
+    for (auto [name, text, holds] :
+         {std::tuple{kRankingReplaysFile, RankingReplaysToJson(session.activeData), named},
+          std::tuple{kPracticeFile, PracticeRecordToJson(session.practiceRecord), reached}}) {
+        if (!holds && !data->exists(name)) continue;
+        std::string error;
+        if (!data->write(name, text, &error)) ShowCannotSave(world(), error);
+    }
 }
 
 void SaveDataManager::DeleteData() {
     write(SaveData());
 }
 
-void SaveDataManager::write(const SaveData& record) {
+bool SaveDataManager::write(const SaveData& record) {
     const engine::DataFolder* data = folder();
-    if (!data || !Session::Of(world()).persistent) return;
+    if (!data || !Session::Of(world()).persistent) return false;
     std::string error;
-    if (!data->write(kFileName, SaveDataToJson(record), &error))
+    if (!data->write(kFileName, SaveDataToJson(record), &error)) {
         ShowCannotSave(world(), error);
-    else if (auto* notices = world().service<engine::Notices>())
-        notices->clear(kNoticeKey);
+        return false;
+    }
+    if (auto* notices = world().service<engine::Notices>()) notices->clear(kNoticeKey);
+    return true;
 }
 
 void SaveDataManager::Tell(const std::string& text) const {

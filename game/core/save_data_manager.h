@@ -1,9 +1,13 @@
 #pragma once
 // Loads the session's save record from "Save Data.json" in the data folder when its entity
-// is created (before any component of the scene starts) and writes it whole on Save().
+// is created (before any component of the scene starts) and writes it whole on Save(), with
+// the two files beside it that the record's format leaves out: the rankings' replays
+// ("Ranking Replays.json") and the stages reached for practice ("Practice.json").
 // The data folder is the world's engine::DataFolder service; without one the record lives in
 // memory only. While the session is not persistent nothing is written; while it replays,
 // nothing is read either (the record is the replay's).
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +62,16 @@ public:
 private:
     const engine::DataFolder* folder() const;
     void TakeSystemLanguage(SaveData& record) const;
-    void write(const SaveData& data);
+    // False when nothing was written (no folder, not persistent, a failed write).
+    bool write(const SaveData& data);
+    // The files read and written with the record: the rankings' replays and the stages
+    // reached for practice. One that cannot be read is kept aside (a notice says so) and the
+    // game goes on without it.
+    void LoadCompanions(const engine::DataFolder& data);
+    // Reads `name` with `read` when it exists; the reason it could not be read, or nothing.
+    std::optional<std::string> ReadCompanion(const engine::DataFolder& data, std::string_view name,
+                                             const std::string& what,
+                                             const std::function<bool(std::string_view, std::string*)>& read);
     // The name of the copy of `text` as found (an earlier one with the same text, or a new
     // one), or empty when it cannot be written.
     std::string keepAsFound(const engine::DataFolder& data, const std::string& text,

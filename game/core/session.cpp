@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/scene/state_hash.h"
+#include "game/core/daily_run.h"
 #include "game/core/power_up.h"
 #include "game/persistence/save_data_json.h"
 
@@ -50,11 +51,52 @@ engine::Json Session::ReplayHeader(std::optional<int32_t> clockSeed) const {
             {"grants", grantedPowerUps},
             {"startStage", startStage},
             {"invulnerable", invulnerable},
+            {"practice", practice ? engine::Json{{"stage", practice->stage}, {"powerUps", practice->powerUps}}
+                                  : engine::Json()},
+            {"daily", daily.empty() ? engine::Json() : engine::Json(daily)},
             {"mode", engine::EnumNames<GameMode>::names[static_cast<int>(selectedGameMode)]},
             {"settings", save.at("gameSettings")},
             {"gameSpeed", RunGameSpeed()},
             {"keyboard", engine::Json::parse(ControlsToJson(Keyboard())).at("keyboard")}};
 }
+
+// What a watched replay's header changes, kept to be given back.
+struct Session::Suspended {
+    bool init, customizedGame;
+    int32_t stageIndex, loop, seed;
+    std::optional<Dice> dice_item, dice_stage;
+    std::unique_ptr<RunData> activeRunData;
+    std::optional<float> carriedSPGauge;
+    std::vector<std::string> grantedPowerUps;
+    int32_t startStage;
+    bool invulnerable;
+    std::optional<Practice> practice;
+    std::string daily;
+    SaveData activeData;
+    PracticeRecord practiceRecord;
+    bool replayNamesWhole;
+    std::optional<KeyboardBindings> replayKeyboard;
+    std::optional<int32_t> pinnedClockSeed, lastClockSeed;
+    int32_t selectedPlayer;
+    GameMode selectedGameMode;
+    bool persistent, replaying;
+};
+
+namespace {
+
+void ShowAsSeenBy(const GameSettings& watcher, GameSettings& played) {
+    played.language = watcher.language;
+    played.bgmVolume = watcher.bgmVolume;
+    played.seVolume = watcher.seVolume;
+    played.bloomEffect = watcher.bloomEffect;
+    played.alwaysShowHitbox = watcher.alwaysShowHitbox;
+    played.screenShake = watcher.screenShake;
+    played.bulletPalette = watcher.bulletPalette;
+    played.reducedFlashing = watcher.reducedFlashing;
+    played.textSize = watcher.textSize;
+}
+
+}  // namespace
 
 void Session::StartReplay(const engine::Json& header) {
     const int32_t ship = engine::numberAs<int32_t>(header.at("ship"));
@@ -94,6 +136,18 @@ void Session::StartReplay(const engine::Json& header) {
     grantedPowerUps = header.value("grants", std::vector<std::string>());
     startStage = stage;
     invulnerable = header.value("invulnerable", false);
+    practice.reset();
+    if (const auto it = header.find("practice"); it != header.end() && !it->is_null()) {
+        const int32_t practised = engine::numberAs<int32_t>(it->at("stage"));
+        if (practised < 0 || practised >= kStages)
+            throw std::runtime_error("practice of stage index " + std::to_string(practised));
+        practice = Practice{practised, it->at("powerUps").get<std::vector<std::string>>()};
+    }
+    daily.clear();
+    if (const auto it = header.find("daily"); it != header.end() && !it->is_null()) {
+        daily = it->get<std::string>();
+        if (!IsDailyDate(daily)) throw std::runtime_error("the daily run's date is not YYYYMMDD");
+    }
     carriedSPGauge.reset();
     selectedGameMode = *mode;
     init = false;
@@ -102,9 +156,74 @@ void Session::StartReplay(const engine::Json& header) {
     activeRunData.reset();
     activeData = SaveData();
     activeData.gameSettings = record->gameSettings;
+    // Watched in the program, what is only seen and heard follows the watcher's own settings
+    // (their language, volumes, palette, text size, reduced flashing): none of it changes play.
+    if (suspended_) ShowAsSeenBy(suspended_->activeData.gameSettings, activeData.gameSettings);
     replayKeyboard = keys;
     persistent = false;
     replaying = true;
+}
+
+void Session::BeginWatching() {
+    if (suspended_) return;
+    suspended_.reset(new Suspended{init,
+                                   customizedGame,
+                                   stageIndex,
+                                   loop,
+                                   seed,
+                                   dice_item,
+                                   dice_stage,
+                                   std::move(activeRunData),
+                                   carriedSPGauge,
+                                   grantedPowerUps,
+                                   startStage,
+                                   invulnerable,
+                                   practice,
+                                   daily,
+                                   activeData,
+                                   practiceRecord,
+                                   replayNamesWhole,
+                                   replayKeyboard,
+                                   pinnedClockSeed,
+                                   lastClockSeed,
+                                   selectedPlayer,
+                                   selectedGameMode,
+                                   persistent,
+                                   replaying});
+}
+
+void Session::EndWatching() {
+    if (!suspended_) return;
+    Suspended& k = *suspended_;
+    init = k.init;
+    customizedGame = k.customizedGame;
+    stageIndex = k.stageIndex;
+    loop = k.loop;
+    seed = k.seed;
+    dice_item = k.dice_item;
+    dice_stage = k.dice_stage;
+    activeRunData = std::move(k.activeRunData);
+    carriedSPGauge = k.carriedSPGauge;
+    grantedPowerUps = std::move(k.grantedPowerUps);
+    startStage = k.startStage;
+    invulnerable = k.invulnerable;
+    practice = std::move(k.practice);
+    daily = std::move(k.daily);
+    activeData = std::move(k.activeData);
+    practiceRecord = std::move(k.practiceRecord);
+    replayNamesWhole = k.replayNamesWhole;
+    replayKeyboard = std::move(k.replayKeyboard);
+    pinnedClockSeed = k.pinnedClockSeed;
+    lastClockSeed = k.lastClockSeed;
+    selectedPlayer = k.selectedPlayer;
+    selectedGameMode = k.selectedGameMode;
+    persistent = k.persistent;
+    replaying = k.replaying;
+    suspended_.reset();
+}
+
+Language Session::WatcherLanguage() const {
+    return (suspended_ ? suspended_->activeData : activeData).gameSettings.language;
 }
 
 void Session::HashState(engine::StateHash& hash) const {

@@ -4,6 +4,7 @@
 // whole life and offers it to the world; components reach it with Session::Of(world()).
 // Tests make their own, so nothing here is shared between two worlds.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "game/core/review_client.h"
 #include "game/core/run_data.h"
 #include "game/persistence/keyboard_bindings.h"
+#include "game/persistence/practice_record.h"
 #include "game/persistence/save_data.h"
 
 namespace engine {
@@ -59,8 +61,28 @@ public:
     int32_t startStage = 0;
     bool invulnerable = false;
 
+    // Stage practice, chosen on the title's practice panel (or --mode Practice): the next run
+    // plays this stage alone (an index, 0 to 5) in the chosen mode, from this loadout (ids,
+    // taken in this order). It counts for nothing; its replay is kept among the others.
+    struct Practice {
+        int32_t stage = 0;
+        std::vector<std::string> powerUps;
+        // The loadout is the one the practice record holds for the stage, looked up as the run
+        // is set up (the record is read with the save file).
+        bool bestLoadout = false;
+    };
+    std::optional<Practice> practice;
+    // The daily run, chosen on the mode panel (or --mode Daily): the next run is one in Normal
+    // on the seed of this date ("YYYYMMDD"), ranked on the day's own board only.
+    std::string daily;
+
     // The save record in use; each scene's SaveDataManager reloads it from the file.
     SaveData activeData;
+    // Read and written with it: the stages reached, for practice (practice_record.h).
+    PracticeRecord practiceRecord;
+    // The rankings' replay names were read whole with the record: false once the save file or
+    // the names beside it were kept aside, until the next load (no replay is let go then).
+    bool replayNamesWhole = true;
 
     // ---- The keyboard's keys for play ----
     // The player's, from "Controls.json" at the program's start (ControlsFile), changed by the
@@ -91,6 +113,26 @@ public:
     engine::Ref<BGMLoader> bgmLoader;  // the music holder kept across scene loads
     Quality quality = Quality::Medium;
 
+    // ---- Watching replays from the title (engine/app/replay_viewer.h) ----
+    // Where the title goes back to when a watch ends: its menu (TitleManager::Menu) and the
+    // mode its ranking panel showed. Set by the title as it asks for a replay.
+    struct WatchReturn {
+        int32_t menu = 0;
+        GameMode rankingMode = GameMode::Normal;
+    };
+    std::optional<WatchReturn> watchReturn;
+    // What watching found out about replays in this program's life, by name in replays/
+    // (the list and the rankings show it on their rows).
+    enum class ReplayProblem { Missing, Damaged, Diverges };
+    std::map<std::string, ReplayProblem> replayProblems;
+    // The session as it was when a replay began to play, given back when it ends.
+    void BeginWatching();
+    void EndWatching();
+    bool Watching() const { return suspended_ != nullptr; }
+    // The language of the player watching (while a replay plays, activeData holds its own
+    // settings, with the watcher's way of seeing and hearing play).
+    Language WatcherLanguage() const;
+
     // ---- The service clients ----
     LocalGamesService gamesService;
     std::unique_ptr<ReviewClient> reviewClient;  // the desktop's, unless a test gives its own
@@ -110,8 +152,10 @@ public:
     std::optional<int32_t> lastClockSeed;
 
     // The speed, percent, a run set up now plays at: the practice speed setting for a custom
-    // game, else 100. (Practice runs of a stage take it too.)
-    int32_t RunGameSpeed() const { return customizedGame ? activeData.gameSettings.gameSpeed : 100; }
+    // game and a stage practice, else 100.
+    int32_t RunGameSpeed() const {
+        return customizedGame || practice ? activeData.gameSettings.gameSpeed : 100;
+    }
 
     // ---- Replays ----
     // The game's part of the replay of a run that is being set up now: its seed (and the
@@ -124,6 +168,10 @@ public:
     // The session's part of the state hash: the run's fields and dice, the run record, the
     // title's choices and the settings that change play (not statistics or rankings).
     void HashState(engine::StateHash& hash) const;
+
+private:
+    struct Suspended;
+    std::unique_ptr<Suspended> suspended_;
 };
 
 }  // namespace game

@@ -11,6 +11,9 @@ struct RankingData {
     int64_t score = 0;
     int32_t seed = -1;
     int32_t playerType = -1;
+    // The run's replay in replays/ ("20240305-140709-123456.qvr"); empty for none. Not a
+    // member of the save file: "Ranking Replays.json" beside it holds it (ranking_replays.h).
+    std::string replayName;
 
     bool operator==(const RankingData&) const = default;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "game/core/daily_run.h"
 #include "game/core/display_text.h"
+#include "game/core/replay_texts.h"
 #include "game/core/session.h"
 #include "game/core/tips.h"
 #include "game/player/input_assistant.h"
@@ -59,9 +61,20 @@ void GamesServiceScreen::onCreated() {
     if (panel) panel->setActive(false);
 }
 
+std::vector<std::string> GamesServiceScreen::Boards() const {
+    std::vector<std::string> boards;
+    for (int32_t mode = 0; mode < 3; ++mode) boards.push_back(LeaderBoardManager::IDs::GetID(mode));
+    const auto& all = Session::Of(world()).gamesService.leaderboards();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (it->first.starts_with(kDailyBoardPrefix) && !it->second.empty()) boards.push_back(it->first);
+    return boards;
+}
+
 std::vector<std::string> GamesServiceScreen::LeaderboardLines(int32_t shown) const {
     std::vector<std::string> lines;
-    const auto& scores = Session::Of(world()).gamesService.scores(LeaderBoardManager::IDs::GetID(shown));
+    const std::vector<std::string> boards = Boards();
+    if (shown < 0 || static_cast<size_t>(shown) >= boards.size()) return lines;
+    const auto& scores = Session::Of(world()).gamesService.scores(boards[static_cast<size_t>(shown)]);
     for (size_t i = 0; i < scores.size(); ++i) {
         const PostedScore& s = scores[i];
         lines.push_back(std::to_string(i + 1) + ". " + GroupedNumber(s.score) + "  " + ShipName(s.ship) +
@@ -112,7 +125,8 @@ void GamesServiceScreen::Close() {
 }
 
 void GamesServiceScreen::ChangeBoard(int32_t by) {
-    board = ((board + by) % 3 + 3) % 3;
+    const auto count = static_cast<int32_t>(Boards().size());
+    board = ((board + by) % count + count) % count;
     Refresh();
     if (list) list->setVerticalNormalizedPosition(1);
 }
@@ -120,11 +134,17 @@ void GamesServiceScreen::ChangeBoard(int32_t by) {
 void GamesServiceScreen::Refresh() {
     bool japanese = CurrentLanguage(world()) == Language::Japanese;
     bool boards = page == Page::Leaderboards;
+    // A daily board may have gone meanwhile (a newer date pushed it out).
+    const std::vector<std::string> ids = Boards();
+    if (board >= static_cast<int32_t>(ids.size())) board = 0;
+    const std::string& id = ids[static_cast<size_t>(board)];
     std::vector<std::string> lines = boards ? LeaderboardLines(board) : AchievementLines();
     if (boards && lines.empty()) lines.push_back(japanese ? "まだスコアがありません" : "No scores yet");
+    const std::string name = board < 3 ? GameModeName(static_cast<GameMode>(board))
+                                       : ReplayTexts::Of(world()).daily.In(CurrentLanguage(world())) + " " +
+                                             DailyDateText(id.substr(kDailyBoardPrefix.size()));
     if (titleText)
-        titleText->text = boards ? (japanese ? "リーダーボード: " : "Leaderboard: ") +
-                                       GameModeName(static_cast<GameMode>(board))
+        titleText->text = boards ? (japanese ? "リーダーボード: " : "Leaderboard: ") + name
                                  : (japanese ? "実績" : "Achievements");
     for (engine::ui::Button* arrow : {previousButton.get(), nextButton.get()})
         if (arrow) arrow->entity().setActive(boards);

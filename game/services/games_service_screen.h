@@ -1,7 +1,8 @@
 #pragma once
 // The local games service's own screens, drawn over the title as a phone's service draws its
-// own: the best scores of each leaderboard (left and right go between the three modes' boards)
-// and the achievements with the date each was unlocked. While one shows it takes the input: up
+// own: the best scores of each leaderboard (left and right go between the three modes' boards
+// and then the daily boards, newest first) and the achievements with the date each was
+// unlocked. While one shows it takes the input: up
 // and down scroll, back (Escape, the gamepad's east button) or its close button close it.
 #include <cstdint>
 #include <string>
@@ -36,12 +37,16 @@ public:
     void Close();
     bool IsShowing() const { return page != Page::None; }
     bool ShowsLeaderboards() const { return page == Page::Leaderboards; }
-    // Steps between the Normal, Hard and Endless boards, round in both directions.
+    // Steps between the boards, round in both directions.
     void ChangeBoard(int32_t by);
     int32_t Board() const { return board; }
+    // The boards shown, in order: Normal's, Hard's, Endless's, then each daily board that holds
+    // a score, the latest date first.
+    std::vector<std::string> Boards() const;
 
     // The lines the screens show: "1. 12,345  Type-A  Seed 123456  2024-03-05 14:07" for each
-    // kept score of the board, best first; "★ name  date" or "☆ name" for each achievement.
+    // kept score of the board (by its place in Boards()), best first; "★ name  date" or
+    // "☆ name" for each achievement.
     std::vector<std::string> LeaderboardLines(int32_t board) const;
     std::vector<std::string> AchievementLines() const;
 
@@ -55,7 +60,7 @@ private:
     void Refresh();
 
     Page page = Page::None;
-    int32_t board = 0;                                // GameMode of the board shown
+    int32_t board = 0;                                // the board shown, in Boards()
     engine::Ref<engine::ui::Selectable> returnFocus;  // the title's widget focused before
     std::vector<engine::Ref<engine::ui::Text>> rows;
 };

@@ -6,6 +6,7 @@
 #include "engine/app/replay.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
+#include "game/core/daily_run.h"
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
@@ -65,16 +66,25 @@ void LeaderBoardManager::Initialize() {
 
 void LeaderBoardManager::SendScore(int64_t score, LeaderBoardType leaderBoardType) {
     int32_t type = static_cast<int32_t>(leaderBoardType);
-    std::string id = type >= 0 && type <= 2 ? IDs::GetID(type) : std::string();
+    Post(type >= 0 && type <= 2 ? IDs::GetID(type) : std::string(), score, type);
+}
+
+void LeaderBoardManager::SendDailyScore(int64_t score, const std::string& date) {
+    Post(IsDailyDate(date) ? DailyBoardId(date) : std::string(), score,
+         static_cast<int32_t>(GameMode::Normal));
+}
+
+void LeaderBoardManager::Post(const std::string& boardId, int64_t score, int32_t mode) {
     PostedScore entry;
     entry.score = score;
     entry.date = LocalGamesService::Now();
-    entry.mode = type;
+    entry.mode = mode;
     if (const RunData* run = Session::Of(world()).activeRunData.get()) {
         entry.seed = run->seed;
         entry.ship = run->playerType;
+        entry.replay = run->replayName;
     }
-    logResult(world().log(), gamesService().PostScore(id, std::move(entry)));
+    logResult(world().log(), gamesService().PostScore(boardId, std::move(entry)));
     SendReplay(score);
 }
 
@@ -83,16 +93,16 @@ void LeaderBoardManager::SendReplay(int64_t score) {
     OnlineClient* online = onlineClient();
     const auto* recorder = world().service<engine::ReplayRecorder>();
     if (!online || !recorder || !session.persistent || !session.activeData.onlineSettings.Enabled()) return;
-    // The recorder names a run's replay for its start and its seed ("20240305-140709-123456",
-    // "-2" after it when taken): an older replay, left as the last written when this run's
-    // could not be, is not this run's.
+    // The run's own replay: an older one, left as the last written when this run's could not
+    // be written, is not this run's.
     const std::string& path = recorder->lastWritten();
-    const std::string name = std::filesystem::path(path).stem().string();
     const RunData* run = session.activeRunData.get();
-    const std::string seed = run ? "-" + std::to_string(run->seed) : std::string("-");
-    const bool thisRun = !path.empty() && (name.ends_with(seed) || name.find(seed + "-") != std::string::npos);
+    const bool thisRun =
+        run && !run->replayName.empty() && std::filesystem::path(path).filename() == run->replayName;
+    const std::string name = std::filesystem::path(path).stem().string();
     std::string error = "none was written";
-    std::optional<std::string> replay = thisRun ? engine::readUserFile(path, 64u << 20, &error) : std::nullopt;
+    std::optional<std::string> replay =
+        thisRun ? engine::readUserFile(path, 64u << 20, &error) : std::nullopt;
     if (!replay) {
         world().log().warning("the run's replay cannot be sent: " + error);
         return;

@@ -50,9 +50,11 @@ public:
     void onUpdate() override;
 
     void Initialize();
-    // Posts with the seed and ship of the run record; an unknown type posts to no board. With
-    // an online leaderboard set, the run's replay goes there too.
+    // Posts with the seed, ship and replay of the run record; an unknown type posts to no board.
+    // With an online leaderboard set, the run's replay goes there too.
     void SendScore(int64_t score, LeaderBoardType leaderBoardType);
+    // A daily run's score, to the board of its date ("daily-YYYYMMDD") alone.
+    void SendDailyScore(int64_t score, const std::string& date);
     // Unlocks the achievement fully, whatever `percent` says.
     void ReportProgress(const std::string& achievementKey, double percent);
     // Ask the title scene to show the service's lists (messages "ShowLeaderBoard" and
@@ -68,6 +70,7 @@ public:
 
 private:
     engine::Sequence RequestReviewAndroid();
+    void Post(const std::string& boardId, int64_t score, int32_t mode);
     // The replay the recorder wrote last (the run's) to the online leaderboard, when one is set.
     void SendReplay(int64_t score);
 

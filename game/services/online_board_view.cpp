@@ -4,6 +4,7 @@
 
 #include "engine/input/input.h"
 #include "engine/io/app_services.h"
+#include "game/core/daily_run.h"
 #include "game/core/display_text.h"
 #include "game/core/session.h"
 #include "game/services/games_service_screen.h"
@@ -75,7 +76,13 @@ void OnlineBoardView::onCreated() {
 
 std::string OnlineBoardView::BoardName() const {
     const int32_t board = screen ? screen->Board() : 0;
-    return board >= 0 && board < 3 ? kBoards[board] : kBoards[0];
+    if (board >= 0 && board < 3) return kBoards[board];
+    // A daily board has the same name on the server as in the service: "daily-YYYYMMDD".
+    const std::vector<std::string> boards = screen ? screen->Boards() : std::vector<std::string>();
+    if (board >= 0 && static_cast<size_t>(board) < boards.size() &&
+        boards[static_cast<size_t>(board)].starts_with(kDailyBoardPrefix))
+        return boards[static_cast<size_t>(board)];
+    return kBoards[0];
 }
 
 std::vector<std::string> OnlineBoardView::Lines() const {

@@ -1,7 +1,9 @@
 // The ship panel: the chosen ship's picture, name, special weapon and description, or how to
 // unlock it.
 #include "game/core/display_text.h"
+#include "game/core/replay_texts.h"
 #include "game/core/session.h"
+#include "game/core/tips.h"
 #include "game/powerups/player_select_manager.h"
 #include "game/title/title_ui_manager.h"
 
@@ -45,7 +47,10 @@ void TitleUIManager::PlayerSelectUI::Refresh(TitleManager& titleManager) {
     if (typeNumberText)
         typeNumberText->text = std::to_string(i + 1) + "/" +
                                std::to_string(shipCatalogue ? shipCatalogue->playerDatas.size() : 0);
-    if (gameModeText) gameModeText->text = s.customizedGame ? "Custom" : GameModeName(s.selectedGameMode);
+    if (gameModeText)
+        gameModeText->text = RunModeCaption(ReplayTexts::Of(titleManager.world()),
+                                            CurrentLanguage(titleManager.world()), s.selectedGameMode,
+                                            s.customizedGame, s.practice ? s.practice->stage : -1, s.daily);
 
     // Of the two buttons only one shows; the focus goes with it, so keys keep a place.
     auto* events = engine::ui::EventSystem::current(world);

@@ -1,7 +1,9 @@
 // The result panel: the run in memory's score, multiplier, ship, mode, seed and power-ups.
 #include "game/core/display_text.h"
 #include "game/core/power_up.h"
+#include "game/core/replay_texts.h"
 #include "game/core/session.h"
+#include "game/core/tips.h"
 #include "game/powerups/power_up_icons.h"
 #include "game/title/title_ui_manager.h"
 
@@ -22,7 +24,10 @@ void TitleUIManager::ResultUI::SetUI(engine::World& world) {
     if (resultText)
         resultText->text = GroupedNumber(run->totalScore) + "\nx" + OneDecimal(run->lastMultipliar);
     if (playerTypeText) playerTypeText->text = PlayerSelectUI::GetPlayerName(s.selectedPlayer);
-    if (gameModeText) gameModeText->text = run->customizedGame ? "Custom" : GameModeName(run->gameMode);
+    if (gameModeText)
+        gameModeText->text =
+            RunModeCaption(ReplayTexts::Of(world), CurrentLanguage(world), run->gameMode, run->customizedGame,
+                           run->practice ? run->firstStage : -1, run->daily);
     if (seedText) seedText->text = "Seed " + std::to_string(run->seed);
     ShowPowerUpIcons(powerUpIcons, run->collectedPowerUpList);
 }

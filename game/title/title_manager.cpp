@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include <set>
+
+#include "engine/app/replay_viewer.h"
 #include "engine/input/input.h"
 #include "engine/io/app_services.h"
 #include "engine/ui/ui.h"
+#include "game/core/daily_run.h"
+#include "game/core/rankings.h"
+#include "game/core/replay_library.h"
 #include "game/core/save_data_manager.h"
 #include "game/core/scene_names.h"
 #include "game/core/session.h"
@@ -17,6 +23,7 @@
 #include "game/services/share_manager.h"
 #include "game/title/key_config_manager.h"
 #include "game/title/keyboard_config_manager.h"
+#include "game/title/replay_list_ui.h"
 #include "game/title/settings_manager.h"
 #include "game/title/title_ui_manager.h"
 #include "game/title/ui_assistant.h"
@@ -71,6 +78,7 @@ void TitleManager::Show(Menu menu) {
 
 void TitleManager::OpenHome() {
     Session::Of(world()).seed = -1;
+    ClearRunKind();
     selectedMenu = Menu::Home;
     if (saveDataManager) saveDataManager->Save();
     OnMenuChanged();
@@ -95,10 +103,31 @@ void TitleManager::OpenPlayerSelect() {
     Show(Menu::PlayerSelect);
 }
 void TitleManager::OpenCustomGame() {
+    ClearRunKind();
     Show(Menu::CustomGame);
 }
 void TitleManager::OpenModeSelect() {
+    ClearRunKind();
     Show(Menu::ModeSelect);
+}
+void TitleManager::OpenReplays() {
+    selectedMenu = Menu::Replays;
+    // Read when it opens: the folder as it is now.
+    ReplayListUI* list = titleUIManager ? titleUIManager->replayListUI.get() : nullptr;
+    if (titleUIManager) titleUIManager->SetPanelsActive();
+    if (list) list->Fill();
+    OnMenuChanged();
+    if (list && !isLoading) list->FocusFirstRow();
+}
+void TitleManager::OpenPractice() {
+    ClearRunKind();
+    Show(Menu::Practice);
+}
+
+void TitleManager::ClearRunKind() {
+    Session& s = Session::Of(world());
+    s.practice.reset();
+    s.daily.clear();
 }
 void TitleManager::OpenTips() {
     Show(Menu::Tips);
@@ -131,7 +160,13 @@ void TitleManager::OpenLeaderboard() {
 }
 
 void TitleManager::BackFromPlayerSelect() {
-    Show(Session::Of(world()).customizedGame ? Menu::CustomGame : Menu::ModeSelect);
+    const Session& s = Session::Of(world());
+    if (s.practice)
+        Show(Menu::Practice);
+    else if (s.customizedGame)
+        Show(Menu::CustomGame);
+    else
+        OpenModeSelect();
 }
 
 void TitleManager::OnMenuChanged() {
@@ -200,10 +235,56 @@ void TitleManager::MoveGameMode(int32_t value) {
                   : titleUIManager->customGameUI.PreviousGameMode(world());
 }
 
+// ---- Replays, practice and the daily run --------------------------------------------------
+
+void TitleManager::Watch(const std::string& name) {
+    auto* viewer = world().service<engine::ReplayViewer>();
+    if (!viewer || name.empty() || isLoading) return;
+    Session& s = Session::Of(world());
+    if (saveDataManager) saveDataManager->Save();
+    const GameMode ranking = titleUIManager ? titleUIManager->rankingUI.selectedMode : GameMode::Normal;
+    s.watchReturn = Session::WatchReturn{static_cast<int32_t>(selectedMenu), ranking};
+    viewer->watch(std::string(kReplayFolder) + "/" + name, std::string(kTitleScene));
+}
+
+void TitleManager::WatchRanking(GameMode mode, int32_t rank) {
+    const std::vector<RankingData>& list = RankingList(Session::Of(world()).activeData, mode);
+    if (rank >= 0 && static_cast<size_t>(rank) < list.size())
+        Watch(list[static_cast<size_t>(rank)].replayName);
+}
+
+void TitleManager::ChoosePractice(GameMode mode, int32_t stage) {
+    Session& s = Session::Of(world());
+    s.customizedGame = false;
+    s.daily.clear();
+    s.selectedGameMode = mode;
+    s.practice = Session::Practice{stage, {}, true};
+    Show(Menu::PlayerSelect);
+}
+
+void TitleManager::StartDaily() {
+    Session& s = Session::Of(world());
+    s.customizedGame = false;
+    s.practice.reset();
+    s.selectedGameMode = GameMode::Normal;
+    s.daily = TodaysDate();
+    Show(Menu::PlayerSelect);
+}
+
+void TitleManager::KeepReplays() {
+    Session& s = Session::Of(world());
+    const engine::DataFolder* folder = world().service<engine::DataFolder>();
+    if (!folder || !s.persistent || s.replaying || !s.replayNamesWhole || s.gamesService.keptAside()) return;
+    std::set<std::string> named;
+    for (const auto& [name, listing] : NamedReplays(s.activeData, s.gamesService)) named.insert(name);
+    game::KeepReplays(*folder, named, world().log());
+}
+
 // ---- Runs, results and the system --------------------------------------------------------
 
 void TitleManager::StartGame() {
-    // Only a custom game plays a chosen seed; Start draws a fresh one, whatever was typed.
+    // Only a custom game plays a chosen seed; Start draws a fresh one, whatever was typed (a
+    // daily run plays its date's).
     Session& s = Session::Of(world());
     if (!s.customizedGame) s.seed = -1;
     if (saveDataManager) saveDataManager->Save();
@@ -225,8 +306,14 @@ void TitleManager::Result() {
     OnMenuChanged();
     const RunData* run = Session::Of(world()).activeRunData.get();
     if (run && !run->customizedGame && run->CountsForRecords()) {
-        // A run given up from the pause menu posts no score, nor one played slowed.
-        if (!run->quit && run->IsRanked()) SendScore();
+        // A run given up from the pause menu posts no score, nor one played slowed; a daily run
+        // posts to its day's board alone.
+        if (!run->quit && run->IsRanked()) {
+            if (run->daily.empty())
+                SendScore();
+            else if (leaderboardManager)
+                leaderboardManager->SendDailyScore(run->totalScore, run->daily);
+        }
         UnlockShips();
     }
     if (saveDataManager) saveDataManager->Save();
@@ -286,7 +373,15 @@ void TitleManager::onStarted() {
     s.init = false;
     // Before the result, so its save holds three entries in every list.
     PadRankings(save);
-    if (RunData* run = s.activeRunData.get()) {
+    if (std::optional<Session::WatchReturn> back = std::exchange(s.watchReturn, std::nullopt)) {
+        // Back from watching a replay: to the panel it was watched from.
+        if (titleUIManager) titleUIManager->rankingUI.selectedMode = back->rankingMode;
+        const auto menu = static_cast<Menu>(back->menu);
+        if (menu == Menu::Replays)
+            OpenReplays();
+        else
+            Show(menu);
+    } else if (RunData* run = s.activeRunData.get()) {
         if (!run->customizedGame) s.seed = -1;
         if (engine::ScreenFade* fade = titleUIManager ? titleUIManager->fadePanel.get() : nullptr) {
             fade->cover = 1;
@@ -305,6 +400,8 @@ void TitleManager::onStarted() {
     isLoading = false;
     world().clock().timeScale = 1;
     world().clock().speed = 1;  // a practice speed is for its run only
+    // After the result, whose score may name this run's replay on a board.
+    KeepReplays();
 }
 
 void TitleManager::onMessage(std::string_view message) {
@@ -377,7 +474,11 @@ void TitleManager::Navigate() {
             break;
         case Menu::Credits:
         case Menu::Statistics:
+        case Menu::Replays:
             if (back) OpenInformation();
+            break;
+        case Menu::Practice:
+            if (back) OpenModeSelect();
             break;
         case Menu::Ranking:
         case Menu::Leaderboard:

@@ -52,6 +52,8 @@ public:
         RankingSelect = 14,
         ModeSelect = 15,
         TouchScreen = 16,
+        Replays = 17,   // the replay list, under Information
+        Practice = 18,  // stage practice, from the mode panel
     };
 
     engine::Ref<TitleUIManager> titleUIManager;
@@ -107,6 +109,23 @@ public:
     void MoveTutorial(int32_t value);
     void MoveGameMode(int32_t value);
 
+    // ---- Replays, practice and the daily run ----
+    // Watches the replay `name` (in replays/); the title comes back to this menu when it ends.
+    // What the title changed is saved first, as a run's start saves it.
+    void Watch(const std::string& name);
+    // The replay of the ranking entry of that mode and rank, if it has one.
+    void WatchRanking(GameMode mode, int32_t rank);
+    void OpenReplays();
+    void OpenPractice();
+    // The practice of that stage index in Normal or Hard, from the loadout the best run had
+    // at its start (the ship's own guns when none is known): on to the ship.
+    void ChoosePractice(GameMode mode, int32_t stage);
+    // Today's daily run, in Normal: on to the ship.
+    void StartDaily();
+    // The replays the rankings and the boards name are kept; of the others the newest 20.
+    // Nothing is let go while a file that names replays could not be read.
+    void KeepReplays();
+
     // ---- Runs, results and the system ----
     void StartGame();
     void LoadMain();
@@ -131,6 +150,9 @@ private:
     void Show(Menu menu);
     void Navigate();
     void UnlockShips();
+    // Neither a practice nor a daily run is chosen (the mode panel and the custom game set
+    // what they choose themselves).
+    void ClearRunKind();
 
     bool isLoading = false;  // a run is being started: no more input
 };
@@ -140,7 +162,7 @@ private:
 template <>
 struct engine::EnumNames<game::TitleManager::Menu> {
     static constexpr const char* names[] = {
-        "Home",       "Settings",    "PlayerSelect",  "Result",     "Help",       "Collection",
-        "Tips",       "HowToPlay",   "Information",   "Credits",    "Statistics", "Ranking",
-        "CustomGame", "Leaderboard", "RankingSelect", "ModeSelect", "TouchScreen"};
+        "Home",          "Settings",    "PlayerSelect", "Result",     "Help",    "Collection", "Tips",
+        "HowToPlay",     "Information", "Credits",      "Statistics", "Ranking", "CustomGame", "Leaderboard",
+        "RankingSelect", "ModeSelect",  "TouchScreen",  "Replays",    "Practice"};
 };

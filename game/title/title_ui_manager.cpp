@@ -6,6 +6,7 @@
 #include "game/title/icon_button.h"
 #include "game/title/leaderboard_ui.h"
 #include "game/title/ranking_node.h"
+#include "game/title/replay_list_ui.h"
 
 namespace game {
 
@@ -27,6 +28,8 @@ void TitleUIManager::FirstButtons::describe(engine::Fields<FirstButtons>& f) {
     f.field("button_leaderboard", &FirstButtons::button_leaderboard);
     f.field("button_modeSelect", &FirstButtons::button_modeSelect);
     f.field("button_result", &FirstButtons::button_result);
+    f.field("button_replays", &FirstButtons::button_replays);
+    f.field("button_practice", &FirstButtons::button_practice);
 }
 
 void TitleUIManager::FirstButtons::SelectFirstButton(Menu menu, engine::World& world) const {
@@ -80,6 +83,12 @@ void TitleUIManager::FirstButtons::SelectFirstButton(Menu menu, engine::World& w
         case Menu::ModeSelect:
             first = &button_modeSelect;
             break;
+        case Menu::Replays:
+            first = &button_replays;
+            break;
+        case Menu::Practice:
+            first = &button_practice;
+            break;
         case Menu::TouchScreen:
             return;
     }
@@ -98,6 +107,7 @@ void TitleUIManager::describe(engine::Fields<TitleUIManager>& f) {
     f.field("statisticsUI", &TitleUIManager::statisticsUI);
     f.field("rankingUI", &TitleUIManager::rankingUI);
     f.field("leaderboardUI", &TitleUIManager::leaderboardUI);
+    f.field("replayListUI", &TitleUIManager::replayListUI);
     f.field("panel_touchScreen", &TitleUIManager::panel_touchScreen);
     f.field("panel_home", &TitleUIManager::panel_home);
     f.field("panel_settings", &TitleUIManager::panel_settings);
@@ -115,6 +125,8 @@ void TitleUIManager::describe(engine::Fields<TitleUIManager>& f) {
     f.field("panel_ranking", &TitleUIManager::panel_ranking);
     f.field("panel_leaderboard", &TitleUIManager::panel_leaderboard);
     f.field("panel_modeSelect", &TitleUIManager::panel_modeSelect);
+    f.field("panel_replays", &TitleUIManager::panel_replays);
+    f.field("panel_practice", &TitleUIManager::panel_practice);
     f.field("panel_tab", &TitleUIManager::panel_tab);
     f.field("button_home", &TitleUIManager::button_home);
     f.field("button_help", &TitleUIManager::button_help);
@@ -164,6 +176,10 @@ engine::Entity* TitleUIManager::PanelOf(Menu menu) const {
             return panel_leaderboard.get();
         case Menu::ModeSelect:
             return panel_modeSelect.get();
+        case Menu::Replays:
+            return panel_replays.get();
+        case Menu::Practice:
+            return panel_practice.get();
     }
     return nullptr;
 }
@@ -179,7 +195,7 @@ void TitleUIManager::onCreated() {
 
 void TitleUIManager::SetPanelsActive() {
     Menu shown = titleManager ? titleManager->selectedMenu : Menu::TouchScreen;
-    for (int32_t m = 0; m <= static_cast<int32_t>(Menu::TouchScreen); ++m)
+    for (int32_t m = 0; m <= static_cast<int32_t>(Menu::Practice); ++m)
         if (engine::Entity* panel = PanelOf(static_cast<Menu>(m)))
             panel->setActive(static_cast<Menu>(m) == shown);
     bool tab = shown == Menu::Home || shown == Menu::Settings || shown == Menu::Help ||

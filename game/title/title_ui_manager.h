@@ -21,6 +21,7 @@ struct PowerUp;
 class IconButton;
 class RankingNode;
 class LeaderboardUI;
+class ReplayListUI;
 
 class TitleUIManager : public engine::Component {
 public:
@@ -38,7 +39,7 @@ public:
         FocusRef button_home_pc, button_home_mobile, button_help, button_settings, button_information,
             button_playerSelect, button_customGame, button_howToPlay, button_tips, button_collection,
             button_credits, button_statistics, button_ranking, button_rankingSelect, button_leaderboard,
-            button_modeSelect, button_result;
+            button_modeSelect, button_result, button_replays, button_practice;
         void SelectFirstButton(Menu menu, engine::World& world) const;
         static void describe(engine::Fields<FirstButtons>& f);
     };
@@ -143,10 +144,11 @@ public:
     StatisticsUI statisticsUI;
     RankingUI rankingUI;
     engine::Ref<LeaderboardUI> leaderboardUI;
+    engine::Ref<ReplayListUI> replayListUI;  // the replay list's panel
     engine::EntityRef panel_touchScreen, panel_home, panel_settings, panel_playerSelect, panel_customGame,
         panel_result, panel_help, panel_collection, panel_tips, panel_howToPlay, panel_information,
         panel_statistics, panel_credits, panel_rankingSelect, panel_ranking, panel_leaderboard,
-        panel_modeSelect;
+        panel_modeSelect, panel_replays, panel_practice;
     engine::EntityRef panel_tab;
     ButtonRef button_home, button_help, button_settings, button_rankingSelect, button_information;
     engine::Ref<engine::ui::Canvas> raycaster;  // its hit test lets the pointer reach the widgets

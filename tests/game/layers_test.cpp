@@ -24,15 +24,20 @@ const std::vector<std::string> kLayers = {"persistence", "core",    "presentatio
                                           "services",    "title",   "sandbox"};
 
 const std::set<std::string> kPublicEngineHeaders = {
-    "engine/scene/scene.h",     "engine/scene/sequence.h",   "engine/scene/random.h",
-    "engine/scene/fields.h",    "engine/scene/state_hash.h", "engine/scene/math.h",
-    "engine/scene/prefetch.h",  "engine/physics/physics.h",  "engine/render/render.h",
-    "engine/render/camera.h",   "engine/render/text.h",      "engine/render/components.h",
-    "engine/render/sprites.h",  "engine/audio/audio.h",      "engine/input/input.h",
-    "engine/ui/ui.h",           "engine/io/files.h",         "engine/io/log.h",
-    "engine/io/app_services.h", "engine/io/json_nesting.h",  "engine/io/printable.h",
-    "engine/content/content.h", "engine/app/app.h",          "engine/app/replay.h",
-    "engine/app/notices.h",     "engine/net/http_client.h",
+    "engine/scene/scene.h",       "engine/scene/sequence.h",
+    "engine/scene/random.h",      "engine/scene/fields.h",
+    "engine/scene/state_hash.h",  "engine/scene/math.h",
+    "engine/scene/prefetch.h",    "engine/physics/physics.h",
+    "engine/render/render.h",     "engine/render/camera.h",
+    "engine/render/text.h",       "engine/render/components.h",
+    "engine/render/sprites.h",    "engine/audio/audio.h",
+    "engine/input/input.h",       "engine/ui/ui.h",
+    "engine/io/files.h",          "engine/io/log.h",
+    "engine/io/app_services.h",   "engine/io/json_nesting.h",
+    "engine/io/printable.h",      "engine/content/content.h",
+    "engine/app/app.h",           "engine/app/replay.h",
+    "engine/app/replay_viewer.h", "engine/app/notices.h",
+    "engine/net/http_client.h",
 };
 
 struct Include {

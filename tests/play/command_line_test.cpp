@@ -40,7 +40,7 @@ TEST(CommandLine, BadInputIsRefusedInOneLineWithExitTwo) {
         {{"--scene", "Ma\x1b[31min"}, "no scene \"Ma\\x1b[31min\" (there are: "},
         {{"--frames", "1\n2"}, "--frames needs a whole number of at least 1, not \"1\\n2\""},
         {{"--mode", std::string(200, 'N')},
-         "--mode needs Normal, Hard or Endless, not \"" + std::string(80, 'N') + "...\""},
+         "--mode needs Normal, Hard, Endless, Practice or Daily, not \"" + std::string(80, 'N') + "...\""},
         {{"--ship",
           "\x07"
           "9"},

@@ -1,6 +1,6 @@
 // The practice speed: a custom game at 50 % plays the same frames of play as at 100 %, only
-// spaced farther apart in real time, and its replay says how fast it was played. Other runs
-// keep the usual speed whatever the setting.
+// spaced farther apart in real time, and its replay says how fast it was played. A stage
+// practice takes the setting too; ranked runs keep the usual speed whatever it says.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +26,7 @@ struct Played {
 
 // `frames` frames of the main scene flown by the bot, as a window paces them: each frame waits
 // as long as the loop waits at the clock's speed, and carries what the pacer makes of it.
-Played play(int32_t speedSetting, bool custom, int frames) {
+Played play(int32_t speedSetting, bool custom, int frames, bool stagePractice = false) {
     const std::string dir = freshDataDir();
     game::SaveData save;
     save.isFirstPlay = false;
@@ -36,6 +36,7 @@ Played play(int32_t speedSetting, bool custom, int frames) {
     game::Session session;
     session.customizedGame = custom;
     session.seed = 4242;
+    if (stagePractice) session.practice = game::Session::Practice{0, {}};
     engine::AppDefinition definition = game::GameDefinition(session);
     for (const engine::GameOption& option : definition.options)
         if (option.name == "--bot") option.apply("");
@@ -86,4 +87,8 @@ TEST(PracticeSpeed, ARankedRunKeepsTheUsualSpeedWhateverTheSetting) {
     const Played normal = play(50, false, 60);
     EXPECT_FLOAT_EQ(normal.clockSpeed, 1);
     EXPECT_EQ(normal.summary["gameSpeed"], 100);
+    // A stage practice, which is not ranked either, takes the setting as a custom game does.
+    const Played practice = play(50, false, 60, true);
+    EXPECT_FLOAT_EQ(practice.clockSpeed, 0.5f);
+    EXPECT_EQ(practice.summary["gameSpeed"], 50);
 }

@@ -215,6 +215,14 @@ const Panel kPanels[] = {
      {"Enter", "Right", "Right", "Down", "Down", "Down", "Right", "Right", "Down", "Enter"},
      {"Credits", "Back"},
      {"クレジット", "戻る"}},
+    {"Replays",
+     {"Enter", "Right", "Right", "Down", "Down", "Down", "Right", "Right", "Down", "Down", "Enter"},
+     {"Replays", "No replays yet"},
+     {"リプレイ", "リプレイはまだありません"}},
+    {"Practice",
+     {"Enter", "Enter", "Down", "Down", "Down", "Enter"},
+     {"Stage practice", "Stage 1", "Normal", "Starts with the ship's own guns"},
+     {"ステージ練習", "ステージ1", "Normal", "初期装備で開始"}},
 };
 
 // Test names and failures name the panel by its menu.

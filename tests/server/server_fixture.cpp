@@ -343,7 +343,10 @@ RecordedRun recordRun(const std::vector<std::string>& args) {
     return run;
 }
 
-RecordedRun sittingRun(int seed, const std::string& mode) {
+namespace {
+
+// The ship sitting still and firing, with `args` after the script.
+RecordedRun sitting(std::vector<std::string> args) {
     static std::atomic<int> count{0};  // recordings may run side by side
     const std::string name = "quorvane-sit-" + std::to_string(getpid()) + "-" + std::to_string(count++);
     const std::string script = (fs::temp_directory_path() / name).string();
@@ -351,10 +354,21 @@ RecordedRun sittingRun(int seed, const std::string& mode) {
         std::ofstream out(script);
         out << "30 key_down Space\n31 key_up Space\n40 key_down Space\n";
     }
-    RecordedRun run = recordRun({"--mode", mode, "--seed", std::to_string(seed), "--input", script,
-                                 "--frames", mode == "Endless" ? "6000" : "12000"});
+    args.insert(args.begin(), {"--input", script});
+    RecordedRun run = recordRun(args);
     fs::remove(script);
     return run;
+}
+
+}  // namespace
+
+RecordedRun sittingRun(int seed, const std::string& mode) {
+    return sitting(
+        {"--mode", mode, "--seed", std::to_string(seed), "--frames", mode == "Endless" ? "6000" : "12000"});
+}
+
+RecordedRun dailyRun() {
+    return sitting({"--mode", "Daily", "--frames", "12000"});
 }
 
 RecordedRun botRun() {

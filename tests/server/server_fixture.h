@@ -77,6 +77,8 @@ struct RecordedRun {
 RecordedRun recordRun(const std::vector<std::string>& args);
 // A short run that ends in a game over: the ship sits still, firing, in Endless (one ship).
 RecordedRun sittingRun(int seed, const std::string& mode = "Endless");
+// Today's daily run (Normal, the day's seed), the ship sitting still and firing to its game over.
+RecordedRun dailyRun();
 // A whole run the bot flies to its end (Hard, seed 3). In a build with AddressSanitizer, whose
 // game plays many times slower, a short run in Hard that ends in a game over instead.
 RecordedRun botRun();

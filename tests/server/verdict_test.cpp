@@ -81,6 +81,12 @@ TEST(Verdict, WhatTheGameSaysOfARunDecidesWhetherItRanks) {
              {"a day that is no date", exitedWith(0), false,
               [](nlohmann::json& s) { s["daily"] = "2027-01-01"; }, 1200, Verdict::Kind::Rejected,
               "not a date"},
+             {"a daily run in Hard", exitedWith(0), false,
+              [](nlohmann::json& s) {
+                  s["daily"] = "20270101";
+                  s["mode"] = "Hard";
+              },
+              1200, Verdict::Kind::Rejected, "played in Normal"},
              {"a day of no month", exitedWith(0), false, [](nlohmann::json& s) { s["daily"] = "20271301"; },
               1200, Verdict::Kind::Rejected, "not a date"},
          }) {

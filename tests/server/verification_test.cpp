@@ -125,6 +125,28 @@ TEST_P(Verification, TheSamePlayInAnotherFileIsRankedOnce) {
     EXPECT_EQ(get(client, "/v1/leaderboards/endless").body["runs"].size(), 1u);
 }
 
+// A daily run goes on its day's board, and on no other.
+TEST_P(Verification, ADailyRunIsRankedOnItsDaysBoard) {
+    const RecordedRun run = dailyRun();
+    ASSERT_TRUE(run.summary.value("ranked", false)) << run.summary.dump();
+    ASSERT_TRUE(run.summary["daily"].is_string()) << run.summary.dump();
+    const std::string board = "daily-" + run.summary["daily"].get<std::string>();
+    ServerProcess server({"--db", db_});
+    ASSERT_TRUE(server.running()) << server.startLine();
+    httplib::Client client = server.client();
+    const std::string id = submit(client, run.replay, "Ann", run.score).body.value("id", "");
+    const nlohmann::json verdict = waitForVerdict(client, id);
+    ASSERT_EQ(verdict.value("status", ""), "verified") << verdict.dump();
+    EXPECT_EQ(verdict["board"], board);
+    EXPECT_EQ(verdict["mode"], "Normal");
+    EXPECT_GT(verdict.value("seed", int64_t(-1)), 0);  // the day's, as the game played it
+    EXPECT_EQ(verdict["rank"], 1);
+    const nlohmann::json days = get(client, "/v1/leaderboards/" + board).body;
+    ASSERT_EQ(days["runs"].size(), 1u) << days.dump();
+    EXPECT_EQ(days["runs"][0]["score"], run.score);
+    EXPECT_TRUE(get(client, "/v1/leaderboards/normal").body["runs"].empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, Verification, testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 

@@ -58,6 +58,22 @@ TEST_F(ServiceScreens, LeaderboardsShowEachBoardsScoresBestFirstAndBackCloses) {
     EXPECT_EQ(shownRows().size(), 1u);
     press(Key::Right);
     EXPECT_EQ(shownRows(), (std::vector<std::string>{"No scores yet"}));
+    // The daily boards follow the modes', the latest date first, and round to Normal's.
+    board.SendDailyScore(300, "20240305");
+    board.SendDailyScore(400, "20240306");
+    press(Key::Right);
+    EXPECT_EQ(text("ServiceCanvas/Screen/Title"), "Leaderboard: Daily 2024-03-06");
+    press(Key::Right);
+    EXPECT_EQ(text("ServiceCanvas/Screen/Title"), "Leaderboard: Daily 2024-03-05");
+    ASSERT_EQ(shownRows().size(), 1u);
+    EXPECT_TRUE(shownRows()[0].starts_with("1. 300")) << shownRows()[0];
+    press(Key::Right);
+    EXPECT_EQ(text("ServiceCanvas/Screen/Title"), "Leaderboard: Normal");
+    press(Key::Left);  // round backwards: the oldest daily board, then on to the modes'
+    EXPECT_EQ(text("ServiceCanvas/Screen/Title"), "Leaderboard: Daily 2024-03-05");
+    press(Key::Left);
+    press(Key::Left);
+    EXPECT_EQ(text("ServiceCanvas/Screen/Title"), "Leaderboard: Endless");
     EXPECT_EQ(title().selectedMenu, Menu::RankingSelect);  // the title takes no keys meanwhile
     // A click takes the focus away; the keys still work the screen, not the title behind it.
     frame({engine::InputEvent::mouseMove({270, 480}), engine::InputEvent::mouseDown(0)});

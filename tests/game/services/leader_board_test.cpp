@@ -166,3 +166,28 @@ TEST_F(Services, UnreadableServicesFileIsKeptAside) {
     EXPECT_TRUE(files[0].starts_with("Services.corrupt-")) << files[0];
     EXPECT_EQ(temp.folder.read(files[0]), "{\"leaderboards\":");
 }
+
+TEST_F(Services, ADailyRunPostsToItsDaysBoardWithItsReplayAndTheLatestThirtyDaysAreKept) {
+    LeaderBoardManager& m = start();
+    session.activeRunData->seed = 424242;
+    session.activeRunData->replayName = "20240305-140709-424242.qvr";
+    m.SendDailyScore(700, "20240305");
+    const std::vector<PostedScore>& day = session.gamesService.scores("daily-20240305");
+    ASSERT_EQ(day.size(), 1u);
+    EXPECT_EQ(day[0].replay, "20240305-140709-424242.qvr");
+    EXPECT_EQ(day[0].seed, 424242);
+    EXPECT_EQ(file()["leaderboards"]["daily-20240305"][0]["replay"], "20240305-140709-424242.qvr");
+    EXPECT_TRUE(session.gamesService.scores("leaderboard_normal").empty());
+    m.SendDailyScore(700, "2024-03-05");  // not a date: no board
+    EXPECT_EQ(log.back(), "Failed");
+
+    // Thirty-one more days: the oldest board goes, the mode boards stay.
+    m.SendScore(5, Type::Normal);
+    for (int day = 1; day <= 31; ++day)
+        m.SendDailyScore(day, "202405" + std::string(day < 10 ? "0" : "") + std::to_string(day));
+    EXPECT_TRUE(session.gamesService.scores("daily-20240305").empty());
+    EXPECT_TRUE(session.gamesService.scores("daily-20240501").empty());
+    EXPECT_EQ(session.gamesService.scores("daily-20240502").size(), 1u);
+    EXPECT_EQ(session.gamesService.scores("leaderboard_normal").size(), 1u);
+    EXPECT_EQ(file()["leaderboards"].size(), 31u);
+}

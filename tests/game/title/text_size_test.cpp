@@ -52,7 +52,9 @@ TEST_F(TextSizeTest, EveryMenuIsLaidOutWithoutOverlapAtEverySize) {
         {"information", [&] { title().OpenInformation(); }},
         {"statistics", [&] { title().OpenStatistics(); }},
         {"credits", [&] { title().OpenCredits(); }},
+        {"replays", [&] { title().OpenReplays(); }},
         {"mode", [&] { title().OpenModeSelect(); }},
+        {"practice", [&] { title().OpenPractice(); }},
         {"custom game", [&] { title().OpenCustomGame(); }},
         {"ship", [&] { title().OpenPlayerSelect(); }},
     };
