@@ -1,7 +1,7 @@
 // The enemies and bosses as authored: Hard sets that change every enemy's and boss's pattern,
-// not only its hit points, and stage 1's and the late stages' kinds heard with sounds of their
-// own. Then the late stages' shape: stage 5 and the extra stage as their design asks (areas,
-// the item area, the boss and its waves).
+// not only its hit points, and every stage's kinds heard with sounds of their own. Then the
+// late stages' shape: stage 5 and the extra stage as their design asks (areas, the item area,
+// the boss and its waves).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,13 +78,14 @@ protected:
     engine::World world;
 };
 
-// Stage 1's kinds and the frigate, stage 5's and the void's with their bosses: each hull and
-// every gun names a sound of its own (the scene's plain ones stand in only for content that
-// names none).
-TEST_F(EnemyKinds, StageOneAndTheLateStagesKindsHaveTheirOwnHitDeathAndGunSounds) {
-    const char* kinds[] = {"scout",         "drifter",   "fan",    "hover",     "sweeper_left",
-                           "sweeper_right", "diver",     "turret", "carrier",   "boss_frigate",
-                           "lancer",        "orb_layer", "shade",  "boss_core", "boss_unknown"};
+// Every stage's kinds with their bosses: each hull and every gun names a sound of its own (the
+// scene's plain ones stand in only for content that names none).
+TEST_F(EnemyKinds, EveryStagesKindsHaveTheirOwnHitDeathAndGunSounds) {
+    const char* kinds[] = {
+        "scout",           "drifter",     "fan",       "hover",           "sweeper_left",  "sweeper_right",
+        "diver",           "turret",      "carrier",   "boss_frigate",    "rock_turret",   "rock_spinner",
+        "boss_mining_rig", "ring_caster", "gunship",   "boss_nebula_eye", "laser_gunship", "line_destroyer",
+        "boss_flagship",   "lancer",      "orb_layer", "shade",           "boss_core",     "boss_unknown"};
     for (const char* id : kinds) {
         SCOPED_TRACE(id);
         const engine::Entity* kind = content->findTemplate(id);
