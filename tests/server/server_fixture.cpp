@@ -373,7 +373,8 @@ RecordedRun dailyRun() {
 
 RecordedRun botRun() {
     if (kSlowBuild) return sittingRun(3, "Hard");
-    return recordRun({"--bot", "--mode", "Hard", "--seed", "3", "--frames", "100000"});
+    // Its end is near 95,000 frames (26 minutes): room for longer stages.
+    return recordRun({"--bot", "--mode", "Hard", "--seed", "3", "--frames", "130000"});
 }
 
 RecordedRun unendedBotRun(int frames) {
