@@ -24,6 +24,7 @@
 #include "game/registry.h"
 #include "game/run_summary.h"
 #include "game/sandbox/sandbox_summary.h"
+#include "game/services/online_client.h"
 #include "game/title/title_summary.h"
 
 namespace game {
@@ -80,11 +81,13 @@ void CheckAuthorsOptions(const Session& session, const engine::AppOptions& optio
     if (!stage && !session.invulnerable) return;
     const std::string option = stage ? "--stage" : "--invulnerable";
     if (!options.replay.empty())
-        throw engine::StartupError(option + " cannot be given with --replay: a replay plays as it was recorded", 2);
+        throw engine::StartupError(
+            option + " cannot be given with --replay: a replay plays as it was recorded", 2);
     if (options.scene != "Main")
-        throw engine::StartupError(option + " plays in the main scene only: give --scene Main" +
-                                       (options.scene.empty() ? std::string() : ", not " + engine::quote(options.scene)),
-                                   2);
+        throw engine::StartupError(
+            option + " plays in the main scene only: give --scene Main" +
+                (options.scene.empty() ? std::string() : ", not " + engine::quote(options.scene)),
+            2);
 }
 
 // A whole number from `lo` to `hi`, or the option's one-line complaint.
@@ -272,10 +275,14 @@ engine::AppDefinition GameDefinition(Session& session) {
     game.firstScene = kTitleScene;
     game.scenes.assign(kLoadedScenes.begin(), kLoadedScenes.end());
     // Every file the game writes in the data folder (the engine adds its own).
-    game.dataFiles = {std::string(SaveDataManager::kFileName), std::string(LocalGamesService::kFileName),
-                      std::string(SaveDataManager::kAsFoundPattern), std::string(ControlsFile::kFileName),
-                      std::string(ControlsFile::kAsFoundPattern), std::string(kRankingReplaysFile),
-                      std::string(kPracticeFile)};
+    game.dataFiles = {std::string(SaveDataManager::kFileName),
+                      std::string(LocalGamesService::kFileName),
+                      std::string(SaveDataManager::kAsFoundPattern),
+                      std::string(ControlsFile::kFileName),
+                      std::string(ControlsFile::kAsFoundPattern),
+                      std::string(kRankingReplaysFile),
+                      std::string(kPracticeFile),
+                      std::string(OnlineClient::kOutboxPattern)};
     game.registerContent = registerContentTypes;
     auto bot = std::make_shared<bool>(false);  // set by --bot, read once the world exists
     auto line = std::make_shared<CommandLine>();
@@ -288,10 +295,15 @@ engine::AppDefinition GameDefinition(Session& session) {
         if (!*bot) return nullptr;
         return std::make_unique<BotPilot>(world);
     };
-    game.prepareWorld = [&session, line](engine::World& world, const engine::AppOptions& options) {
+    // The online leaderboard's client lives as long as the program; a replay that plays back
+    // keeps and sends nothing.
+    auto online = std::make_shared<OnlineClient>();
+    game.prepareWorld = [&session, line, online](engine::World& world, const engine::AppOptions& options) {
         StartRunOfItsKind(session, *line, options);
         CheckAuthorsOptions(session, options);
         world.setService(&session);
+        world.setService(online.get());
+        if (options.replay.empty()) online->SetFolder(world.service<engine::DataFolder>(), &world.log());
         SaveDataManager::CheckAtStart(world);
         // A replay brings the keys it was played with.
         if (options.replay.empty()) ControlsFile::Load(world);

@@ -58,6 +58,7 @@
 #include "game/sandbox/turret_respawner.h"
 #include "game/services/games_service_screen.h"
 #include "game/services/leader_board_manager.h"
+#include "game/services/online_board_view.h"
 #include "game/services/share_manager.h"
 #include "game/title/access_settings.h"
 #include "game/title/breathing.h"
@@ -69,6 +70,7 @@
 #include "game/title/keyboard_config_manager.h"
 #include "game/title/leaderboard_ui.h"
 #include "game/title/left_and_right_button.h"
+#include "game/title/online_settings_page.h"
 #include "game/title/practice_ui.h"
 #include "game/title/ranking_node.h"
 #include "game/title/replay_list_ui.h"
@@ -137,6 +139,7 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<TitleUIManager>();
     registry.component<TitleButton>();
     registry.component<SettingsManager>();
+    registry.component<OnlineSettingsPage>();
     registry.component<KeyConfigManager>();
     registry.component<KeyboardConfigManager>();
     registry.component<PaletteManager>();
@@ -157,6 +160,7 @@ void registerContentTypes(engine::ContentRegistry& registry) {
     registry.component<LeaderboardUI>();
     registry.component<LeaderboardUINode>();
     registry.component<GamesServiceScreen>();
+    registry.component<OnlineBoardView>();
     registry.component<ReplayListUI>();
     registry.component<PracticeUI>();
     registry.component<UIManager>();

@@ -94,6 +94,13 @@ void SummarizeRun(engine::World& world, engine::Json& summary) {
     summary["counted"] = run ? engine::Json(run->CountsForRecords()) : engine::Json();
     // Percent of the usual pace: below 100 for a practice or custom game at a slower speed.
     summary["gameSpeed"] = run ? engine::Json(run->gameSpeed) : engine::Json();
+    // A run the title posts to the leaderboards: ended by a game over or the final clear (the
+    // title holds a run only once it has ended), not given up, and ranked.
+    const bool ended =
+        run && (run->isCleared || !controller || controller->state == GameManager::State::GameOver);
+    summary["ranked"] = ended && !run->quit && run->IsRanked();
+    // A daily run's date ("YYYYMMDD"; it played that date's seed): ranked on that day's board.
+    summary["daily"] = run && !run->daily.empty() ? engine::Json(run->daily) : engine::Json();
 }
 
 }  // namespace game

@@ -113,6 +113,7 @@ Application::Application(const AppDefinition& definition, const AppOptions& opti
                          const std::string& programPath)
     : parts_((keepLargeBlocksOutOfTheHeap(), std::make_unique<Parts>(definition, options))) {
     Parts& p = *parts_;
+    p.services.setHeadless(options.headless);
     if (options.replay.empty()) {
         takeDataFolder();
     } else {

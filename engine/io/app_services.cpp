@@ -53,4 +53,23 @@ bool AppServices::openAddress(std::string_view address) {
     return true;
 }
 
+bool AppServices::playReplay(const std::string& path) {
+    if (headless_) {
+        if (log_) log_->info("a headless run starts no window: the replay " + path + " is not played");
+        return false;
+    }
+    std::string program = "/proc/self/exe", option = "--replay", file = path;
+    char* argv[] = {program.data(), option.data(), file.data(), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        if (log_) log_->warning("could not start the program to play a replay");
+        return false;
+    }
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
 }  // namespace engine

@@ -23,10 +23,16 @@ public:
     // Opens an http or https address with xdg-open, passed as one argument (never through a
     // shell). Other schemes are refused; returns whether the browser was asked.
     virtual bool openAddress(std::string_view address);
+    // Plays a replay file in a window of its own: this program again, with --replay and the
+    // path as one argument each (never through a shell). Not from a headless run, which has no
+    // screen to show it on; returns whether it was started.
+    virtual bool playReplay(const std::string& path);
+    void setHeadless(bool headless) { headless_ = headless; }
 
 private:
     Log* log_;
     bool quitRequested_ = false;
+    bool headless_ = false;
 };
 
 // Whether an address may be handed to the browser: http(s) with no control characters.

@@ -1,5 +1,7 @@
 #include "engine/io/printable.h"
 
+#include <cstdint>
+
 namespace engine {
 
 namespace {
@@ -45,6 +47,28 @@ size_t utf8SequenceLength(std::string_view text) {
     for (size_t i = 2; i < length; ++i)
         if (!inRange(at(i), 0x80, 0xBF)) return 0;
     return length;
+}
+
+std::optional<size_t> printableLength(std::string_view text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++count) {
+        const size_t length = utf8SequenceLength(text.substr(i));
+        if (length == 0) return std::nullopt;
+        // The code point, to tell the controls apart.
+        const auto byte = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i + k])); };
+        uint32_t c = length == 1   ? byte(0)
+                     : length == 2 ? (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F)
+                     : length == 3 ? (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F)
+                                   : (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 |
+                                         (byte(3) & 0x3F);
+        const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+        const bool separator = c == 0x2028 || c == 0x2029;
+        const bool bidi = c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+                          (c >= 0x2066 && c <= 0x2069);
+        if (control || separator || bidi) return std::nullopt;
+        i += length;
+    }
+    return count;
 }
 
 std::string printable(std::string_view text, size_t max) {

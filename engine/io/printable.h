@@ -4,6 +4,7 @@
 // UTF-8 escaped, so a message cannot move the terminal's cursor or recolour it, and every
 // message is valid UTF-8; cut to a length a line can show.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,10 @@ std::string validUtf8(std::string_view text);
 // first byte does not begin one (a stray continuation byte, an overlong form, a surrogate, a
 // sequence cut short).
 size_t utf8SequenceLength(std::string_view text);
+// How many characters `text` holds when every one is printable: well-formed UTF-8 with no
+// control character (C0, DEL, C1), no line or paragraph separator and no bidirectional
+// control (which can turn the text around it); none when one is not. For names people type
+// that others read.
+std::optional<size_t> printableLength(std::string_view text);
 
 }  // namespace engine

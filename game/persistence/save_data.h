@@ -8,6 +8,7 @@
 
 #include "game/persistence/flag.h"
 #include "game/persistence/game_settings.h"
+#include "game/persistence/online_settings.h"
 #include "game/persistence/play_data.h"
 #include "game/persistence/ranking_data.h"
 
@@ -26,6 +27,7 @@ struct SaveData {
     std::vector<Flag> collectionList;
     bool isRequestedReview = false;
     bool isFirstPlay = true;
+    OnlineSettings onlineSettings;  // after the members the file had before it
 
     // The first collection entry under `key` is set; false when there is none.
     bool HasPowerUp(std::string_view key) const {

@@ -59,6 +59,11 @@ void members(V& v, GameSettings& s) {
     v("textSize", s.textSize);
 }
 template <class V>
+void members(V& v, OnlineSettings& o) {
+    v("address", o.address);
+    v("playerName", o.playerName);
+}
+template <class V>
 void members(V& v, RankingData& r) {
     v("powerUps", r.powerUps);
     v("score", r.score);
@@ -81,6 +86,7 @@ void members(V& v, SaveData& d) {
     v("collectionList", d.collectionList);
     v("isRequestedReview", d.isRequestedReview);
     v("isFirstPlay", d.isFirstPlay);
+    v("onlineSettings", d.onlineSettings);
 }
 
 template <class T>
@@ -309,6 +315,7 @@ SaveFileReading ReadSaveFile(std::string_view text) {
         decode(j, data);
         BringIntoRange(data);
         data.gameSettings.BringIntoRange();
+        data.onlineSettings.BringIntoRange();
         // Compared as unordered objects: members in another order are the same record.
         ChangedMembers(nlohmann::json::parse(SaveDataToJson(data)), nlohmann::json::parse(finite), "",
                        reading.changed);

@@ -162,8 +162,10 @@ void GamesServiceScreen::onUpdate() {
     // The keys stay with the screen: the title's widgets behind it never get the focus.
     if (auto* events = engine::ui::EventSystem::current(world())) {
         engine::ui::Selectable* focused = events->selected();
-        bool own = focused && (focused == closeButton.get() || focused == previousButton.get() ||
-                               focused == nextButton.get());
+        // Its own: any widget on the screen (the online board's rows are too).
+        bool own = false;
+        for (const engine::Transform* t = focused ? &focused->transform() : nullptr; t && panel && !own; t = t->parent())
+            own = &t->entity() == panel.get();
         if (!own && closeButton) events->setSelected(closeButton.get());
     }
     const InputAssistant input(world());

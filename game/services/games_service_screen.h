@@ -36,6 +36,7 @@ public:
     void ShowAchievements();
     void Close();
     bool IsShowing() const { return page != Page::None; }
+    bool ShowsLeaderboards() const { return page == Page::Leaderboards; }
     // Steps between the boards, round in both directions.
     void ChangeBoard(int32_t by);
     int32_t Board() const { return board; }

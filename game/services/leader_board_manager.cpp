@@ -1,11 +1,16 @@
 #include "game/services/leader_board_manager.h"
 
+#include <filesystem>
+#include <optional>
+
+#include "engine/app/replay.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "game/core/daily_run.h"
 #include "game/core/game_manager.h"
 #include "game/core/session.h"
 #include "game/core/tag_names.h"
+#include "game/services/online_client.h"
 
 namespace game {
 
@@ -43,6 +48,16 @@ void LeaderBoardManager::onStarted() {
                              world().log());
     gamesService().setWritable(session.persistent);
     Initialize();
+    if (OnlineClient* online = onlineClient(); online && session.persistent)
+        online->SendPending(session.activeData.onlineSettings);
+}
+
+void LeaderBoardManager::onUpdate() {
+    if (OnlineClient* online = onlineClient()) online->Update();
+}
+
+OnlineClient* LeaderBoardManager::onlineClient() const {
+    return world().service<OnlineClient>();
 }
 
 void LeaderBoardManager::Initialize() {
@@ -70,6 +85,29 @@ void LeaderBoardManager::Post(const std::string& boardId, int64_t score, int32_t
         entry.replay = run->replayName;
     }
     logResult(world().log(), gamesService().PostScore(boardId, std::move(entry)));
+    SendReplay(score);
+}
+
+void LeaderBoardManager::SendReplay(int64_t score) {
+    const Session& session = Session::Of(world());
+    OnlineClient* online = onlineClient();
+    const auto* recorder = world().service<engine::ReplayRecorder>();
+    if (!online || !recorder || !session.persistent || !session.activeData.onlineSettings.Enabled()) return;
+    // The run's own replay: an older one, left as the last written when this run's could not
+    // be written, is not this run's.
+    const std::string& path = recorder->lastWritten();
+    const RunData* run = session.activeRunData.get();
+    const bool thisRun =
+        run && !run->replayName.empty() && std::filesystem::path(path).filename() == run->replayName;
+    const std::string name = std::filesystem::path(path).stem().string();
+    std::string error = "none was written";
+    std::optional<std::string> replay =
+        thisRun ? engine::readUserFile(path, 64u << 20, &error) : std::nullopt;
+    if (!replay) {
+        world().log().warning("the run's replay cannot be sent: " + error);
+        return;
+    }
+    online->Submit(session.activeData.onlineSettings, *replay, score, name);
 }
 
 void LeaderBoardManager::ReportProgress(const std::string& achievementKey, double) {

@@ -12,6 +12,8 @@
 
 namespace game {
 
+class OnlineClient;
+
 class LeaderBoardManager : public engine::Component {
 public:
     static constexpr const char* kTypeName = "LeaderBoardManager";
@@ -41,11 +43,15 @@ public:
         static std::string GetID(int32_t type);
     };
 
-    // Finds the title controller (none in the main scene) and signs in.
+    // Finds the title controller (none in the main scene), signs in and sends the runs kept
+    // for the online leaderboard.
     void onStarted() override;
+    // Takes the online leaderboard's answers.
+    void onUpdate() override;
 
     void Initialize();
     // Posts with the seed, ship and replay of the run record; an unknown type posts to no board.
+    // With an online leaderboard set, the run's replay goes there too.
     void SendScore(int64_t score, LeaderBoardType leaderBoardType);
     // A daily run's score, to the board of its date ("daily-YYYYMMDD") alone.
     void SendDailyScore(int64_t score, const std::string& date);
@@ -59,10 +65,14 @@ public:
 
     // The session's service client.
     LocalGamesService& gamesService() const;
+    // The program's online client, none in a world without one (tests).
+    OnlineClient* onlineClient() const;
 
 private:
     engine::Sequence RequestReviewAndroid();
     void Post(const std::string& boardId, int64_t score, int32_t mode);
+    // The replay the recorder wrote last (the run's) to the online leaderboard, when one is set.
+    void SendReplay(int64_t score);
 
     engine::EntityRef titleManager;
 };

@@ -38,6 +38,7 @@ const std::set<std::string> kPublicEngineHeaders = {
     "engine/io/printable.h",      "engine/content/content.h",
     "engine/app/app.h",           "engine/app/replay.h",
     "engine/app/replay_viewer.h", "engine/app/notices.h",
+    "engine/net/http_client.h",
 };
 
 struct Include {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "engine/io/app_services.h"
@@ -237,6 +238,29 @@ TEST(Printable, ControlBytesAndBytesThatAreNotUtf8AreEscapedAndLongTextCut) {
         EXPECT_EQ(printable(c.text), c.printable) << c.printable;
         EXPECT_EQ(validUtf8(c.text), c.valid) << c.printable;
     }
+}
+
+TEST(Printable, LengthCountsCharactersAndRefusesControlsSeparatorsAndTurnarounds) {
+    struct Case {
+        std::string text;
+        std::optional<size_t> length;
+    };
+    for (const Case& c : {
+             Case{"", 0},
+             Case{"Ann", 3},
+             Case{"caf\xc3\xa9 \xe3\x82\xb9", 6},       // é and ス are one character each
+             Case{"\xf0\x9f\x9a\x80", 1},                 // a rocket
+             Case{"a\tb", std::nullopt},                    // C0
+             Case{"a\x7f", std::nullopt},                   // DEL
+             Case{"\xc2\x9b"
+                  "2J",
+                  std::nullopt},                            // C1
+             Case{"a\xe2\x80\xa8", std::nullopt},           // line separator
+             Case{"\xe2\x80\xae" "evil", std::nullopt},        // right-to-left override
+             Case{"a\xff", std::nullopt},                   // not UTF-8
+             Case{"\xc0\xaf", std::nullopt},                // overlong
+         })
+        EXPECT_EQ(printableLength(c.text), c.length) << printable(c.text);
 }
 
 TEST(AppServices, OnlyHttpAddressesWithoutControlCharactersOpen) {

@@ -28,7 +28,7 @@ const std::string kFreshFile =
     R"("screenShake":true,"bulletPalette":0,"reducedFlashing":false,"gameSpeed":100,"textSize":100},)"
     R"("rankingDataList_normal":[],"rankingDataList_hard":[],"rankingDataList_endless":[],)"
     R"("ships":[true,false,false,false,false,false,false],"collectionList":[],"isRequestedReview":false,)"
-    R"("isFirstPlay":true})";
+    R"("isFirstPlay":true,"onlineSettings":{"address":"","playerName":""}})";
 
 // A scene with its SaveDataManager over a folder of its own.
 struct SaveScene {
@@ -88,6 +88,7 @@ TEST(SaveFile, EveryFieldSurvivesARoundTripToTheSame32BitValues) {
     d.collectionList.emplace_back("wide", true);
     d.isRequestedReview = true;
     d.isFirstPlay = false;
+    d.onlineSettings = {"https://scores.example.org/quorvane", "Ann \xe3\x82\xb9"};
     std::string text = SaveDataToJson(d);
     EXPECT_NE(text.find(R"("bgmVolume":0.3,)"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("language":1,"alwaysShowHitbox":true,"screenShake":false,"bulletPalette":4,)"
@@ -254,6 +255,15 @@ TEST(SaveFile, AMemberOutOfRangeOrOfTheWrongTypeIsRepairedAndTheRestKept) {
          [](SaveData& d) { d.gameSettings.bgmVolume = 0.5f; }},
         {"isFirstPlay", "7", {"isFirstPlay"}, [](SaveData& d) { d.isFirstPlay = true; }},
         {"future", "1", {"future"}, [](SaveData&) {}},
+        // An address the game will not send to, or a name it will not send, turns sending off.
+        {"onlineSettings",
+         R"({"address":"http://scores.example.org","playerName":"Ann"})",
+         {"onlineSettings.address"},
+         [](SaveData& d) { d.onlineSettings.playerName = "Ann"; }},
+        {"onlineSettings",
+         R"({"address":"https://scores.example.org","playerName":"A\u001b[2JB"})",
+         {"onlineSettings.playerName"},
+         [](SaveData& d) { d.onlineSettings.address = "https://scores.example.org"; }},
     };
     for (const Case& c : cases) {
         SaveFileReading reading = ReadSaveFile(document(c.member, c.text));
