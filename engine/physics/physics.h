@@ -412,7 +412,24 @@ public:
     void step(const PhysicsWorld& physics, SwarmCore& swarm, const SwarmShape& shape, float dt, bool held,
               const Collider* view, std::vector<SwarmContact>& leftView, std::vector<SwarmContact>& begins);
     size_t pairCount() const { return pairs_.size(); }
-    void clear() { pairs_.clear(); }
+    void clear() {
+        pairs_.clear();
+        forgetWatched();
+    }
+
+    // A circle queried again and again (a counter around the ship): from the next step on,
+    // the step also keeps the elements that may touch it, and overlapWatched() answers a
+    // query that lies within it from those alone, as overlapSwarm would. A radius below 0
+    // watches nothing.
+    void watch(Vec2 center, float radius) { wanted_ = {center, radius}; }
+    // False when it cannot answer (no watch kept in the last step, or the circle is not within
+    // it): ask overlapSwarm then. Call forgetWatched() when the elements move other than by step().
+    bool overlapWatched(const SwarmCore& swarm, const SwarmShape& shape, Vec2 center, float radius, uint32_t mask,
+                        std::vector<uint32_t>& out) const;
+    void forgetWatched() {
+        kept_.radius = -1;
+        watched_.clear();
+    }
 
 private:
     struct Pair {
@@ -425,6 +442,12 @@ private:
         uint32_t layerBit = 0, slot = 0, serial = 0;
     };
     const Pair* before(uint64_t key, SwarmHandle element) const;
+    struct Circle {
+        Vec2 center;
+        float radius = -1;
+    };
+    Circle wanted_, kept_;               // the watch asked for, and the one watched_ was kept for
+    std::vector<SwarmHandle> watched_;   // in the swarm's order
     std::vector<Pair> pairs_, found_;
     std::vector<Near> near_;
     std::vector<uint32_t> nearby_;

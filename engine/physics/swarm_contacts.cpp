@@ -95,6 +95,24 @@ void overlapSwarm(const SwarmCore& swarm, const SwarmShape& shape, Vec2 center, 
     }
 }
 
+bool SwarmContacts::overlapWatched(const SwarmCore& swarm, const SwarmShape& shape, Vec2 center, float radius,
+                                   uint32_t mask, std::vector<uint32_t>& out) const {
+    if (kept_.radius < 0 || (center - kept_.center).length() + std::abs(radius) > kept_.radius) return false;
+    out.clear();
+    const Shape query = collision::circleShape(center, std::abs(radius));
+    const Aabb box = query.bounds();
+    for (SwarmHandle h : watched_) {
+        const uint32_t i = swarm.find(h);
+        if (i == SwarmCore::npos) continue;
+        const uint32_t f = swarm.flags[i];
+        if ((f & (SwarmCore::kLive | SwarmCore::kPosed)) != (SwarmCore::kLive | SwarmCore::kPosed)) continue;
+        if (!((mask >> swarm.layer[i]) & 1u)) continue;
+        const Shape s = elementShape(swarm, shape, i);
+        if (s.bounds().overlaps(box) && collision::overlaps(s, query)) out.push_back(i);
+    }
+    return true;
+}
+
 const SwarmContacts::Pair* SwarmContacts::before(uint64_t key, SwarmHandle element) const {
     auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
                                [](const Pair& p, uint64_t k) { return p.key < k; });
@@ -159,6 +177,17 @@ void SwarmContacts::step(const PhysicsWorld& physics, SwarmCore& swarm, const Sw
     const uint32_t viewBit = 1u << viewLayer;
     uint32_t* flagsOf = swarm.flags.data();
 
+    // The watched circle: an element is kept when its centre lies within the circle grown by
+    // the farthest its shape reaches (a little more, for rounding), so every element a query
+    // within the circle can find is kept.
+    watched_.clear();
+    kept_ = wanted_;
+    const bool watching = kept_.radius >= 0;
+    const float reach = circles ? r0 : 0.5f * std::max(std::abs(shape.size.x), std::abs(shape.size.y));
+    const float plainReach = kept_.radius + reach + 1e-3f;
+    const float plainReach2 = plainReach * plainReach;
+    const Vec2 watchAt = kept_.center;
+
     swarm.beginStep();
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t f0 = flagsOf[i];
@@ -179,6 +208,10 @@ void SwarmContacts::step(const PhysicsWorld& physics, SwarmCore& swarm, const Sw
                     swarm.y[i] = py = ny;
                 }
             }
+            if (watching) {
+                const float dx = px - watchAt.x, dy = py - watchAt.y;
+                if (dx * dx + dy * dy <= plainReach2) watched_.push_back(swarm.handleOf(i));
+            }
             const uint32_t meetsHere = masks[swarm.layer[i] & 31u];
             const bool viewSettled = !haveView || !(meetsHere & viewBit) ||
                                      (viewFits && (f0 & SwarmCore::kInView) && px >= inner.min.x &&
@@ -197,6 +230,11 @@ void SwarmContacts::step(const PhysicsWorld& physics, SwarmCore& swarm, const Sw
         }
         const uint32_t f = swarm.flags[i];
         if (!(f & SwarmCore::kPosed)) continue;  // joined too late for this step
+        if (watching && !(circles && !(f0 & special))) {
+            const float r = kept_.radius + reach * swarm.scale(i) + 1e-3f;
+            const float dx = swarm.x[i] - watchAt.x, dy = swarm.y[i] - watchAt.y;
+            if (dx * dx + dy * dy <= r * r) watched_.push_back(swarm.handleOf(i));
+        }
         // Most elements are circles at their own scale: their bounds come without the shape.
         const Vec2 at{swarm.x[i], swarm.y[i]};
         Aabb bounds;

@@ -124,19 +124,24 @@ struct Renderer::Gpu {
     }
 
     // The index buffer (bound to the vertex array, which must be bound) holds at least `quads`:
-    // made again only when a list has more quads than ever, a little more than it needs.
+    // made again only when a list has more quads than ever, a little more than it needs. It
+    // is filled a step at a time, so that no copy of the whole of it is held beside the
+    // driver's.
     void ensureIndices(size_t quads) {
         if (quads <= indexedQuads) return;
         constexpr size_t kStep = 8192;  // quads
         const size_t made = (quads + kStep - 1) / kStep * kStep;
-        std::vector<uint32_t> pattern(made * 6);
-        for (size_t q = 0; q < made; ++q) {
-            const auto v = uint32_t(q * 4);
-            uint32_t* out = &pattern[q * 6];
-            out[0] = v, out[1] = v + 1, out[2] = v + 2, out[3] = v, out[4] = v + 2, out[5] = v + 3;
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(made * 6 * sizeof(uint32_t)), nullptr, GL_STATIC_DRAW);
+        std::vector<uint32_t> pattern(kStep * 6);
+        for (size_t first = 0; first < made; first += kStep) {
+            for (size_t q = 0; q < kStep; ++q) {
+                const auto v = uint32_t((first + q) * 4);
+                uint32_t* out = &pattern[q * 6];
+                out[0] = v, out[1] = v + 1, out[2] = v + 2, out[3] = v, out[4] = v + 2, out[5] = v + 3;
+            }
+            gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(first * 6 * sizeof(uint32_t)),
+                             GLsizeiptr(pattern.size() * sizeof(uint32_t)), pattern.data());
         }
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pattern.size() * sizeof(uint32_t)), pattern.data(),
-                      GL_STATIC_DRAW);
         indexedQuads = made;
     }
 

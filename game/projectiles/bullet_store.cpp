@@ -28,6 +28,11 @@ constexpr uint32_t kNone = UINT32_MAX;
 // A scheduled call is due within this much of its time (the world's own tolerance).
 constexpr double kDueTolerance = 1e-5;
 
+// World units a watched circle reaches past twice the radius asked about: room for the
+// asker to move between questions (the ship moves well under this in the 0.05 s between
+// graze checks).
+constexpr float kWatchMargin = 0.5f;
+
 constexpr size_t kKinds = std::size(engine::EnumNames<ObjectPool::BulletType>::names);
 
 }  // namespace
@@ -353,7 +358,13 @@ void BulletStore::In(engine::Vec2 center, float radius, uint32_t mask, std::vect
     out.clear();
     for (const auto& kind : kinds_) {
         if (!kind) continue;
-        engine::overlapSwarm(kind->swarm, kind->shape, center, radius, mask, found_);
+        // The graze counter asks about much the same circle every few frames: the step keeps
+        // the bullets near the last one asked about that it could not answer from them, a
+        // little larger, so that the next questions read those few and not the whole swarm.
+        if (!kind->contacts.overlapWatched(kind->swarm, kind->shape, center, radius, mask, found_)) {
+            engine::overlapSwarm(kind->swarm, kind->shape, center, radius, mask, found_);
+            kind->contacts.watch(center, std::abs(radius) * 2 + kWatchMargin);
+        }
         for (uint32_t i : found_) out.push_back({kind->type, kind->swarm.handleOf(i)});
     }
 }
@@ -380,7 +391,10 @@ void BulletStore::Step() {
     if (!w.service<engine::PhysicsWorld>()) {
         const bool frozen = Frozen();
         for (const auto& kind : kinds_)
-            if (kind) kind->swarm.move(w.clock().fixedDeltaTime, frozen);
+            if (kind) {
+                kind->swarm.move(w.clock().fixedDeltaTime, frozen);
+                kind->contacts.forgetWatched();
+            }
     }
     events_.clear();
     for (const auto& kind : kinds_)
@@ -496,6 +510,32 @@ void BulletStore::EndOfLife(Kind& kind, uint32_t i) {
     End(kind, i);
 }
 
+namespace {
+
+constexpr uint32_t kAgedAtOnce = 32;
+
+// Ages the kAgedAtOnce elements from `first` when each is a hole or a bullet that only grows
+// older this frame (live, neither fresh, harmless nor waiting out a freeze, and not at its
+// end), by the same sum the one-by-one ageing makes; false, touching nothing, otherwise.
+bool AgeRun(engine::SwarmCore& swarm, uint32_t first, float dt) {
+    const uint32_t* flags = swarm.flags.data() + first;
+    float* age = swarm.age.data() + first;
+    const float* lifetime = swarm.lifetime.data() + first;
+    constexpr uint32_t kWatched = SwarmCore::kLive | kHarmless | kFresh | kFrozenWait;
+    bool plain = true;
+    for (uint32_t j = 0; j < kAgedAtOnce; ++j) {
+        const uint32_t f = flags[j];
+        const bool hole = (f & SwarmCore::kLive) == 0;
+        plain &= hole | (((f & kWatched) == SwarmCore::kLive) & (age[j] + dt < lifetime[j]));
+    }
+    if (!plain) return false;
+    for (uint32_t j = 0; j < kAgedAtOnce; ++j)
+        if (flags[j] & SwarmCore::kLive) age[j] += dt;
+    return true;
+}
+
+}  // namespace
+
 void BulletStore::Age() {
     engine::World& w = world();
     const engine::Clock& clock = w.clock();
@@ -506,6 +546,13 @@ void BulletStore::Age() {
         if (!owned) continue;
         Kind& kind = *owned;
         for (uint32_t i = 0; i < kind.swarm.size(); ++i) {
+            // Most bullets only grow older: a run of them is aged at once, holes stepped over,
+            // and only a run that holds another (one that ends, starts or waits) goes one by one.
+            if (!frozen && i % kAgedAtOnce == 0 && i + kAgedAtOnce <= kind.swarm.size() &&
+                AgeRun(kind.swarm, i, dt)) {
+                i += kAgedAtOnce - 1;
+                continue;
+            }
             const uint32_t f = kind.swarm.flags[i];
             if (!(f & SwarmCore::kLive)) continue;
             uint32_t g = f;

@@ -24,6 +24,10 @@
 #include "game/definition.h"
 #include "game/enemies/stage_generator.h"
 #include "game/persistence/save_data_json.h"
+#include "game/projectiles/bullet_shot.h"
+#include "game/projectiles/bullet_store.h"
+#include "game/projectiles/object_pool.h"
+#include "game/projectiles/stored_bullet.h"
 #include "tests/play/run_game.h"
 
 namespace {
@@ -211,7 +215,119 @@ double MeanLuminance(const engine::Image& frame) {
     return sum / n;
 }
 
+// A small orb as an entity (its template put in the scene) beside one of the pool's store (as
+// a gun fires it under a palette: untinted), standing still over the first stage.
+class StoredOrbScene {
+public:
+    static constexpr float kEntityX = -2.5f, kStoredX = 2.5f, kY = 5;
+
+    StoredOrbScene() {
+        game::SaveData save;
+        save.isFirstPlay = false;
+        std::ofstream(dir_ + "/Save Data.json") << game::SaveDataToJson(save);
+        std::ofstream(dir_ + "/start.txt") << "5 key_down Enter\n6 key_up Enter\n";
+        session_.seed = 11;
+        session_.invulnerable = true;
+        engine::AppOptions options;
+        options.headless = true;
+        options.dataDir = dir_;
+        options.scene = "Main";
+        options.inputScript = dir_ + "/start.txt";
+        app_ = std::make_unique<engine::Application>(game::GameDefinition(session_), options,
+                                                     std::string(QV_BINARY_DIR) + "/quorvane");
+        for (int i = 0; i < 10; ++i) app_->frame();
+        if (auto* controller = game::GameManager::FindGameManager(world()))
+            for (auto& generator : controller->stageGenerators)
+                if (generator) generator->entity().setActive(false);
+        for (int i = 0; i < 60; ++i) app_->frame();
+        world().clock().timeScale = 0;
+        entity_ = &world().createEntity("Orb");
+        const engine::Entity* source = world().service<engine::Content>()->findTemplate("bullet_small_orb");
+        if (source) world().clone(*source, engine::Vec3{kEntityX, kY, 0}, 0, &entity_->transform());
+        entity_->setActive(false);
+        app_->renderer().setDrawing(true);
+    }
+
+    // The frame without the orbs, then with both.
+    Frames Draw(game::BulletPalette palette, bool& stored) {
+        session_.activeData.gameSettings.bulletPalette = palette;
+        Frames out;
+        app_->frame();  // the palette takes its sprites
+        app_->frame();
+        out.background = app_->renderer().readPixels();
+        entity_->setActive(true);
+        game::ObjectPool* pool = world().service<game::ObjectPool>();
+        game::BulletShot shot;
+        shot.spawn = engine::Vec3{kStoredX, kY, 0};
+        shot.targetTag = "Player";
+        shot.lifetime = 100;
+        const game::FiredBullet fired = pool ? pool->Fire(game::ObjectPool::BulletType::Type2, shot)
+                                             : game::FiredBullet{};
+        stored = fired && !fired.entity && pool->Store().Exists(fired.stored);
+        app_->frame();
+        out.busy = app_->renderer().readPixels();
+        if (fired.entity) fired.entity->DestroyBullet();
+        if (pool) pool->DestroyBullet(fired.stored);
+        entity_->setActive(false);
+        return out;
+    }
+    const engine::Renderer& renderer() { return app_->renderer(); }
+
+private:
+    engine::World& world() { return app_->world(); }
+    std::string dir_ = freshDataDir();
+    game::Session session_;
+    std::unique_ptr<engine::Application> app_;
+    engine::Entity* entity_ = nullptr;
+};
+
+// The mean colour (linear sRGB) and the count of the pixels about a world position that the
+// busy frame changes.
+Rgb MeanAround(const Frames& f, const engine::Renderer& renderer, float x, float y, int& count) {
+    const engine::Vec2 lo = renderer.camera().worldToScreen({x - 0.5f, y - 0.5f});
+    const engine::Vec2 hi = renderer.camera().worldToScreen({x + 0.5f, y + 0.5f});
+    Rgb sum{};
+    count = 0;
+    for (int py = f.busy.height - 1 - static_cast<int>(hi.y); py < f.busy.height - 1 - static_cast<int>(lo.y); ++py)
+        for (int px = static_cast<int>(lo.x); px < static_cast<int>(hi.x); ++px) {
+            const uint8_t* p = f.busy.pixel(px, py);
+            const uint8_t* q = f.background.pixel(px, py);
+            if (std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])}) < 32) continue;
+            for (size_t c = 0; c < 3; ++c) sum[c] += Linear(p[c]);
+            ++count;
+        }
+    for (size_t c = 0; c < 3; ++c) sum[c] = count ? sum[c] / count : 0;
+    return sum;
+}
+
 }  // namespace
+
+// A bullet of the pool's store is drawn from the same sprite as its entity, so a palette's
+// look of that sprite reaches it: under each palette it looks as the entity does, and under
+// a palette otherwise than under the standard look.
+TEST(BulletPalettes, AStoredBulletTakesThePalettesLookOfItsSprite) {
+    using game::BulletPalette;
+    StoredOrbScene scene;
+    Lab standardStored{};
+    for (BulletPalette palette : {BulletPalette::Standard, BulletPalette::HighContrast, BulletPalette::Tritanopia}) {
+        const std::string name(engine::EnumNames<BulletPalette>::names[static_cast<size_t>(palette)]);
+        bool stored = false;
+        const Frames frames = scene.Draw(palette, stored);
+        ASSERT_TRUE(stored) << name << ": the small orb is no longer a kind of the store";
+        int entityPixels = 0, storedPixels = 0;
+        const Lab entity =
+            ToLab(MeanAround(frames, scene.renderer(), StoredOrbScene::kEntityX, StoredOrbScene::kY, entityPixels));
+        const Lab fromStore =
+            ToLab(MeanAround(frames, scene.renderer(), StoredOrbScene::kStoredX, StoredOrbScene::kY, storedPixels));
+        ASSERT_GT(entityPixels, 20) << name;
+        EXPECT_NEAR(storedPixels, entityPixels, entityPixels / 5 + 2) << name;
+        EXPECT_LT(DeltaE(fromStore, entity), 4) << name;
+        if (palette == BulletPalette::Standard)
+            standardStored = fromStore;
+        else
+            EXPECT_GE(DeltaE(fromStore, standardStored), 10) << name << ": drawn with the standard look";
+    }
+}
 
 TEST(BulletPalettes, EachKeepsTheFourKindsApartForTheColourVisionItIsFor) {
     using game::BulletPalette;

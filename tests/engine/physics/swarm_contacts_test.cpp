@@ -299,5 +299,55 @@ TEST(OverlapSwarm, FindsWhatATestOfEachFindsAndOnlyPosedOnes) {
     EXPECT_EQ(found, expected);
 }
 
+// A watched circle answers every query within it as the whole swarm would, scaled elements,
+// removals and elements that came after the step included, and refuses the rest.
+TEST(OverlapSwarm, AWatchedCircleAnswersQueriesWithinItAsTheWholeSwarmDoes) {
+    World world;
+    PhysicsWorld& physics = addPhysics(world, settings());
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> across(-4, 4), turn(0, 360), speed(0, 3);
+    Swarm<int> swarm;
+    const SwarmShape circle{ColliderShape::Circle, 0.15f, {}, CapsuleDirection::Vertical};
+    for (int i = 0; i < 3000; ++i) {
+        const float grow = i % 7 == 0 ? 2.5f : 1.0f;
+        swarm.add({.position = {across(rng), across(rng)},
+                   .rotation = turn(rng),
+                   .speed = speed(rng),
+                   .turn = i % 5 == 0 ? 90.0f : 0.0f,
+                   .scale = {grow, grow},
+                   .layer = uint8_t(i % 3 ? kElements : kTargets)},
+                  i);
+    }
+    SwarmContacts contacts;
+    std::vector<SwarmContact> left, begins;
+    std::vector<uint32_t> watched, whole;
+    EXPECT_FALSE(contacts.overlapWatched(swarm, circle, {0, 0}, 0.5f, kAllLayers, watched));  // nothing kept yet
+    contacts.watch({0.3f, -0.2f}, 1.5f);
+    contacts.step(physics, swarm, circle, kStep, false, nullptr, left, begins);
+    for (uint32_t i = 0; i < swarm.size(); i += 11) swarm.remove(i);
+    swarm.add({.position = {0.3f, -0.2f}, .layer = kElements}, -1);  // not yet through a step
+    swarm.compact();
+
+    struct Query {
+        Vec2 center;
+        float radius;
+        bool answered;
+    };
+    for (const Query& q : {Query{{0.3f, -0.2f}, 1.5f, true}, Query{{0.3f, -0.2f}, 0.6f, true},
+                           Query{{1.0f, 0.3f}, 0.6f, true}, Query{{-0.59f, -0.2f}, 0.6f, true},
+                           Query{{1.0f, 0.3f}, 1.0f, false}, Query{{3, 3}, 0.2f, false}}) {
+        for (uint32_t mask : {kAllLayers, layerMask(kElements)}) {
+            overlapSwarm(swarm, circle, q.center, q.radius, mask, whole);
+            ASSERT_EQ(contacts.overlapWatched(swarm, circle, q.center, q.radius, mask, watched), q.answered)
+                << q.center.x << ", " << q.center.y << " r " << q.radius;
+            if (!q.answered) continue;
+            EXPECT_GT(whole.size(), 5u);
+            EXPECT_EQ(watched, whole) << q.center.x << ", " << q.center.y << " r " << q.radius;
+        }
+    }
+    contacts.forgetWatched();
+    EXPECT_FALSE(contacts.overlapWatched(swarm, circle, {0.3f, -0.2f}, 0.5f, kAllLayers, watched));
+}
+
 }  // namespace
 }  // namespace engine
