@@ -1,12 +1,32 @@
 // A swarm's sprites: one pass over its arrays, four vertices an element written where the
 // renderer uploads them from, with the arithmetic DrawList::sprite uses.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/draw_list.h"
 #include "engine/scene/swarm.h"
 
 namespace engine {
+
+namespace {
+
+#if defined(__SSE2__)
+// One vertex in one store that goes around the caches: the list is read next by the driver's
+// copy, not by this pass, so its lines need not be fetched before they are written. (The
+// same values as the field-by-field writes below.)
+inline void streamVertex(Vertex* to, float x, float y, uint32_t uv, uint32_t rgba) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_set_epi32(int(rgba), int(uv), std::bit_cast<int>(y), std::bit_cast<int>(x)));
+}
+#endif
+
+}  // namespace
 
 void drawSwarm(DrawList& list, const SwarmCore& swarm, const Sprite& sprite, Sorting sorting, Blend blend,
                Vec2 viewMin, Vec2 viewMax) {
@@ -25,6 +45,18 @@ void drawSwarm(DrawList& list, const SwarmCore& swarm, const Sprite& sprite, Sor
     const uint32_t* colours = swarm.rgba.data();
     Vertex* out = list.beginQuads(sprite.texture, sorting, blend, swarm.count());
     Vertex* v = out;
+#if defined(__SSE2__)
+    static_assert(sizeof(Vertex) == 16 && offsetof(Vertex, u) == 8 && offsetof(Vertex, v) == 10 &&
+                  offsetof(Vertex, rgba) == 12);
+    // Only a list larger than the caches would keep is streamed; a smaller one is read back
+    // by the driver's copy from the caches, where ordinary stores leave it.
+    constexpr size_t kStreamedBytes = size_t(2) << 20;
+    const bool streamed = (reinterpret_cast<uintptr_t>(out) & 15) == 0 &&
+                          swarm.count() * 4 * sizeof(Vertex) >= kStreamedBytes;
+    // A vertex's u and v as one word: u in the low half, as they lie in memory.
+    const uint32_t uv01 = uint32_t(u0) | uint32_t(v1) << 16, uv11 = uint32_t(u1) | uint32_t(v1) << 16,
+                   uv10 = uint32_t(u1) | uint32_t(v0) << 16, uv00 = uint32_t(u0) | uint32_t(v0) << 16;
+#endif
     for (size_t i = 0; i < n; ++i) {
         const uint32_t f = flags[i];
         if (!(f & SwarmCore::kLive)) continue;
@@ -43,6 +75,16 @@ void drawSwarm(DrawList& list, const SwarmCore& swarm, const Sprite& sprite, Sor
         const float axX = c * w, axY = s * w, ayX = -s * h, ayY = c * h;
         const float ox = px + (c * left - s * bottom), oy = py + (s * left + c * bottom);
         const uint32_t rgba = colours[i];
+#if defined(__SSE2__)
+        if (streamed) {
+            streamVertex(v, ox, oy, uv01, rgba);
+            streamVertex(v + 1, ox + axX, oy + axY, uv11, rgba);
+            streamVertex(v + 2, ox + axX + ayX, oy + axY + ayY, uv10, rgba);
+            streamVertex(v + 3, ox + ayX, oy + ayY, uv00, rgba);
+            v += 4;
+            continue;
+        }
+#endif
         // Field by field into the list, as DrawList::sprite writes them.
         v[0].x = ox, v[0].y = oy, v[0].u = u0, v[0].v = v1, v[0].rgba = rgba;
         v[1].x = ox + axX, v[1].y = oy + axY, v[1].u = u1, v[1].v = v1, v[1].rgba = rgba;
@@ -50,6 +92,9 @@ void drawSwarm(DrawList& list, const SwarmCore& swarm, const Sprite& sprite, Sor
         v[3].x = ox + ayX, v[3].y = oy + ayY, v[3].u = u0, v[3].v = v0, v[3].rgba = rgba;
         v += 4;
     }
+#if defined(__SSE2__)
+    if (streamed) _mm_sfence();  // the streamed stores land before anyone reads the list
+#endif
     list.endQuads(size_t(v - out) / 4);
 }
 

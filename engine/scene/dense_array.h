@@ -73,7 +73,7 @@ public:
     void clear() { size_ = 0; }
 
 private:
-    static constexpr size_t kMappedBytes = size_t(256) << 10;
+    static constexpr size_t kMappedBytes = size_t(64) << 10;
     static constexpr size_t kPage = 4096;
 
     void grow(size_t n) {

@@ -177,9 +177,12 @@ public:
     }
     // Leaves a hole; its handle reads npos from now on. Safe inside a pass over the swarm.
     void remove(uint32_t i) { removeCore(i); }
-    // Closes the holes when they are more than half the swarm (between passes: indices change).
+    // Closes the holes when they are more than a quarter of the swarm (between passes: indices
+    // change). Every pass reads the holes' lines with their neighbours', so a swarm with many
+    // holes costs as much as a full one; closing them more often costs one copy of the swarm
+    // every few hundred removals a quarter, far less than the passes it saves.
     void tidy() {
-        if (holes() > 64 && holes() * 2 > size()) compact();
+        if (holes() > 64 && holes() * 4 > size()) compact();
     }
     void compact() {
         compactCore([this](uint32_t from, uint32_t to) { extra_[to] = extra_[from]; });

@@ -25,7 +25,7 @@ void expectSequence(const DenseArray<Wide>& array, size_t n) {
 // every element; copies and moves of a large one keep theirs and free nothing twice.
 TEST(DenseArray, KeepsItsElementsAsItGrowsFromTheHeapIntoPagesOfItsOwn) {
     DenseArray<Wide> array;
-    constexpr size_t kMany = 300000;  // about 4.8 MB: several remaps past the switch
+    constexpr size_t kMany = 300000;  // about 4.8 MB: many remaps past the switch
     for (size_t i = 0; i < kMany; ++i) array.push_back({i * 7, uint32_t(i ^ 0x5a5a)});
     expectSequence(array, kMany);
 

@@ -41,14 +41,15 @@ TEST(Swarm, ElementsKeepTheOrderTheyCameInThroughHolesAndCompaction) {
     Swarm<Extra> swarm;
     std::vector<SwarmHandle> handles;
     for (int id = 0; id < 300; ++id) handles.push_back(swarm.add({.position = {float(id), 0}}, {id}));
-    for (int id = 0; id < 300; id += 3) swarm.remove(swarm.find(handles[size_t(id)]));
-    swarm.tidy();  // a third gone: the holes stay
+    for (int id = 0; id < 300; id += 5) swarm.remove(swarm.find(handles[size_t(id)]));
+    swarm.tidy();  // a fifth gone: the holes stay
     EXPECT_EQ(swarm.size(), 300u);
-    for (int id = 1; id < 300; id += 3) swarm.remove(swarm.find(handles[size_t(id)]));
-    swarm.tidy();  // two thirds gone: closed up
-    EXPECT_EQ(swarm.size(), 100u);
+    for (int id = 1; id < 300; id += 5) swarm.remove(swarm.find(handles[size_t(id)]));
+    swarm.tidy();  // two fifths gone: closed up
+    EXPECT_EQ(swarm.size(), 180u);
     std::vector<int> expected;
-    for (int id = 2; id < 300; id += 3) expected.push_back(id);
+    for (int id = 0; id < 300; ++id)
+        if (id % 5 > 1) expected.push_back(id);
     EXPECT_EQ(idsInOrder(swarm), expected);
     for (int id : expected) {
         const uint32_t i = swarm.find(handles[size_t(id)]);
