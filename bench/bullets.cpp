@@ -11,6 +11,7 @@
 
 #include "bench/frame_times.h"
 #include "engine/physics/physics.h"
+#include "game/core/tag_names.h"
 #include "engine/scene/random.h"
 #include "game/projectiles/aircraft.h"
 #include "game/projectiles/bullet.h"
@@ -49,11 +50,11 @@ struct Screen {
 
         engine::Entity& camera = world.createEntity("camera");
         camera.setTag("MainCamera");
-        camera.setLayer(15);
+        camera.setLayer(game::Layers::CameraArea);
         camera.addComponent<engine::BoxCollider>().setSize({11.25f, 20});
         engine::Entity& ship = world.createEntity("ship");
         ship.setTag("Player");
-        ship.setLayer(10);
+        ship.setLayer(game::Layers::Player);
         ship.transform().setPosition(engine::Vec2{0, -7});
         ship.addComponent<engine::CircleCollider>().setRadius(0.08f);
         auto& hp = ship.addComponent<game::Aircraft>();

@@ -40,7 +40,7 @@ void BM_PhysicsStep(benchmark::State& state) {
 
     Entity& camera = world.createEntity("camera");
     camera.setTag(std::string(game::TagNames::MainCamera));
-    camera.setLayer(15);
+    camera.setLayer(game::Layers::CameraArea);
     camera.addComponent<BoxCollider>().setSize({11.25f, 20});
 
     Entity& ship = world.createEntity("ship");

@@ -11,6 +11,10 @@
 
 namespace {
 
+// The game's layers for the ship, enemy bullets and the camera's view (as its physics content
+// numbers them); this benchmark stays below the game.
+constexpr int kShipLayer = 10, kBulletLayer = 13, kViewLayer = 15;
+
 struct Field {
     engine::World world;
     engine::PhysicsWorld& physics;
@@ -23,17 +27,17 @@ struct Field {
     static engine::PhysicsSettings settings() {
         engine::PhysicsSettings s;
         s.layers = engine::LayerMatrix::none();
-        s.layers.setMeets(13, 10, true);
-        s.layers.setMeets(13, 15, true);
+        s.layers.setMeets(kBulletLayer, kShipLayer, true);
+        s.layers.setMeets(kBulletLayer, kViewLayer, true);
         return s;
     }
     explicit Field(size_t n) : physics(engine::addPhysics(world, settings())) {
         engine::Entity& camera = world.createEntity("view");
-        camera.setLayer(15);
+        camera.setLayer(kViewLayer);
         view = &camera.addComponent<engine::BoxCollider>();
         static_cast<engine::BoxCollider*>(view)->setSize({13.25f, 22});
         engine::Entity& ship = world.createEntity("ship");
-        ship.setLayer(10);
+        ship.setLayer(kShipLayer);
         ship.transform().setPosition(engine::Vec2{0, -7});
         ship.addComponent<engine::CircleCollider>().setRadius(0.12f);
         std::mt19937 rng(1);
@@ -42,7 +46,7 @@ struct Field {
             swarm.add({.position = {x(rng), y(rng)},
                        .rotation = turn(rng),
                        .speed = speed(rng),
-                       .layer = 13,
+                       .layer = kBulletLayer,
                        .serial = physics.reserveSerial()},
                       0);
         world.runPhysicsStep();

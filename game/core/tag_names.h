@@ -19,12 +19,14 @@ struct TagNames {
     static constexpr std::string_view Untagged = "Untagged";
 };
 
-// A query on layer L uses the mask 1 << L.
+// The layers content/physics.json names, by number. A query on layer L uses the mask 1 << L.
 struct Layers {
     static constexpr int32_t Player = 10;
     static constexpr int32_t Enemy = 11;
     static constexpr int32_t PlayerBullet = 12;
     static constexpr int32_t EnemyBullet = 13;
+    static constexpr int32_t Pickup = 14;
+    static constexpr int32_t CameraArea = 15;  // the camera's view, which bullets leave by
 };
 
 }  // namespace game
