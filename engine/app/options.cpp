@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <sstream>
 
 #include "engine/io/printable.h"
 
@@ -99,12 +100,33 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::vect
     return r;
 }
 
+namespace {
+
+// `text` after `left`, its words wrapped so no line passes kHelpWidth columns (a word longer
+// than a line keeps a line of its own); the lines after the first start under the first.
+constexpr size_t kHelpWidth = 88;
+std::string wrapHelp(const std::string& left, const std::string& text) {
+    std::string out = left, line;
+    const std::string indent(left.size(), ' ');
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        if (!line.empty() && left.size() + line.size() + 1 + word.size() > kHelpWidth) {
+            out += line + "\n" + indent;
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line + "\n";
+}
+
+}  // namespace
+
 std::string optionsHelp(const std::string& program, const std::vector<GameOption>& gameOptions) {
     std::string game;
     for (const GameOption& g : gameOptions) {
         std::string left = "  " + g.name + (g.valueName.empty() ? "" : " " + g.valueName);
         left.resize(std::max<size_t>(left.size() + 1, 22), ' ');
-        game += left + g.help + "\n";
+        game += wrapHelp(left, g.help);
     }
     return "Usage: " + program + R"( [options]
 

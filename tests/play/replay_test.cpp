@@ -276,8 +276,8 @@ TEST(Replays, ARunToItsGameOverIsWrittenAndPlaysBack) {
 // so, with no option given to the playback; it writes no save file.
 TEST(Replays, AnAuthorsRunPlaysBackAtItsStageWithItsShipUnhurt) {
     std::string dir = freshDataDir();
-    GameRun run = runGame({"--headless", "--scene", "Main", "--stage", "3", "--invulnerable", "--bot", "--seed",
-                           "77", "--frames", "2400", "--data-dir", dir});
+    GameRun run = runGame({"--headless", "--scene", "Main", "--stage", "3", "--invulnerable", "--bot",
+                           "--seed", "77", "--frames", "2400", "--data-dir", dir});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.summary["stageIndex"], 2);
     EXPECT_EQ(run.summary["counted"], false);
@@ -388,8 +388,12 @@ TEST(CommandLine, BadGameOptionsExitWithTwoAndOneLine) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
     GameRun help = runGame({"--help"});
-    for (const char* option : {"--seed N", "--ship N", "--mode NAME", "--replay FILE", "--stage N", "--invulnerable"})
+    for (const char* option :
+         {"--seed N", "--ship N", "--mode NAME", "--replay FILE", "--stage N", "--invulnerable"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    // Every line fits a terminal of 88 columns, the game's options' long texts wrapped.
+    std::istringstream lines(help.output);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 88u) << line;
 }
 
 // Replays recorded once and kept with the tests: a change that alters play shows here.

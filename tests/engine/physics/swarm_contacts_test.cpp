@@ -115,9 +115,10 @@ TEST_P(SwarmContactsTest, SeesWhatEntitiesSeeInTheSameStepsAndOrderAndFliesTheSa
     std::mt19937 sceneA(seed), sceneB(seed);
     const std::vector<Flight> plan = flights(rng);
 
-    // As entities.
-    Scene a(sceneA);
+    // As entities. What they hear outlives their world, which tells them of contacts ending as
+    // it is torn down.
     std::vector<Heard> seen;
+    Scene a(sceneA);
     std::vector<Entity*> fliers;
     for (size_t i = 0; i < plan.size(); ++i) {
         Entity& e = a.world.createEntity("flier");
