@@ -67,22 +67,27 @@ size_t EnemyBullets(game::ObjectPool& pool) {
     return n;
 }
 
+// The main scene headless, the bot flying seed 1, on a data folder of the benchmark's own.
+engine::AppOptions BotOnSeedOne(const engine::AppDefinition& definition) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto dir = std::filesystem::temp_directory_path() / "quorvane-bench-stage";
+    std::filesystem::create_directories(dir);
+    return engine::parseOptions(
+               {"--headless", "--scene", "Main", "--bot", "--seed", "1", "--data-dir", dir.string()},
+               definition.options)
+        .options;
+}
+
 // Plays stage 1 with `areaId` as its only area (the boss's, or an ordinary one alone) and
 // times every frame from its first section on until it is over: an ordinary area once its
 // end delay has passed, the boss's once the stage is cleared.
 Figures Play(const char* areaId, bool timed, bool untilCleared) {
     Figures out;
     snprintf(out.area, sizeof out.area, "%s", areaId);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    auto dir = std::filesystem::temp_directory_path() / "quorvane-bench-stage";
-    std::filesystem::create_directories(dir);
     game::Session session;
     const engine::AppDefinition definition = game::GameDefinition(session);
-    engine::OptionsResult parsed = engine::parseOptions(
-        {"--headless", "--scene", "Main", "--bot", "--seed", "1", "--data-dir", dir.string()},
-        definition.options);
-    engine::Application app(definition, parsed.options, "bench");
+    engine::Application app(definition, BotOnSeedOne(definition), "bench");
     app.renderer().setDrawing(true);  // headless runs draw nothing of their own accord
     game::GameManager* gm = game::GameManager::FindGameManager(app.world());
     game::StageGenerator* stage = gm ? gm->stageGenerator() : nullptr;
@@ -148,16 +153,9 @@ game::BossController* FightingBoss(const game::StageGenerator& stage) {
 // it dies. The ship cannot be hit, so nothing but the death is measured.
 DeathFigures BossDeath() {
     DeathFigures out;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    auto dir = std::filesystem::temp_directory_path() / "quorvane-bench-stage";
-    std::filesystem::create_directories(dir);
     game::Session session;
     const engine::AppDefinition definition = game::GameDefinition(session);
-    engine::OptionsResult parsed = engine::parseOptions(
-        {"--headless", "--scene", "Main", "--bot", "--seed", "1", "--data-dir", dir.string()},
-        definition.options);
-    engine::Application app(definition, parsed.options, "bench");
+    engine::Application app(definition, BotOnSeedOne(definition), "bench");
     app.renderer().setDrawing(true);
     game::GameManager* gm = game::GameManager::FindGameManager(app.world());
     game::StageGenerator* stage = gm ? gm->stageGenerator() : nullptr;

@@ -84,9 +84,11 @@ struct Frames {
     engine::Image background, busy;  // without and with the four kinds
 };
 
-class PaletteScene {
+// The first stage started and stopped: no enemies, the clock at a standstill, so what a test
+// puts in it stays where it is put; drawing on (a headless run draws nothing otherwise).
+class StillFirstStage {
 public:
-    PaletteScene() {
+    StillFirstStage() {
         game::SaveData save;
         save.isFirstPlay = false;
         std::ofstream(dir_ + "/Save Data.json") << game::SaveDataToJson(save);
@@ -101,33 +103,47 @@ public:
         app_ = std::make_unique<engine::Application>(game::GameDefinition(session_), options,
                                                      std::string(QV_BINARY_DIR) + "/quorvane");
         for (int i = 0; i < 10; ++i) app_->frame();
-        // No enemies; everything stands still where it is put.
         if (auto* controller = game::GameManager::FindGameManager(world()))
             for (auto& generator : controller->stageGenerators)
                 if (generator) generator->entity().setActive(false);
         for (int i = 0; i < 60; ++i) app_->frame();
         world().clock().timeScale = 0;
+        app_->renderer().setDrawing(true);
+    }
+    engine::World& world() { return app_->world(); }
+    engine::Renderer& renderer() { return app_->renderer(); }
+    void frame() { app_->frame(); }
+    void SetPalette(game::BulletPalette palette) { session_.activeData.gameSettings.bulletPalette = palette; }
+
+private:
+    std::string dir_ = freshDataDir();
+    game::Session session_;
+    std::unique_ptr<engine::Application> app_;
+};
+
+class PaletteScene {
+public:
+    PaletteScene() {
         busy_ = &world().createEntity("Busy");
         Lay();
-        app_->renderer().setDrawing(true);
     }
 
     Frames Draw(game::BulletPalette palette) {
-        session_.activeData.gameSettings.bulletPalette = palette;
+        stage_.SetPalette(palette);
         Frames out;
         busy_->setActive(false);
-        app_->frame();  // the palette takes its sprites
-        app_->frame();
-        out.background = app_->renderer().readPixels();
+        stage_.frame();  // the palette takes its sprites
+        stage_.frame();
+        out.background = renderer().readPixels();
         busy_->setActive(true);
-        app_->frame();
-        out.busy = app_->renderer().readPixels();
+        stage_.frame();
+        out.busy = renderer().readPixels();
         return out;
     }
-    engine::Renderer& renderer() { return app_->renderer(); }
+    engine::Renderer& renderer() { return stage_.renderer(); }
 
 private:
-    engine::World& world() { return app_->world(); }
+    engine::World& world() { return stage_.world(); }
     void Put(const char* id, float x, float y) {
         const engine::Entity* source = world().service<engine::Content>()->findTemplate(id);
         ASSERT_NE(source, nullptr) << id;
@@ -153,32 +169,39 @@ private:
         for (float x : {-2.6f, 2.6f}) Put("power_up_choice", x, -5);
     }
 
-    std::string dir_ = freshDataDir();
-    game::Session session_;
-    std::unique_ptr<engine::Application> app_;
+    StillFirstStage stage_;
     engine::Entity* busy_ = nullptr;
 };
 
-// The mean colour (linear sRGB) of the pixels of each kind's band that its sprites change.
+// The mean colour (linear sRGB) and the count of the pixels between two world corners that the
+// busy frame changes.
+Rgb MeanChanged(const Frames& f, const engine::Renderer& renderer, engine::Vec2 low, engine::Vec2 high,
+                int& count) {
+    const engine::Vec2 lo = renderer.camera().worldToScreen(low);
+    const engine::Vec2 hi = renderer.camera().worldToScreen(high);
+    Rgb sum{};
+    count = 0;
+    for (int y = f.busy.height - 1 - static_cast<int>(hi.y); y < f.busy.height - 1 - static_cast<int>(lo.y);
+         ++y)
+        for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x) {
+            const uint8_t* p = f.busy.pixel(x, y);
+            const uint8_t* q = f.background.pixel(x, y);
+            if (std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])}) < 32)
+                continue;
+            for (size_t c = 0; c < 3; ++c) sum[c] += Linear(p[c]);
+            ++count;
+        }
+    for (size_t c = 0; c < 3; ++c) sum[c] = count ? sum[c] / count : 0;
+    return sum;
+}
+
+// The mean colour of each kind's band.
 std::array<Rgb, kKinds> MeanColours(const Frames& f, const engine::Renderer& renderer) {
     std::array<Rgb, kKinds> out{};
-    for (int k = 0; k < kKinds; ++k) {
-        const engine::Vec2 lo = renderer.camera().worldToScreen({-5.6f, kBands[k].bottom});
-        const engine::Vec2 hi = renderer.camera().worldToScreen({5.6f, kBands[k].top});
-        Rgb sum{};
-        int count = 0;
-        for (int y = f.busy.height - 1 - static_cast<int>(hi.y);
-             y < f.busy.height - 1 - static_cast<int>(lo.y); ++y)
-            for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x) {
-                const uint8_t* p = f.busy.pixel(x, y);
-                const uint8_t* q = f.background.pixel(x, y);
-                if (std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])}) < 32)
-                    continue;
-                for (size_t c = 0; c < 3; ++c) sum[c] += Linear(p[c]);
-                ++count;
-            }
-        for (size_t c = 0; c < 3; ++c) out[static_cast<size_t>(k)][c] = count ? sum[c] / count : 0;
-    }
+    int count = 0;
+    for (int k = 0; k < kKinds; ++k)
+        out[static_cast<size_t>(k)] =
+            MeanChanged(f, renderer, {-5.6f, kBands[k].bottom}, {5.6f, kBands[k].top}, count);
     return out;
 }
 
@@ -222,82 +245,46 @@ public:
     static constexpr float kEntityX = -2.5f, kStoredX = 2.5f, kY = 5;
 
     StoredOrbScene() {
-        game::SaveData save;
-        save.isFirstPlay = false;
-        std::ofstream(dir_ + "/Save Data.json") << game::SaveDataToJson(save);
-        std::ofstream(dir_ + "/start.txt") << "5 key_down Enter\n6 key_up Enter\n";
-        session_.seed = 11;
-        session_.invulnerable = true;
-        engine::AppOptions options;
-        options.headless = true;
-        options.dataDir = dir_;
-        options.scene = "Main";
-        options.inputScript = dir_ + "/start.txt";
-        app_ = std::make_unique<engine::Application>(game::GameDefinition(session_), options,
-                                                     std::string(QV_BINARY_DIR) + "/quorvane");
-        for (int i = 0; i < 10; ++i) app_->frame();
-        if (auto* controller = game::GameManager::FindGameManager(world()))
-            for (auto& generator : controller->stageGenerators)
-                if (generator) generator->entity().setActive(false);
-        for (int i = 0; i < 60; ++i) app_->frame();
-        world().clock().timeScale = 0;
         entity_ = &world().createEntity("Orb");
         const engine::Entity* source = world().service<engine::Content>()->findTemplate("bullet_small_orb");
         if (source) world().clone(*source, engine::Vec3{kEntityX, kY, 0}, 0, &entity_->transform());
         entity_->setActive(false);
-        app_->renderer().setDrawing(true);
     }
 
     // The frame without the orbs, then with both.
     Frames Draw(game::BulletPalette palette, bool& stored) {
-        session_.activeData.gameSettings.bulletPalette = palette;
+        stage_.SetPalette(palette);
         Frames out;
-        app_->frame();  // the palette takes its sprites
-        app_->frame();
-        out.background = app_->renderer().readPixels();
+        stage_.frame();  // the palette takes its sprites
+        stage_.frame();
+        out.background = renderer().readPixels();
         entity_->setActive(true);
         game::ObjectPool* pool = world().service<game::ObjectPool>();
         game::BulletShot shot;
         shot.spawn = engine::Vec3{kStoredX, kY, 0};
         shot.targetTag = "Player";
         shot.lifetime = 100;
-        const game::FiredBullet fired = pool ? pool->Fire(game::ObjectPool::BulletType::Type2, shot)
-                                             : game::FiredBullet{};
+        const game::FiredBullet fired =
+            pool ? pool->Fire(game::ObjectPool::BulletType::Type2, shot) : game::FiredBullet{};
         stored = fired && !fired.entity && pool->Store().Exists(fired.stored);
-        app_->frame();
-        out.busy = app_->renderer().readPixels();
+        stage_.frame();
+        out.busy = renderer().readPixels();
         if (fired.entity) fired.entity->DestroyBullet();
         if (pool) pool->DestroyBullet(fired.stored);
         entity_->setActive(false);
         return out;
     }
-    const engine::Renderer& renderer() { return app_->renderer(); }
+    const engine::Renderer& renderer() { return stage_.renderer(); }
 
 private:
-    engine::World& world() { return app_->world(); }
-    std::string dir_ = freshDataDir();
-    game::Session session_;
-    std::unique_ptr<engine::Application> app_;
+    engine::World& world() { return stage_.world(); }
+    StillFirstStage stage_;
     engine::Entity* entity_ = nullptr;
 };
 
-// The mean colour (linear sRGB) and the count of the pixels about a world position that the
-// busy frame changes.
+// The same about a world position.
 Rgb MeanAround(const Frames& f, const engine::Renderer& renderer, float x, float y, int& count) {
-    const engine::Vec2 lo = renderer.camera().worldToScreen({x - 0.5f, y - 0.5f});
-    const engine::Vec2 hi = renderer.camera().worldToScreen({x + 0.5f, y + 0.5f});
-    Rgb sum{};
-    count = 0;
-    for (int py = f.busy.height - 1 - static_cast<int>(hi.y); py < f.busy.height - 1 - static_cast<int>(lo.y); ++py)
-        for (int px = static_cast<int>(lo.x); px < static_cast<int>(hi.x); ++px) {
-            const uint8_t* p = f.busy.pixel(px, py);
-            const uint8_t* q = f.background.pixel(px, py);
-            if (std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])}) < 32) continue;
-            for (size_t c = 0; c < 3; ++c) sum[c] += Linear(p[c]);
-            ++count;
-        }
-    for (size_t c = 0; c < 3; ++c) sum[c] = count ? sum[c] / count : 0;
-    return sum;
+    return MeanChanged(f, renderer, {x - 0.5f, y - 0.5f}, {x + 0.5f, y + 0.5f}, count);
 }
 
 }  // namespace
@@ -309,16 +296,17 @@ TEST(BulletPalettes, AStoredBulletTakesThePalettesLookOfItsSprite) {
     using game::BulletPalette;
     StoredOrbScene scene;
     Lab standardStored{};
-    for (BulletPalette palette : {BulletPalette::Standard, BulletPalette::HighContrast, BulletPalette::Tritanopia}) {
+    for (BulletPalette palette :
+         {BulletPalette::Standard, BulletPalette::HighContrast, BulletPalette::Tritanopia}) {
         const std::string name(engine::EnumNames<BulletPalette>::names[static_cast<size_t>(palette)]);
         bool stored = false;
         const Frames frames = scene.Draw(palette, stored);
         ASSERT_TRUE(stored) << name << ": the small orb is no longer a kind of the store";
         int entityPixels = 0, storedPixels = 0;
-        const Lab entity =
-            ToLab(MeanAround(frames, scene.renderer(), StoredOrbScene::kEntityX, StoredOrbScene::kY, entityPixels));
-        const Lab fromStore =
-            ToLab(MeanAround(frames, scene.renderer(), StoredOrbScene::kStoredX, StoredOrbScene::kY, storedPixels));
+        const Lab entity = ToLab(
+            MeanAround(frames, scene.renderer(), StoredOrbScene::kEntityX, StoredOrbScene::kY, entityPixels));
+        const Lab fromStore = ToLab(
+            MeanAround(frames, scene.renderer(), StoredOrbScene::kStoredX, StoredOrbScene::kY, storedPixels));
         ASSERT_GT(entityPixels, 20) << name;
         EXPECT_NEAR(storedPixels, entityPixels, entityPixels / 5 + 2) << name;
         EXPECT_LT(DeltaE(fromStore, entity), 4) << name;
